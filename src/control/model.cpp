@@ -1,0 +1,15 @@
+#include "control/model.h"
+
+namespace kb {
+
+Lineup lineups[8];
+PairingStats pairingStats[5][3];
+PairingStats columnTotals[3];
+SimParameters simParameters;
+DisciplineMatrix disciplineMatrix;
+DisplaySettings displaySettings;
+std::string parameterFileName = "KELBROSA.INF";
+int16 batchCounter = 0;
+std::string obfRuleLabel = "<Oberfoul>";
+
+}  // namespace kb

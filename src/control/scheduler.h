@@ -1,0 +1,16 @@
+// The background simulation: one batch for the pairing with the fewest
+// games, and a grid redraw every updateFrequency batches.
+#pragma once
+
+namespace kb {
+
+// Runs one step; returns whether a batch was played or a redraw made (false
+// when there was nothing to do, so a wait may block briefly).
+bool SchedulerStep();
+// The pairing the next step would play, or false when none.
+bool ChoosePairing(int& i, int& j);
+// Plays one batch of gamesPerBatch games for pairing (i, j) without any
+// screen work (shared by the step and the headless report).
+void PlayBatch(int i, int j);
+
+}  // namespace kb
