@@ -51,6 +51,7 @@ int readKey() {
 }
 
 void setIdleWork(IdleWork work) { g_idle = work; }
+bool runIdleWorkOnce() { return g_idle ? g_idle() : false; }
 
 void waitForKeySimulating() {
     while (!keyWaiting()) {

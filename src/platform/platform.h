@@ -45,6 +45,9 @@ int readKey();
 // instead of spinning.
 using IdleWork = bool (*)();
 void setIdleWork(IdleWork work);
+// Runs the installed idle work once (one scheduler step); false when there
+// is none or it had nothing to do.
+bool runIdleWorkOnce();
 
 // The one key wait: while no key is waiting run the idle work; when that
 // had nothing to do, block on the key source for a short time. Returns with
