@@ -96,9 +96,18 @@ std::string formatFixed(double value, int decimals) {
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
     // glibc's %.*f rounds the exact binary value to nearest, an exact tie
     // to the even digit: 6.25 gives 6.2, 99.96 gives 100.0.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s = buf;
+    // A large value or many decimals need more than the small buffer.
+    char small[64];
+    int length = std::snprintf(small, sizeof small, "%.*f", decimals, value);
+    if (length < 0) return "?";
+    std::string s;
+    if (static_cast<std::size_t>(length) < sizeof small) {
+        s = small;
+    } else {
+        std::vector<char> big(static_cast<std::size_t>(length) + 16);
+        int n = std::snprintf(big.data(), big.size(), "%.*f", decimals, value);
+        s.assign(big.data(), static_cast<std::size_t>(n < 0 ? 0 : n));
+    }
     if (s == "-0" || (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos))
         s.erase(0, 1);  // no "-0.0"
     return s;

@@ -50,7 +50,12 @@ void clampedCursor(int& x, int& y) {
 void InitScreen() {
     platform::setWrap(false);
     ResetShadow();
-    g_previousExit = platform::installExitHook(screenExit);
+    // Installed once: a second hook would call itself as its predecessor.
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        g_previousExit = platform::installExitHook(screenExit);
+    }
 }
 
 void GetCursor(int& column, int& row) {

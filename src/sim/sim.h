@@ -7,20 +7,32 @@
 #include <string_view>
 
 #include "control/model.h"
+#include "sim/random.h"
 
 namespace kb {
 
 // ---- Random draws and dice -------------------------------------------------
-// 1..n for n >= 2 (one value of the random source); 1 without a draw for n < 2.
-int16 drawUniform(int16 n);
+// drawUniform(n) is in sim/random.h: 1..n for n >= 2 (one value of the
+// random source); 1 without a draw for n < 2.
+//
+// The tests read simParameters. shotScores forms the die product itself; a
+// match forms it once and uses its own copy of the test.
 bool shotScores(int16 goalkeeperValue, int16 sweeperValue);
 bool penaltyScores(int16 goalkeeperValue);
 int16 countPenalties(int16 hardness);
+// UN3 red-card test of one player of a side with this hardness total: one
+// draw of 1..10000 against redCardRate x hardnessTotal (full width).
+bool redCardTest(int16 hardnessTotal);
 
 // ---- Lineup arithmetic -----------------------------------------------------
 void clearLineup(Lineup& lineup);
 void recomputeRowValues(Lineup& lineup);
 void distributeRowValues(Lineup& lineup);
+// Never fills more than the 22 entries of the table. A lineup with more
+// players than fit (only possible from a hand-edited parameter file, under
+// the OBF rule) is entered in the usual order until the next player does not
+// fit; a doubled player is never split across the end. The players left out
+// cannot be booked.
 void buildDrawTable(Lineup& lineup, bool obfRule);
 int16 chanceCount(const RowSet& attacker, const RowSet& defender, bool extraTime);
 bool isUnbalanced(const RowSet& rowValues);
@@ -28,8 +40,31 @@ bool isUnbalanced(const RowSet& rowValues);
 // ---- One match -------------------------------------------------------------
 void playMatch(int i, int j, bool obfRule);
 
+// The parts of a match, for tests. `regular` and `extra` are the side's
+// working sets (regular time / extra time and shoot-out); `weakened` is set
+// when a sending-off lowers the regular set.
+void bookingsObf(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened);
+void redCardsUn3(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened);
+// One sent-off player: the minute draw, then his unplayed share leaves the
+// regular set and, with extra time on, his whole value the extra-time set.
+// An entry that names no player (row outside 1..5) sends nobody off and
+// draws nothing.
+void applySendingOff(const DrawEntry& entry, RowSet& regular, RowSet& extra, bool& weakened);
+
+// A shoot-out whose sudden death stays level this many pairs of kicks can
+// only be one where no kick can ever score, or every kick always scores
+// (up to chance of less than 1e-8 otherwise); it ends undecided and the
+// match counts as a draw.
+inline constexpr int kMaxSuddenDeathPairs = 1000;
+enum class ShootoutResult { Team1, Team2, Undecided };
+// keeper1: team 1's goalkeeper row value (team 2 kicks against it).
+ShootoutResult playShootout(int16 keeper1, int16 keeper2);
+
 // ---- Discipline matrix and defaults ---------------------------------------
 void setSimulationDefaults();
+// Sets row 1..10 of the discipline matrix from its text (other row numbers
+// change nothing). A token that is not a whole number in the 16-bit range
+// ends the row; its column holds 0, as do all columns after it.
 void parseMatrixRow(int row, std::string_view text);
 
 // ---- Pairing statistics ----------------------------------------------------

@@ -1,0 +1,55 @@
+// The benchmark program: the Google Benchmark runs, then the registered
+// summaries, whose lines are printed last.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "summary.h"
+
+namespace kb::bench {
+
+namespace {
+
+struct Registry {
+    std::vector<std::pair<std::string, SummaryFunction>> functions;
+    std::vector<std::string> lines;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+bool registerSummary(const char* name, SummaryFunction fn) {
+    registry().functions.emplace_back(name, fn);
+    return true;
+}
+
+void addSummaryLine(std::string line) { registry().lines.push_back(std::move(line)); }
+
+void runSummaries() {
+    Registry& r = registry();
+    std::stable_sort(r.functions.begin(), r.functions.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& f : r.functions) f.second();
+    std::fflush(stdout);
+    for (const std::string& line : r.lines) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace kb::bench
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    kb::bench::runSummaries();
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Summary lines of the benchmark program: each benchmark file registers a
+// function that runs after the Google Benchmark runs (it may time its own
+// loops) and adds lines; bench_main prints all lines at the very end.
+#pragma once
+
+#include <string>
+
+namespace kb::bench {
+
+using SummaryFunction = void (*)();
+
+// Registers fn under a name; functions run in the order of their names.
+// Meant for a namespace-scope initialiser:
+//   const bool registered = kb::bench::registerSummary("sim", &simSummary);
+bool registerSummary(const char* name, SummaryFunction fn);
+
+// Adds one line (without line break) to the summary.
+void addSummaryLine(std::string line);
+
+// Runs the registered functions and prints the collected lines (bench_main).
+void runSummaries();
+
+}  // namespace kb::bench

@@ -1,0 +1,43 @@
+// The parameter file's keywords, the form of its values and the lineup
+// text, for writing and for reading through a keyword-file handle.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "control/model.h"
+
+namespace kb {
+
+inline constexpr const char* kVersionKeyword = "Version";
+inline constexpr const char* kVersionValue = "Kelbrosanter * 4";
+inline constexpr std::size_t kLineupTextCapacity = 60;
+
+// "Team a" .. "Team e" for lineups 1..5, "Team x" .. "Team z" for 6..8.
+std::string LineupKeyword(int k);
+
+// Right-aligned in width, leading blanks, written in full when wider.
+std::string FormatNumber(int value, int width);
+
+// Blanks around the value are removed; then an optional sign and at least
+// one digit, nothing else. A number outside the 16-bit range counts as not
+// a number. False when value is not a number (n is then unchanged).
+bool ParseNumber(std::string_view value, int& n);
+
+// The lineup as its text of two-character numbers, cut to 60 characters.
+std::string LineupText(const Lineup& lineup);
+// Rebuilds a lineup from its text; missing or unreadable pairs count as -1.
+void LineupFromText(std::string_view text, Lineup& lineup);
+
+// The version check of a loaded file.
+bool VersionAccepted(int handle);
+
+// Puts the 14 setting lines and the lines of the active lineups in their
+// order; the keyword of an inactive lineup is removed.
+void PutParameterLines(int handle);
+// Takes over keywords 2 to 14 that are present and acceptable.
+void TakeSettings(int handle);
+// Clears all lineups and statistics, then rebuilds the lineups present.
+void TakeLineups(int handle);
+
+}  // namespace kb

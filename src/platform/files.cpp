@@ -1,0 +1,387 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace kb::platform {
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (lowerAscii(a[k]) != lowerAscii(b[k])) return false;
+    return true;
+}
+
+bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// "*" any run of characters, "?" exactly one; case-insensitive.
+bool wildcardMatch(const char* pattern, const char* text) {
+    const char* starP = nullptr;
+    const char* starT = nullptr;
+    while (*text) {
+        if (*pattern == '*') {
+            starP = pattern++;
+            starT = text;
+        } else if (*pattern == '?' || (*pattern && lowerAscii(*pattern) == lowerAscii(*text))) {
+            ++pattern;
+            ++text;
+        } else if (starP) {
+            pattern = starP + 1;
+            text = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == '\0';
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool existsNoFollow(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+// Entry names of a directory ("" is the working directory), sorted.
+std::vector<std::string> listDirectory(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(std::move(n));
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A name split into the directory it starts from ("/" or "" for the
+// working directory) and its components.
+struct SplitName {
+    std::string start;
+    std::vector<std::string> parts;
+};
+
+bool splitName(const std::string& name, SplitName& out) {
+    std::string rest = name;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        const char drive = rest[0];
+        if (drive != 'C' && drive != 'c') return false;  // no other drive here
+        rest.erase(0, 2);
+    }
+    if (rest.find('\0') != std::string::npos) return false;
+    out.start.clear();
+    if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) out.start.push_back('/');
+    out.parts.clear();
+    std::string part;
+    for (char c : rest) {
+        if (c == '\\' || c == '/') {
+            if (!part.empty()) out.parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) out.parts.push_back(part);
+    return true;
+}
+
+// The spelling of component `part` inside dir: the exact one if it exists,
+// otherwise the first case-insensitive match (a directory when wantDir).
+bool resolveComponent(const std::string& dir, const std::string& part, bool wantDir, std::string& found) {
+    if (part == "." || part == ".." || existsNoFollow(join(dir, part))) {
+        found = part;
+        return true;
+    }
+    for (const std::string& n : listDirectory(dir)) {
+        if (!equalNoCase(n, part)) continue;
+        if (wantDir && !isDirectory(join(dir, n))) continue;
+        found = n;
+        return true;
+    }
+    return false;
+}
+
+// Resolves every component but the last; the last is returned separately.
+bool resolveParent(const std::string& name, std::string& dir, std::string& last) {
+    SplitName s;
+    if (!splitName(name, s) || s.parts.empty()) return false;
+    dir = s.start;
+    for (std::size_t k = 0; k + 1 < s.parts.size(); ++k) {
+        std::string found;
+        if (!resolveComponent(dir, s.parts[k], true, found)) return false;
+        dir = join(dir, found);
+    }
+    last = s.parts.back();
+    return true;
+}
+
+// ---- Open files -----------------------------------------------------------
+
+struct Entry {
+    int fd = -1;
+    bool writing = false;
+    bool failed = false;   // a write failed: discard on close
+    bool used = false;     // a read or write happened
+    std::string tempPath;  // writing: the file being written
+    std::string finalPath; // writing: the name it takes on close
+    std::unique_ptr<char[]> own;
+    char* buf = nullptr;
+    std::size_t cap = 0;
+    std::size_t pos = 0;  // reading: next byte; writing: bytes held
+    std::size_t len = 0;  // reading: bytes in the buffer
+    bool atEnd = false;
+};
+
+std::vector<std::unique_ptr<Entry>> g_files;
+
+Entry* entryOf(FileHandle h) {
+    if (h < 0 || static_cast<std::size_t>(h) >= g_files.size()) return nullptr;
+    return g_files[static_cast<std::size_t>(h)].get();
+}
+
+FileHandle addEntry(std::unique_ptr<Entry> e) {
+    e->own = std::make_unique<char[]>(kFileBufferSize);
+    e->buf = e->own.get();
+    e->cap = kFileBufferSize;
+    for (std::size_t k = 0; k < g_files.size(); ++k) {
+        if (!g_files[k]) {
+            g_files[k] = std::move(e);
+            return static_cast<FileHandle>(k);
+        }
+    }
+    if (g_files.size() >= 32767) return kNoFile;  // handles are 16 bits
+    g_files.push_back(std::move(e));
+    return static_cast<FileHandle>(g_files.size() - 1);
+}
+
+bool writeAll(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (w == 0) return false;
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+bool flush(Entry& e) {
+    if (e.failed) return false;
+    if (e.pos > 0 && !writeAll(e.fd, e.buf, e.pos)) e.failed = true;
+    e.pos = 0;
+    return !e.failed;
+}
+
+void syncDirectory(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+bool hostPath(const std::string& name, bool forCreate, std::string& path) {
+    std::string dir, last;
+    if (!resolveParent(name, dir, last)) return false;
+    std::string found;
+    if (resolveComponent(dir, last, false, found)) {
+        path = join(dir, found);
+        return true;
+    }
+    if (!forCreate) return false;
+    if (!dir.empty() && !isDirectory(dir)) return false;
+    path = join(dir, last);
+    return true;
+}
+
+FileHandle openForRead(const std::string& name) {
+    std::string path;
+    if (hasWildcard(name) || !hostPath(name, false, path)) return kNoFile;
+    // Non-blocking so that a FIFO cannot hang the open; only regular files
+    // are accepted.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return kNoFile;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kNoFile;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto e = std::make_unique<Entry>();
+    e->fd = fd;
+    const FileHandle h = addEntry(std::move(e));
+    if (h == kNoFile) ::close(fd);
+    return h;
+}
+
+FileHandle createForWrite(const std::string& name) {
+    std::string path;
+    if (hasWildcard(name) || !hostPath(name, true, path)) return kNoFile;
+    // Replace the file a symbolic link points to, not the link.
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        char real[PATH_MAX];
+        if (::realpath(path.c_str(), real)) path = real;
+    }
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return kNoFile;
+    // A file that may not be written is not replaced either.
+    if (exists && ::access(path.c_str(), W_OK) != 0) return kNoFile;
+
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    static unsigned counter = 0;
+    int fd = -1;
+    std::string temp;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = dir + "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST && errno != EINTR) return kNoFile;
+    }
+    if (fd < 0) return kNoFile;
+    if (exists) (void)::fchmod(fd, st.st_mode & 07777);
+
+    auto e = std::make_unique<Entry>();
+    e->fd = fd;
+    e->writing = true;
+    e->tempPath = temp;
+    e->finalPath = path;
+    const FileHandle h = addEntry(std::move(e));
+    if (h == kNoFile) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+    }
+    return h;
+}
+
+bool setFileBuffer(FileHandle h, char* buffer, std::size_t size) {
+    Entry* e = entryOf(h);
+    if (!e || e->used || !buffer || size == 0) return false;
+    e->buf = buffer;
+    e->cap = size;
+    e->own.reset();
+    return true;
+}
+
+ReadStatus readChar(FileHandle h, char& c) {
+    Entry* e = entryOf(h);
+    if (!e || e->writing) return ReadStatus::Error;
+    e->used = true;
+    if (e->pos >= e->len) {
+        if (e->atEnd) return ReadStatus::End;
+        ssize_t r;
+        do {
+            r = ::read(e->fd, e->buf, e->cap);
+        } while (r < 0 && errno == EINTR);
+        if (r < 0) return ReadStatus::Error;
+        if (r == 0) {
+            e->atEnd = true;
+            return ReadStatus::End;
+        }
+        e->len = static_cast<std::size_t>(r);
+        e->pos = 0;
+    }
+    c = e->buf[e->pos++];
+    return ReadStatus::Ok;
+}
+
+bool writeChars(FileHandle h, const char* data, std::size_t n) {
+    Entry* e = entryOf(h);
+    if (!e || !e->writing || e->failed) return false;
+    e->used = true;
+    while (n > 0) {
+        if (e->pos == e->cap && !flush(*e)) return false;
+        const std::size_t take = std::min(n, e->cap - e->pos);
+        std::copy(data, data + take, e->buf + e->pos);
+        e->pos += take;
+        data += take;
+        n -= take;
+    }
+    return true;
+}
+
+bool closeFile(FileHandle h) {
+    Entry* e = entryOf(h);
+    if (!e) return false;
+    bool ok = true;
+    if (e->writing) {
+        ok = flush(*e);
+        if (ok && ::fsync(e->fd) != 0) ok = false;
+        if (::close(e->fd) != 0) ok = false;
+        if (ok && ::rename(e->tempPath.c_str(), e->finalPath.c_str()) != 0) ok = false;
+        if (ok)
+            syncDirectory(e->finalPath);
+        else
+            ::unlink(e->tempPath.c_str());
+    } else {
+        ::close(e->fd);
+    }
+    g_files[static_cast<std::size_t>(h)].reset();
+    return ok;
+}
+
+bool fileExists(const std::string& name) {
+    std::string dir, last;
+    if (!resolveParent(name, dir, last)) return false;
+    if (hasWildcard(last)) {
+        for (const std::string& n : listDirectory(dir))
+            if (wildcardMatch(last.c_str(), n.c_str()) && !isDirectory(join(dir, n))) return true;
+        return false;
+    }
+    std::string found;
+    if (!resolveComponent(dir, last, false, found)) return false;
+    struct stat st {};
+    return ::stat(join(dir, found).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+char currentDrive() { return 'C'; }
+
+std::string currentDirectory(char drive) {
+    if (drive != 'C' && drive != 'c') return "\\";
+    std::vector<char> buf(4096);
+    if (!::getcwd(buf.data(), buf.size())) return "\\";
+    std::string dir = buf.data();
+    std::replace(dir.begin(), dir.end(), '/', '\\');
+    if (dir.empty() || dir[0] != '\\') dir.insert(dir.begin(), '\\');
+    return dir;
+}
+
+}  // namespace kb::platform

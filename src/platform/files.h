@@ -1,0 +1,70 @@
+// Files and file names on the host.
+//
+// The program thinks in DOS names: a drive letter, "\" separators, names
+// the user typed in upper case. The host has no drive letters: the current
+// drive is C: and stands for the host's root directory; the current
+// directory of C: is the host's working directory written with "\". Any
+// other drive does not exist here.
+//
+// Mapping a name to a host path: "C:" (or no drive) and "\" or "/" as
+// separators; a name without a leading separator is relative to the working
+// directory. Each component is taken with its exact spelling when that
+// exists, otherwise the first case-insensitive match in sorted order. A
+// plain host path ("./x.inf", "/tmp/a/KELBROSA.INF") maps to itself.
+//
+// Open files have a 1024-byte buffer. Every failure is a result; nothing
+// here throws or ends the program.
+//
+// A file created for writing is written to a temporary file in the same
+// directory and takes the place of the old file only when it is closed
+// after every write succeeded; until then, and after any failure, the old
+// file stays as it was.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kb::platform {
+
+inline constexpr std::size_t kFileBufferSize = 1024;
+
+// A handle of an open file; -1 is none.
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+
+enum class ReadStatus { Ok, End, Error };
+
+// Opens an existing regular file for reading. kNoFile when it cannot be
+// opened (missing, a directory, a name holding "*" or "?", another drive).
+FileHandle openForRead(const std::string& name);
+// Creates a file for writing; an existing file of that name is replaced when
+// the new one is closed successfully. kNoFile on failure.
+FileHandle createForWrite(const std::string& name);
+// Gives an open file the caller's buffer (at least one byte) before any
+// read or write; false when the handle is not open or already used.
+bool setFileBuffer(FileHandle h, char* buffer, std::size_t size);
+// Reads one character.
+ReadStatus readChar(FileHandle h, char& c);
+// Writes n characters; false when a write failed (the file is then
+// discarded on close).
+bool writeChars(FileHandle h, const char* data, std::size_t n);
+// Closes the file. For a file being written: flushes, syncs and puts it in
+// place of the old one; false when anything of that failed (the old file is
+// then untouched and the new content gone). Closing kNoFile does nothing.
+bool closeFile(FileHandle h);
+
+// Does a file of this name exist (not a directory)? "*" and "?" in the last
+// component match any run of characters / one character, case-insensitively.
+bool fileExists(const std::string& name);
+
+// The current drive letter ('C') and the current directory of a drive,
+// beginning with "\" ("\" for the root and for drives without one).
+char currentDrive();
+std::string currentDirectory(char drive);
+
+// The host path a name maps to, resolved as for reading (forCreate: the last
+// component may be missing and is then taken as spelled). False when the
+// name cannot be mapped (another drive, a missing directory, an empty name).
+bool hostPath(const std::string& name, bool forCreate, std::string& path);
+
+}  // namespace kb::platform

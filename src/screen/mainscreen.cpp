@@ -1,0 +1,187 @@
+// The main screen: title, parameter line, the eight lineup panels, the
+// 5 x 3 results grid and the column totals. All colours come from the
+// screen shadow; the drawing only positions the cursor and writes.
+#include "screen/mainscreen.h"
+
+#include <string>
+#include <string_view>
+
+#include "screen/colours.h"
+#include "screen/output.h"
+#include "screen/screen.h"
+#include "sim/sim.h"
+
+namespace kb {
+
+namespace {
+
+constexpr int kSeparatorColour = 8;
+
+int panelRow(int i) { return 3 * i + 3; }
+int gridColumn(int j) { return 21 * j; }
+
+bool pairingActive(int i, int j) { return team1(i).active() && team2(j).active(); }
+
+void drawRowValues(const Lineup& l) {
+    for (int r = 1; r <= 5; ++r) {
+        if (r > 1) WriteText("-");
+        WriteInt(l.rowValues[r], 2);
+    }
+}
+
+void drawHardRows(const Lineup& l) {
+    for (int r = 1; r <= 5; ++r) WriteText(l.hardness[r] > 0 ? "-- " : "   ");
+}
+
+}  // namespace
+
+void DrawMainScreen() {
+    CursorOff();
+    ClearScreen();
+    GotoRC(1, 1);
+    WriteText(" Kelbrosanter - Version 4.0 (1996/10/15)  -  von ");
+    WriteText("den Kelbrosanter-Autoren");
+    DrawParameterLine();
+    DrawGridFrame();
+    for (int j = 1; j <= 3; ++j) DrawLineupPanel(0, j);
+    for (int i = 1; i <= 5; ++i) {
+        DrawLineupPanel(i, 0);
+        for (int j = 1; j <= 3; ++j) DrawGridCell(i, j);
+    }
+    for (int j = 1; j <= 3; ++j) DrawColumnTotal(j);
+    CursorOn();
+}
+
+void DrawParameterLine() {
+    const SimParameters& p = simParameters;
+    GotoRC(2, 1);
+    WriteText(" TW=");
+    WriteInt(p.goalkeeperDie, 2);
+    WriteText("  AW=");
+    WriteInt(p.sweeperDie, 2);
+    WriteText("  11m-W=");
+    WriteInt(p.penaltyDie, 2);
+    WriteText("  11m-Wk=");
+    WriteInt(p.penaltyPercent, 2);
+    WriteText("%  11m-Fehl-Wk=");
+    WriteInt(p.penaltyMissPercent, 2);
+    WriteText("%   ");
+    WriteText(p.extraTime ? "Verl" : "    ");
+    WriteText(p.shootout ? " 11mS  " : "       ");
+    WriteText(p.obfRule ? std::string_view(obfRuleLabel) : std::string_view("<UN3>"));
+    BlankAhead(11);
+}
+
+void DrawGridFrame() {
+    for (int row = 3; row <= 21; ++row)
+        for (int column : {19, 40, 61}) {
+            GotoRC(row, column);
+            SetWritingForeground(kSeparatorColour);
+            WriteText("|");
+        }
+    GotoRC(21, 1);
+    WriteText(" Durchschnitt:");
+}
+
+void DrawLineupPanel(int i, int j) {
+    if (i >= 1 && i <= 5) {
+        const Lineup& l = team1(i);
+        const int r = panelRow(i);
+        GotoRC(r, 1);
+        WriteText(std::string(1, static_cast<char>('a' + i - 1)) + ") ");
+        BlankAhead(15);
+        if (l.active()) {
+            WriteText("(");
+            WriteInt(l.rowValueTotal(), 3);
+            WriteText(")  [");
+            WriteInt(l.hardnessTotal(), 2);
+            WriteText("]");
+            if (isUnbalanced(l.rowValues)) WriteText(" DZE");
+        }
+        GotoRC(r + 1, 4);
+        BlankAhead(14);
+        if (l.active()) drawRowValues(l);
+        GotoRC(r + 2, 4);
+        BlankAhead(15);
+        if (l.active()) drawHardRows(l);
+    } else if (i == 0 && j >= 1 && j <= 3) {
+        const Lineup& l = team2(j);
+        const int c = gridColumn(j);
+        GotoRC(3, c);
+        WriteText(std::string(1, static_cast<char>('x' + j - 1)) + ") ");
+        BlankAhead(15);
+        if (l.active()) {
+            WriteText("(");
+            WriteInt(l.rowValueTotal(), 3);
+            WriteText(") [");
+            WriteInt(l.hardnessTotal(), 2);
+            WriteText("]");
+            if (isUnbalanced(l.rowValues)) WriteText(" DZE");
+        }
+        GotoRC(4, c + 1);
+        BlankAhead(18);
+        if (l.active()) drawRowValues(l);
+        GotoRC(5, c + 1);
+        BlankAhead(15);
+        if (l.active()) drawHardRows(l);
+    }
+}
+
+void DrawGridCell(int i, int j) {
+    if (i < 1 || i > 5 || j < 1 || j > 3) return;
+    const PairingStats& s = stats(i, j);
+    const bool active = pairingActive(i, j);
+    const bool played = active && s.games > 0;
+    const int r = panelRow(i);
+    const int c = gridColumn(j);
+
+    GotoRC(r, c);
+    if (played)
+        DrawPercentages(s);
+    else
+        BlankAhead(19);
+
+    // The averages line is blanked first: a second average that drops below
+    // 10 would otherwise leave the last digit of the wider earlier line.
+    GotoRC(r + 1, c + 2);
+    BlankAhead(17);
+    if (played) {
+        const double games = static_cast<double>(s.games);
+        WriteReal(6, 1, static_cast<double>(s.goals1) / games);
+        WriteText(" : ");
+        WriteReal(3, 1, static_cast<double>(s.goals2) / games);
+    }
+
+    GotoRC(r + 2, c + 4);
+    if (active) {
+        SetWritingForeground(HighlightTextColour());
+        WriteLong(s.games, 10);
+    } else {
+        BlankAhead(10);
+    }
+}
+
+void DrawPercentages(const PairingStats& s) {
+    if (s.games <= 0) {  // nothing to divide by: an empty line
+        BlankAhead(18);
+        return;
+    }
+    UseInverseColours();
+    const double games = static_cast<double>(s.games);
+    for (int32 count : {s.team1Wins, s.draws, s.team2Wins}) {
+        WriteReal(5, 1, 100.0 * static_cast<double>(count) / games);
+        WriteText(" ");
+    }
+    UseNormalColours();
+}
+
+void DrawColumnTotal(int j) {
+    if (j < 1 || j > 3) return;
+    GotoRC(21, gridColumn(j));
+    if (team2(j).active() && columnTotal(j).games > 0)
+        DrawPercentages(columnTotal(j));
+    else
+        BlankAhead(19);
+}
+
+}  // namespace kb

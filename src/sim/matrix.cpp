@@ -1,0 +1,79 @@
+// The discipline matrix: its built-in rows, the reader of one row text, and
+// the start-up defaults of the simulation parameters.
+#include <algorithm>
+#include <cstddef>
+
+#include "sim/sim.h"
+
+namespace kb {
+
+namespace {
+
+// Rows 1..10; rows 7 and 8 share one text.
+constexpr std::string_view kDefaultRowTexts[10] = {
+    "0 0 0 0 0 1 1 2 2 3 3", "0 0 0 0 1 1 1 2 2 3 4", "0 0 0 1 1 1 2 2 3 3 4", "0 0 0 1 1 1 2 2 3 4 4",
+    "0 0 0 1 1 2 2 3 3 4 4", "0 0 1 1 1 2 2 3 3 4 5", "0 0 1 1 2 2 3 3 4 4 5", "0 0 1 1 2 2 3 3 4 4 5",
+    "0 1 1 2 2 3 3 4 4 5 5", "0 1 2 2 3 3 4 4 5 5 6",
+};
+
+constexpr std::size_t kTokenCapacity = 16;
+
+// A whole number: optional sign, then one or more decimal digits, within the
+// 16-bit range.
+bool parseInt16(std::string_view token, int16& out) {
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) {
+        negative = token[pos] == '-';
+        ++pos;
+    }
+    if (pos == token.size()) return false;
+    long value = 0;
+    for (; pos < token.size(); ++pos) {
+        const char c = token[pos];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > 32768) return false;
+    }
+    if (negative) value = -value;
+    if (value < -32768 || value > 32767) return false;
+    out = static_cast<int16>(value);
+    return true;
+}
+
+}  // namespace
+
+void parseMatrixRow(int row, std::string_view text) {
+    if (row < 1 || row > 10) return;
+    for (int c = 0; c <= 10; ++c) disciplineMatrix.at(row, c) = 0;
+
+    std::size_t pos = 0;
+    auto skipBlanks = [&] {
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+    };
+    skipBlanks();
+    for (int column = 0; column <= 10 && pos < text.size(); ++column) {
+        const std::size_t start = pos;
+        while (pos < text.size() && text[pos] != ' ') ++pos;
+        const std::string_view token = text.substr(start, std::min(pos - start, kTokenCapacity));
+        int16 value = 0;
+        if (!parseInt16(token, value)) return;  // this column and the rest stay 0
+        disciplineMatrix.at(row, column) = value;
+        skipBlanks();
+    }
+}
+
+void setSimulationDefaults() {
+    for (int row = 1; row <= 10; ++row) parseMatrixRow(row, kDefaultRowTexts[row - 1]);
+    SimParameters& p = simParameters;
+    p.redCardRate = 75;
+    p.penaltyDie = 40;
+    p.penaltyPercent = 10;
+    p.penaltyMissPercent = 0;
+    p.goalkeeperDie = 28;
+    p.sweeperDie = 30;
+    p.extraTime = false;
+    p.shootout = false;
+}
+
+}  // namespace kb

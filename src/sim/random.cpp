@@ -1,0 +1,15 @@
+#include "sim/random.h"
+
+namespace kb {
+
+void seedRandom(std::uint64_t seed) { randomState = random_detail::stateFromSeed(seed); }
+
+void resetRandom() { seedRandom(kDefaultSeed); }
+
+DrawHook* setDrawHook(DrawHook* hook) {
+    DrawHook* previous = drawHook;
+    drawHook = hook;
+    return previous;
+}
+
+}  // namespace kb

@@ -1,0 +1,126 @@
+// The random source of the simulation and the one draw everything goes
+// through, drawUniform.
+//
+// The generator is PCG32. It starts from the same fixed state at every
+// program start and the program never reseeds it; seedRandom gives another
+// fixed start (the headless report's --seed) and resetRandom returns to the
+// usual one.
+//
+// drawUniform reduces one 32-bit value to 1..n with Lemire's multiply and
+// reject, which is exactly uniform; a rejection (at most n / 2^32 of the
+// draws, below 3e-6 for n <= 10000) takes a further value.
+//
+// Test seam: while drawHook is set, every real draw (n >= 2) is answered by
+// the hook instead of the generator. Draws with n < 2 never reach it,
+// because they take no value. The check is one predictable branch.
+#pragma once
+
+#include <cstdint>
+
+namespace kb {
+
+using int16 = std::int16_t;
+
+// ---- Generator -------------------------------------------------------------
+// PCG32 (XSH RR 64/32): one 64-bit state word, a 32-bit value per step.
+struct RandomState {
+    std::uint64_t state;
+};
+
+namespace random_detail {
+
+inline constexpr std::uint64_t kMultiplier = 6364136223846793005ull;
+inline constexpr std::uint64_t kIncrement = 1442695040888963407ull;
+
+constexpr std::uint64_t splitMix64(std::uint64_t x) {
+    std::uint64_t z = x + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Any seed gives a well-mixed start state.
+constexpr RandomState stateFromSeed(std::uint64_t seed) { return RandomState{splitMix64(seed)}; }
+
+}  // namespace random_detail
+
+// The seed of the usual start state.
+inline constexpr std::uint64_t kDefaultSeed = 0x4B656C62726F7361ull;
+
+// The generator's state; constant-initialised, so it holds the fixed start
+// state before any code runs.
+constinit inline RandomState randomState = random_detail::stateFromSeed(kDefaultSeed);
+
+// One step of the generator on a given state word: the next 32-bit value.
+inline std::uint32_t nextRandom32(std::uint64_t& state) {
+    const std::uint64_t old = state;
+    state = old * random_detail::kMultiplier + random_detail::kIncrement;
+    const auto xorShifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
+    const auto rot = static_cast<unsigned>(old >> 59);
+    return (xorShifted >> rot) | (xorShifted << ((32 - rot) & 31));
+}
+
+// Uniform 0..n-1 from the given state word, n >= 1.
+inline std::uint32_t randomBelow(std::uint64_t& state, std::uint32_t n) {
+    std::uint64_t m = static_cast<std::uint64_t>(nextRandom32(state)) * n;
+    std::uint32_t low = static_cast<std::uint32_t>(m);
+    if (low < n) [[unlikely]] {
+        const std::uint32_t threshold = (0u - n) % n;
+        while (low < threshold) {
+            m = static_cast<std::uint64_t>(nextRandom32(state)) * n;
+            low = static_cast<std::uint32_t>(m);
+        }
+    }
+    return static_cast<std::uint32_t>(m >> 32);
+}
+
+// The same on the program's random source.
+inline std::uint32_t nextRandom32() { return nextRandom32(randomState.state); }
+inline std::uint32_t randomBelow(std::uint32_t n) { return randomBelow(randomState.state, n); }
+
+void seedRandom(std::uint64_t seed);
+void resetRandom();
+
+// ---- Test seam -------------------------------------------------------------
+// Answers the real draws (n >= 2) while installed. Implementations: the
+// scripted draws of the tests, the draw counter of the benchmark.
+class DrawHook {
+public:
+    virtual ~DrawHook() = default;
+    virtual int16 draw(int16 n) = 0;
+};
+
+inline DrawHook* drawHook = nullptr;
+
+// Installs hook (nullptr removes it); returns the previous one.
+DrawHook* setDrawHook(DrawHook* hook);
+
+// ---- The draw --------------------------------------------------------------
+// 1..n for n >= 2 (one value of the source, or more on a rejection); 1
+// without touching the source for n < 2.
+inline int16 drawUniform(int16 n) {
+    if (n < 2) return 1;
+    if (drawHook != nullptr) [[unlikely]]
+        return drawHook->draw(n);
+    return static_cast<int16>(randomBelow(static_cast<std::uint32_t>(n)) + 1);
+}
+
+// Where the draws of a match come from. A match that finds no hook installed
+// takes the source's state into a local copy for its whole length and hands
+// it back at the end (LocalDraws): the state then stays in a register
+// instead of going through memory at every loop of the match. With a hook
+// installed every draw goes through drawUniform (SeamDraws). Both give the
+// same numbers in the same order.
+struct SeamDraws {
+    int16 operator()(int16 n) const { return drawUniform(n); }
+};
+
+struct LocalDraws {
+    std::uint64_t state;
+    int16 operator()(int16 n) {
+        if (n < 2) return 1;
+        return static_cast<int16>(randomBelow(state, static_cast<std::uint32_t>(n)) + 1);
+    }
+};
+
+}  // namespace kb

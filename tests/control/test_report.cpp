@@ -1,0 +1,253 @@
+// The headless report: command line, output rows, stop condition, errors,
+// determinism, and the estimates against exact probabilities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "control/model.h"
+#include "control/report.h"
+#include "files/keywordfile.h"
+#include "sim/random.h"
+#include "sim/sim.h"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Lineups without any hardness: nobody is booked or sent off and no
+// penalty is given, so every match is two binomials of chances.
+// a: keeper 12, no sweeper, V 10 11 9 10, M 12 13 11 8, S 14 15
+//    row values 12-0-40-44-29
+// c: the same as a
+// x: keeper 10, sweeper 6, V 10 10 10, M 12 12 12, S 25 25
+//    row values 10-6-30-36-50
+const char* kTeamA = "12-110110910-112131108-11415-100000000000000000000";
+const char* kTeamX = "1006101010-1121212-12525-100000000000000000000";
+
+std::string line(const std::string& keyword, const std::string& value) {
+    std::string s = keyword;
+    s.resize(15, ' ');
+    return s + " = " + value + "\r\n";
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitKeywordFiles();
+        dir = fs::temp_directory_path() /
+              ("kb-report-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        setSimulationDefaults();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string writeFile(const std::string& name, const std::string& content) {
+        fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << content;
+        return p.string();
+    }
+
+    std::string parameterFile(const std::vector<std::pair<char, std::string>>& teams,
+                              const std::string& version = "Kelbrosanter * 4",
+                              const std::string& batch = " 1000") {
+        std::string s = line("Version", version) + line("SpOhneUnterbr", batch);
+        for (const auto& [letter, text] : teams) s += line(std::string("Team ") + letter, text);
+        return writeFile("KELBROSA.INF", s);
+    }
+
+    struct Run {
+        int status;
+        std::string out, err;
+    };
+
+    Run run(const std::vector<std::string>& args) {
+        setSimulationDefaults();
+        CommandLine cmd = ParseCommandLine(args);
+        std::ostringstream out, err;
+        if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};
+        EXPECT_EQ(cmd.mode, CommandMode::Report);
+        int status = RunReport(cmd, out, err, false);
+        return {status, out.str(), err.str()};
+    }
+
+    fs::path dir;
+};
+
+std::vector<std::vector<std::string>> rows(const std::string& out) {
+    std::vector<std::vector<std::string>> result;
+    std::istringstream in(out);
+    std::string l;
+    while (std::getline(in, l)) {
+        std::vector<std::string> fields;
+        std::istringstream f(l);
+        std::string x;
+        while (f >> x) fields.push_back(x);
+        result.push_back(fields);
+    }
+    return result;
+}
+
+TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
+    CommandLine c = ParseCommandLine({"--report", "--games", "500", "--seed", "9", "--matrix", "m.txt", "f.inf"});
+    EXPECT_EQ(c.mode, CommandMode::Report);
+    EXPECT_EQ(c.games, 500);
+    EXPECT_TRUE(c.seedGiven);
+    EXPECT_EQ(c.seed, 9u);
+    EXPECT_EQ(c.matrixFile, "m.txt");
+    EXPECT_EQ(c.file, "f.inf");
+
+    EXPECT_EQ(ParseCommandLine({}).mode, CommandMode::Screen);
+    EXPECT_EQ(ParseCommandLine({"x.inf", "ignored"}).file, "x.inf");
+    EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
+    EXPECT_EQ(ParseCommandLine({"--version"}).mode, CommandMode::Version);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frobnicate"},
+        {"--report", "--games"},
+        {"--report", "--games", "12x"},
+        {"--report", "--games", "0"},
+        {"--report", "--games", "-5"},
+        {"--report", "--games", "10000001"},
+        {"--report", "--seed", "abc"},
+        {"--report", "--matrix"},
+        {"--games", "100"},
+    };
+    for (const auto& args : bad) {
+        CommandLine e = ParseCommandLine(args);
+        EXPECT_EQ(e.mode, CommandMode::Error) << args.back();
+        EXPECT_FALSE(e.error.empty());
+        EXPECT_EQ(e.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST_F(ReportTest, PrintsOneRowPerActivePairingUntilEachHasEnoughGames) {
+    std::string file = parameterFile({{'a', kTeamA}, {'c', kTeamA}, {'x', kTeamX}});
+    Run r = run({"--report", "--games", "2500", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto table = rows(r.out);
+    ASSERT_EQ(table.size(), 3u) << r.out;
+    EXPECT_EQ(table[0], (std::vector<std::string>{"pairing", "games", "win", "draw", "loss", "goals1", "goals2"}));
+    EXPECT_EQ(table[1][0], "a-x");
+    EXPECT_EQ(table[2][0], "c-x");
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        ASSERT_EQ(table[k].size(), 7u);
+        // Batches of 1000: the first count at or above 2500 is 3000.
+        EXPECT_EQ(table[k][1], "3000");
+        EXPECT_EQ(table[k][2].size() - table[k][2].find('.'), 3u) << "two decimals";
+        EXPECT_EQ(table[k][5].size() - table[k][5].find('.'), 5u) << "four decimals";
+        double sum = std::stod(table[k][2]) + std::stod(table[k][3]) + std::stod(table[k][4]);
+        EXPECT_NEAR(sum, 100.0, 0.02);
+    }
+}
+
+TEST_F(ReportTest, SameArgumentsSameBytesAnotherSeedOtherNumbers) {
+    std::string file = parameterFile({{'a', kTeamA}, {'x', kTeamX}, {'z', kTeamA}}, "Kelbrosanter * 4", "  100");
+    Run first = run({"--report", "--games", "3000", file});
+    Run second = run({"--report", "--games", "3000", file});
+    Run seeded = run({"--report", "--games", "3000", "--seed", "12345", file});
+    Run seededAgain = run({"--report", "--games", "3000", "--seed", "12345", file});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(seeded.out, seededAgain.out);
+    EXPECT_NE(first.out, seeded.out);
+}
+
+TEST_F(ReportTest, ErrorsAreOneLineWithNonZeroStatus) {
+    const std::string good = parameterFile({{'a', kTeamA}, {'x', kTeamX}});
+    const std::string old = writeFile("OLD.INF", line("Version", "Kelbrosanter * 3") + line("Team a", kTeamA));
+    const std::string onlyTeam1 = writeFile("T1.INF", line("Version", "Kelbrosanter * 4") + line("Team b", kTeamA));
+    const std::string onlyTeam2 = writeFile("T2.INF", line("Version", "Kelbrosanter * 4") + line("Team y", kTeamA));
+    fs::create_directories(dir / "adir");
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;  // part of the message
+    } cases[] = {
+        {{"--report", (dir / "MISSING.INF").string()}, "not found"},
+        {{"--report", old}, "Kelbrosanter * 4"},
+        {{"--report", onlyTeam1}, "team 2"},
+        {{"--report", onlyTeam2}, "team 1"},
+        {{"--report", "--matrix", (dir / "nomatrix.txt").string(), good}, "matrix"},
+        {{"--report", (dir / "adir").string()}, "adir"},
+    };
+    for (const Case& c : cases) {
+        Run r = run(c.args);
+        EXPECT_NE(r.status, 0) << c.expected;
+        EXPECT_EQ(r.out, "") << c.expected;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+}
+
+TEST_F(ReportTest, MatrixFileIsReadAndChangesTheEstimates) {
+    // Team a has hardness, x none (column 0): a matrix of zeros books nobody,
+    // one of fives books a five times a match and sends players off.
+    const char* hard = "12-110110910-112131108-11415-102000304010000000000";
+    std::string file = parameterFile({{'a', hard}, {'x', kTeamX}});
+    std::string zeros, fives;
+    for (int r = 0; r < 10; ++r) {
+        zeros += "0 0 0 0 0 0 0 0 0 0 0\n";
+        fives += "0 5 5 5 5 5 5 5 5 5 5\n";
+    }
+    Run none = run({"--report", "--games", "4000", "--matrix", writeFile("zero.txt", zeros), file});
+    Run many = run({"--report", "--games", "4000", "--matrix", writeFile("five.txt", fives), file});
+    ASSERT_EQ(none.status, 0) << none.err;
+    ASSERT_EQ(many.status, 0) << many.err;
+    // Team a loses players: it wins less often.
+    EXPECT_GT(std::stod(rows(none.out)[1][2]), std::stod(rows(many.out)[1][2]) + 1.0);
+}
+
+double binomial(int n, int k, double p) {
+    double c = 1;
+    for (int t = 1; t <= k; ++t) c = c * (n - k + t) / t;
+    return c * std::pow(p, k) * std::pow(1 - p, n - k);
+}
+
+TEST_F(ReportTest, EstimatesMatchExactProbabilities) {
+    // a against x: chances 0 + 4 + 0 = 4 for a (x's attack of 50 outweighs
+    // a's defence), 10 + 0 + 0 = 10 for x.
+    // a's chance scores when (30 - 6)(28 - 10) = 432 >= 1..840; x's when
+    // (30 - 0)(28 - 12) = 480 >= 1..840.
+    std::string file = parameterFile({{'a', kTeamA}, {'x', kTeamX}});
+    const long games = 200000;
+    Run r = run({"--report", "--games", std::to_string(games), file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto table = rows(r.out);
+    ASSERT_EQ(table.size(), 2u);
+    const double n = std::stod(table[1][1]);
+    const double p1 = 432.0 / 840, p2 = 480.0 / 840;
+    double win = 0, draw = 0;
+    for (int g1 = 0; g1 <= 4; ++g1)
+        for (int g2 = 0; g2 <= 10; ++g2) {
+            double p = binomial(4, g1, p1) * binomial(10, g2, p2);
+            if (g1 > g2) win += p;
+            if (g1 == g2) draw += p;
+        }
+    const double loss = 1 - win - draw;
+    auto within = [&](double percent, double p) {
+        const double sigma = std::sqrt(p * (1 - p) / n);
+        return std::abs(percent / 100 - p) <= 5 * sigma + 0.0001;  // printed to 0.01 %
+    };
+    EXPECT_TRUE(within(std::stod(table[1][2]), win)) << table[1][2] << " vs " << 100 * win;
+    EXPECT_TRUE(within(std::stod(table[1][3]), draw)) << table[1][3] << " vs " << 100 * draw;
+    EXPECT_TRUE(within(std::stod(table[1][4]), loss)) << table[1][4] << " vs " << 100 * loss;
+    EXPECT_NEAR(std::stod(table[1][5]), 4 * p1, 5 * std::sqrt(4 * p1 * (1 - p1) / n) + 0.0001);
+    EXPECT_NEAR(std::stod(table[1][6]), 10 * p2, 5 * std::sqrt(10 * p2 * (1 - p2) / n) + 0.0001);
+}
+
+}  // namespace
+}  // namespace kb

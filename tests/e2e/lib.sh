@@ -1,0 +1,191 @@
+# Helpers for the end-to-end tests: the real binary in a private tmux server
+# with an 80 x 25 window. Source it from a test script with the binary's
+# path as the script's first argument:
+#
+#     source "$(dirname "$0")/lib.sh" "$1"
+#
+# Every test runs in a fresh temporary directory (the program's current
+# directory); the tmux server and the directory go away when the script
+# ends, whatever happens. Waits poll the screen and are bounded in time.
+
+set -euo pipefail
+
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $0 path/to/kelbrosanter" >&2
+    exit 2
+fi
+E2E_BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kb-e2e.XXXXXX")
+E2E_SOCK="kb-e2e-$$-${RANDOM}"
+E2E_TIMEOUT=${E2E_TIMEOUT:-15}  # seconds for any one wait
+export TERM=${TERM:-xterm}
+[ "$TERM" = dumb ] && export TERM=xterm
+unset TMUX
+
+e2e_cleanup() {
+    tmux -L "$E2E_SOCK" kill-server >/dev/null 2>&1 || true
+    rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+trap 'exit 1' INT TERM HUP
+cd "$E2E_DIR"
+
+tmx() { tmux -L "$E2E_SOCK" "$@"; }
+
+# ---- Starting ----------------------------------------------------------------
+
+# start_program [ARGS...]: runs the binary in an 80 x 25 window. The
+# window's shell records the terminal modes before and after, the exit
+# status in ./status, then waits for ./go, writes "X" at the cursor (to
+# show the colours the program left) and idles.
+# Environment knobs: E2E_COLS, E2E_ROWS (window size), E2E_COLORTERM
+# (COLORTERM for the program; empty by default), E2E_REDIRECT (shell
+# redirections for the program, e.g. '>out.txt').
+start_program() {
+    local cols=${E2E_COLS:-80} rows=${E2E_ROWS:-25} args="" a
+    for a in "$@"; do args+=" $(printf '%q' "$a")"; done
+    rm -f status stty.before stty.after go printed
+    # The trap keeps this shell alive through a Ctrl-C meant for the program.
+    cat >run.sh <<EOF
+trap : INT
+stty -g >stty.before
+COLORTERM=$(printf '%q' "${E2E_COLORTERM:-}") $(printf '%q' "$E2E_BIN")$args ${E2E_REDIRECT:-} 2>stderr.txt
+echo \$? >status
+stty -g >stty.after
+while [ ! -f go ]; do sleep 0.05; done
+printf X
+: >printed
+exec sleep 600
+EOF
+    printf 'set -g status off\nset -g remain-on-exit off\n' >tmux.conf
+    tmx -f tmux.conf new-session -d -s kb -x "$cols" -y "$rows" "sh ./run.sh"
+}
+
+# start_shell: an interactive bash with job control in the window (for
+# Ctrl-Z and fg); type commands with type_line.
+start_shell() {
+    printf 'set -g status off\n' >tmux.conf
+    printf 'PS1="$ "\n' >bashrc
+    tmx -f tmux.conf new-session -d -s kb -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" \
+        "bash --noprofile --rcfile ./bashrc -i"
+}
+
+type_line() { tmx send-keys -t kb -l "$1"; tmx send-keys -t kb Enter; }
+
+# ---- Looking at the screen ---------------------------------------------------
+
+screen_text() { tmx capture-pane -p -t kb; }
+screen_colours() { tmx capture-pane -p -e -t kb; }
+screen_row() { screen_text | sed -n "${1}p"; }
+pane_format() { tmx display -p -t kb "$1"; }
+cursor_pos() { pane_format '#{cursor_x},#{cursor_y}'; }  # 0-based
+program_pid() { ps -o pid= --ppid "$(pane_format '#{pane_pid}')" | head -n1 | tr -d ' '; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    if tmx has-session -t kb 2>/dev/null; then
+        echo "--- screen ---" >&2
+        screen_text >&2 || true
+    fi
+    [ -s "$E2E_DIR/stderr.txt" ] && { echo "--- stderr ---" >&2; cat "$E2E_DIR/stderr.txt" >&2; }
+    exit 1
+}
+
+# wait_until 'shell condition' [what]: polls the condition until it holds.
+wait_until() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until eval "$1"; do
+        [ $SECONDS -ge $deadline ] && fail "timed out waiting for ${2:-$1}"
+        sleep 0.05
+    done
+}
+
+screen_has() { screen_text | grep -qF -- "$1"; }
+wait_for_text() { wait_until "screen_has $(printf '%q' "$1")" "\"$1\" on the screen"; }
+
+# wait_for_row N TEXT: row N starts with TEXT.
+row_starts() { [[ "$(screen_row "$1")" == "$2"* ]]; }
+wait_for_row() { wait_until "row_starts $1 $(printf '%q' "$2")" "row $1 to start with \"$2\""; }
+
+# last_char_colours N: the SGR foreground and background ("fg|bg", e.g.
+# "37|44" or "38;2;0;0;170|default") of the last character of row N.
+# (tmux sends colour changes only, carried over from row to row.)
+last_char_colours() {
+    screen_colours | awk -v row="$1" '
+        function apply(p,   n, a, i) {
+            n = split(p, a, ";")
+            if (n == 0) { fg = "default"; bg = "default"; return }
+            for (i = 1; i <= n; i++) {
+                if (a[i] == "" || a[i] == "0") { fg = "default"; bg = "default" }
+                else if ((a[i] == "38" || a[i] == "48") && a[i + 1] == "2") {
+                    v = a[i] ";2;" a[i + 2] ";" a[i + 3] ";" a[i + 4]
+                    if (a[i] == "38") fg = v; else bg = v
+                    i += 4
+                } else if (a[i] == "39") fg = "default"
+                else if (a[i] == "49") bg = "default"
+                else if (a[i] ~ /^(3[0-7]|9[0-7])$/) fg = a[i]
+                else if (a[i] ~ /^(4[0-7]|10[0-7])$/) bg = a[i]
+            }
+        }
+        BEGIN { esc = sprintf("%c", 27); fg = "default"; bg = "default" }
+        NR <= row {
+            s = $0; lastfg = ""; lastbg = ""
+            while (length(s) > 0) {
+                if (substr(s, 1, 2) == esc "[") {
+                    e = index(s, "m")
+                    apply(substr(s, 3, e - 3))
+                    s = substr(s, e + 1)
+                } else {
+                    lastfg = fg; lastbg = bg
+                    s = substr(s, 2)
+                }
+            }
+        }
+        END { print lastfg "|" lastbg }'
+}
+
+# ---- Keys --------------------------------------------------------------------
+
+send_keys() { tmx send-keys -t kb "$@"; }
+send_text() { tmx send-keys -t kb -l "$1"; }
+
+# ---- Ending ------------------------------------------------------------------
+
+program_exited() { [ -s status ]; }
+wait_for_exit() { wait_until program_exited "the program to end"; }
+exit_status() { cat status; }
+
+# quit_program: q, and J when the program asks " Beenden (J/N) ? " (or
+# answers the question if it is already asked).
+quit_program() {
+    if screen_has "Beenden (J/N)"; then
+        send_keys J
+        wait_for_exit
+        return
+    fi
+    send_keys q
+    wait_until 'program_exited || screen_has "Beenden (J/N)"' "the program to end or ask"
+    if ! program_exited; then
+        send_keys J
+        wait_for_exit
+    fi
+}
+
+# check_terminal_left: after the program ended, the cursor is on column 80
+# of row 25 and shown, auto-wrap is on, no alternate screen, the terminal
+# modes are those found at the start, and further output is light grey on
+# black (E2E_COLORTERM decides which form the colours take).
+check_terminal_left() {
+    [ "$(cursor_pos)" = "79,24" ] || fail "cursor at $(cursor_pos), not column 80 of row 25"
+    [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+    [ "$(pane_format '#{wrap_flag}')" = 1 ] || fail "auto-wrap left off"
+    [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "alternate screen in use"
+    cmp -s stty.before stty.after || fail "terminal modes not restored: $(cat stty.before) vs $(cat stty.after)"
+    : >go
+    wait_until '[ -f printed ]' "the shell to write after the program"
+    local want="37|40"
+    case "${E2E_COLORTERM:-}" in truecolor | 24bit) want="38;2;170;170;170|48;2;0;0;0" ;; esac
+    local got
+    got=$(last_char_colours 25)
+    [ "$got" = "$want" ] || fail "output after the end in colours $got, not light grey on black ($want)"
+}

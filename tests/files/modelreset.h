@@ -1,0 +1,41 @@
+// Puts the shared model back to the values of a fresh start.
+#pragma once
+
+#include "control/model.h"
+#include "files/keywordfile.h"
+#include "screen/colours.h"
+#include "sim/sim.h"
+
+namespace kbtest {
+
+inline void resetModel() {
+    kb::InitKeywordFiles();
+    kb::setSimulationDefaults();
+    kb::simParameters.gamesPerBatch = 1000;
+    kb::simParameters.obfRule = true;
+    kb::simParameters.disciplineMatrixFile.clear();
+    kb::displaySettings = kb::DisplaySettings{};
+    kb::displaySettings.colourSpec = kb::ColourScheme(1);
+    kb::clearAllLineupsAndStats();
+    kb::parameterFileName = "KELBROSA.INF";
+    kb::batchCounter = 0;
+    kb::obfRuleLabel = "<Oberfoul>";
+}
+
+// Lineups compared without their derived draw table.
+inline bool sameLineup(const kb::Lineup& a, const kb::Lineup& b) {
+    kb::Lineup x = a, y = b;
+    for (kb::Lineup* l : {&x, &y}) {
+        for (kb::DrawEntry& e : l->drawTable) e = kb::DrawEntry{};
+        l->drawCount = 0;
+    }
+    return x == y;
+}
+
+inline bool isCleared(const kb::Lineup& l) {
+    kb::Lineup empty;
+    kb::clearLineup(empty);
+    return sameLineup(l, empty);
+}
+
+}  // namespace kbtest

@@ -1,0 +1,248 @@
+// Start-up loading, the load and save commands with their questions and
+// messages, driven through the scripted key source.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "control/model.h"
+#include "files/fileutil.h"
+#include "files/loadsave.h"
+#include "files/modelreset.h"
+#include "files/paramfile.h"
+#include "files/scripted.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+
+namespace kb {
+namespace {
+
+using kbtest::listDir;
+using kbtest::readBytes;
+using kbtest::resetModel;
+using kbtest::ScriptedScreen;
+using kbtest::TempDir;
+using kbtest::writeBytes;
+
+const std::string kVersion4 = "Version         = Kelbrosanter * 4\r\n";
+const std::string kVersion3 = "Version         = Kelbrosanter * 3\r\n";
+const std::string kSettings =
+    "Torw-Wuerfel    = 55\r\n"
+    "Team x          = 12-110110910-112131108-11415-102000304010000010002\r\n";
+
+const char* const kMissingMessage = "Die angegebene Parameter-Datei existiert noch nicht!";
+const char* const kOldVersionMessage = "Die Datei wurde nicht geladen - alte Version!";
+const char* const kWriteFailedMessage = "Die Datei konnte nicht geschrieben werden!";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class LoadSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetModel();
+        platform::setArguments({});
+    }
+    void TearDown() override {
+        platform::setArguments({});
+        resetModel();
+    }
+    // Some state a load must clear or a rejected load must keep.
+    void markState() {
+        stats(3, 2).games = 100;
+        stats(3, 2).draws = 100;
+        lineup(2).goalkeeper = 9;
+        lineup(2).rowValues[1] = 9;
+        lineup(2).rowValues.total = 9;
+    }
+    bool stateKept() { return stats(3, 2).games == 100 && lineup(2).rowValueTotal() == 9; }
+
+    TempDir dir;
+    ScriptedScreen screen;
+};
+
+TEST_F(LoadSave, StartupWithAMissingNamedFileShowsTheMessageOnceAndSaveCreatesIt) {
+    const std::string name = dir.file("neu.inf");
+    platform::setArguments({name, "ignored.inf"});
+    screen.keys.keys("xZ");
+    StartupLoad();
+    screen.expectNextKey('Z');
+    ASSERT_EQ(screen.keys.screensAtKey.size(), 2u);  // the message's key, then the sentinel
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[0], kMissingMessage));
+    EXPECT_EQ(parameterFileName, name);
+    EXPECT_EQ(simParameters.goalkeeperDie, 28);
+    EXPECT_TRUE(contains(platform::rowText(1), "Kelbrosanter"));  // the main screen is drawn
+
+    screen.keys.keys("jZ");
+    SaveCommand();
+    screen.expectNextKey('Z');  // a successful save shows nothing
+    EXPECT_EQ(listDir(dir.path), std::vector<std::string>{"neu.inf"});
+    EXPECT_EQ(readBytes(name).substr(0, kVersion4.size()), kVersion4);
+}
+
+TEST_F(LoadSave, StartupSetsTheStartValuesAndLoadsTheDefaultFileSilently) {
+    simParameters.gamesPerBatch = 77;
+    displaySettings.updateFrequency = 9;
+    batchCounter = 4;
+    simParameters.obfRule = false;
+    simParameters.disciplineMatrixFile = "X";
+    obfRuleLabel = "?";
+    markState();
+    screen.keys.keys("Z");
+    StartupLoad();  // no argument, no KELBROSA.INF: defaults, no message
+    screen.expectNextKey('Z');
+    EXPECT_EQ(simParameters.gamesPerBatch, 1000);
+    EXPECT_EQ(displaySettings.updateFrequency, 5);
+    EXPECT_EQ(batchCounter, 0);
+    EXPECT_TRUE(simParameters.obfRule);
+    EXPECT_EQ(simParameters.disciplineMatrixFile, "");
+    EXPECT_EQ(obfRuleLabel, "<Oberfoul>");
+    EXPECT_EQ(parameterFileName, "KELBROSA.INF");
+    EXPECT_EQ(stats(3, 2).games, 0);
+    EXPECT_FALSE(lineup(2).active());
+
+    writeBytes(dir.file("kelbrosa.inf"), kVersion4 + kSettings);  // found whatever its case
+    screen.keys.keys("Z");
+    StartupLoad();
+    screen.expectNextKey('Z');
+    EXPECT_EQ(simParameters.goalkeeperDie, 55);
+    EXPECT_EQ(lineup(6).rowValueTotal(), 138);
+}
+
+TEST_F(LoadSave, AnOldVersionIsIgnoredAtStartupAndReportedByTheLoadCommand) {
+    writeBytes(dir.file("old.inf"), kVersion3 + kSettings);
+    platform::setArguments({"old.inf"});
+    screen.keys.keys("Z");
+    StartupLoad();
+    screen.expectNextKey('Z');
+    EXPECT_EQ(simParameters.goalkeeperDie, 28);
+    EXPECT_FALSE(lineup(6).active());
+
+    markState();
+    screen.keys.screensAtKey.clear();
+    screen.keys.keys("jxZ");
+    LoadCommand();
+    screen.expectNextKey('Z');
+    ASSERT_EQ(screen.keys.screensAtKey.size(), 3u);
+    const std::string atMessage = screen.keys.screensAtKey[1];
+    EXPECT_TRUE(contains(atMessage, kOldVersionMessage));
+    // The message stands in the line below the question.
+    EXPECT_TRUE(contains(atMessage.substr(81 * 23, 80), kOldVersionMessage));
+    EXPECT_TRUE(stateKept());
+    EXPECT_EQ(simParameters.goalkeeperDie, 28);
+    EXPECT_TRUE(contains(platform::rowText(1), "Kelbrosanter"));  // redrawn after the message
+}
+
+TEST_F(LoadSave, TheLoadCommandAsksFirst) {
+    writeBytes(dir.file("KELBROSA.INF"), kVersion4 + kSettings);
+    for (int answer : {int('n'), int('N'), 27, 13, int(' '), int('y'), 0}) {
+        SCOPED_TRACE(answer);
+        markState();
+        screen.keys.key(answer);
+        screen.keys.keys("Z");
+        LoadCommand();
+        screen.expectNextKey('Z');
+        EXPECT_TRUE(stateKept());
+        EXPECT_EQ(simParameters.goalkeeperDie, 28);
+        EXPECT_TRUE(contains(platform::rowText(23), "Werte aus Datei laden (J/N) ?"));
+    }
+    for (int answer : {int('j'), int('J')}) {
+        SCOPED_TRACE(answer);
+        resetModel();
+        markState();
+        screen.keys.key(answer);
+        screen.keys.keys("Z");
+        LoadCommand();
+        screen.expectNextKey('Z');
+        EXPECT_EQ(stats(3, 2), PairingStats{});
+        EXPECT_FALSE(lineup(2).active());
+        EXPECT_EQ(lineup(6).rowValueTotal(), 138);
+        EXPECT_EQ(simParameters.goalkeeperDie, 55);
+    }
+}
+
+TEST_F(LoadSave, LoadingAMissingFileChangesNothingAndSaysNothing) {
+    parameterFileName = "NIRGENDS.INF";
+    markState();
+    screen.keys.keys("jZ");
+    LoadCommand();
+    screen.expectNextKey('Z');
+    EXPECT_TRUE(stateKept());
+    EXPECT_TRUE(contains(platform::rowText(1), "Kelbrosanter"));
+}
+
+TEST_F(LoadSave, TheSaveCommandAsksFirstAndWritesTheFile) {
+    lineup(3).goalkeeper = 5;
+    lineup(3).rowValues[1] = 5;
+    lineup(3).rowValues.total = 5;
+    screen.keys.keys("nZ");
+    SaveCommand();
+    screen.expectNextKey('Z');
+    EXPECT_TRUE(listDir(dir.path).empty());
+
+    screen.keys.keys("jZ");
+    SaveCommand();
+    screen.expectNextKey('Z');
+    const std::string file = readBytes(dir.file("KELBROSA.INF"));
+    EXPECT_EQ(file.substr(0, kVersion4.size()), kVersion4);
+    EXPECT_TRUE(contains(file, "\r\nTeam c          = 0500-1-1-100000000000000000000\r\n"));
+    EXPECT_FALSE(contains(platform::rowText(24), kWriteFailedMessage));
+}
+
+TEST_F(LoadSave, AFailedSaveIsReportedAndTheOldFileStays) {
+    writeBytes(dir.file("plain"), "not a directory");
+    parameterFileName = "plain/KELBROSA.INF";
+    screen.keys.keys("jxZ");
+    SaveCommand();
+    screen.expectNextKey('Z');
+    ASSERT_EQ(screen.keys.screensAtKey.size(), 3u);
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[1], kWriteFailedMessage));
+    // Below the question, like the messages of the load command.
+    EXPECT_EQ(platform::rowText(24).substr(0, 2 + std::string(kWriteFailedMessage).size()),
+              std::string("  ") + kWriteFailedMessage);
+    EXPECT_EQ(readBytes(dir.file("plain")), "not a directory");
+
+    // A write that fails half way, as on a full disk (the file-size limit
+    // holds for root as well): the old file is kept byte for byte.
+    const std::string old = kVersion4 + "Torw-Wuerfel    = 12\r\n";
+    writeBytes(dir.file("KELBROSA.INF"), old);
+    parameterFileName = "KELBROSA.INF";
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    screen.keys.screensAtKey.clear();
+    screen.keys.keys("jxZ");
+    SaveCommand();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    screen.expectNextKey('Z');
+    ASSERT_EQ(screen.keys.screensAtKey.size(), 3u);
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[1], kWriteFailedMessage));
+    EXPECT_EQ(readBytes(dir.file("KELBROSA.INF")), old);
+    EXPECT_EQ(listDir(dir.path), (std::vector<std::string>{"KELBROSA.INF", "plain"}));
+}
+
+TEST_F(LoadSave, ASaveIntoAReadOnlyDirectoryIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only directories";
+    ASSERT_EQ(::mkdir(dir.file("ro").c_str(), 0755), 0);
+    writeBytes(dir.file("ro/KELBROSA.INF"), "old");
+    ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
+    parameterFileName = "ro/KELBROSA.INF";
+    screen.keys.keys("jxZ");
+    SaveCommand();
+    screen.expectNextKey('Z');
+    ASSERT_EQ(screen.keys.screensAtKey.size(), 3u);
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[1], kWriteFailedMessage));
+    ::chmod(dir.file("ro").c_str(), 0755);
+    EXPECT_EQ(readBytes(dir.file("ro/KELBROSA.INF")), "old");
+    EXPECT_EQ(listDir(dir.file("ro")), std::vector<std::string>{"KELBROSA.INF"});
+}
+
+}  // namespace
+}  // namespace kb

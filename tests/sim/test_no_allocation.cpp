@@ -1,0 +1,57 @@
+// A match allocates nothing: the global allocation functions of this test
+// program count their calls.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "sim/helpers.h"
+#include "sim/sim.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kb {
+namespace {
+
+using test::makeLineup;
+using test::rows;
+
+TEST(MatchAllocation, NoneUnderEitherRule) {
+    setSimulationDefaults();
+    clearAllLineupsAndStats();
+    simParameters.extraTime = true;
+    simParameters.shootout = true;
+    simParameters.penaltyMissPercent = 5;
+    team1(1) = makeLineup({12, 6, {8, 8, 7}, {9, 9, 8}, {11, 10, 10}}, rows(1, 1, 2, 1, 1));
+    team2(1) = makeLineup({13, -1, {9, 9, 9, 9}, {8, 8, 8}, {12, 11}}, rows(0, 0, 3, 2, 1));
+    for (bool obf : {true, false}) {
+        buildDrawTable(team1(1), obf);
+        buildDrawTable(team2(1), obf);
+        stats(1, 1).chances1 = chanceCount(team1(1).rowValues, team2(1).rowValues, false);
+        stats(1, 1).chances2 = chanceCount(team2(1).rowValues, team1(1).rowValues, false);
+        const long before = g_allocations.load();
+        for (int g = 0; g < 20000; ++g) playMatch(1, 1, obf);
+        EXPECT_EQ(g_allocations.load(), before) << (obf ? "OBF" : "UN3");
+    }
+    EXPECT_EQ(stats(1, 1).games, 40000);
+    setSimulationDefaults();
+    clearAllLineupsAndStats();
+    resetRandom();
+}
+
+}  // namespace
+}  // namespace kb
