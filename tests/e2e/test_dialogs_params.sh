@@ -51,7 +51,7 @@ wait_for_row 25 " s) Strafenb=OBF   d) D-Matrix-Datei="
 
 # A matrix file typed in lower case.
 send_keys d
-wait_for_text " D-Matrix-Datei: "
+wait_for_text " D-Matrix-Datei:"
 send_text "dmat.txt"
 wait_for_row_text 23 " D-Matrix-Datei:  dmat.txt"
 send_keys Enter
@@ -70,7 +70,7 @@ wait_for_row_text 2 "<Oberfoul>"
 send_keys p
 wait_for_text " Parameter: "
 send_keys d
-wait_for_text " D-Matrix-Datei: "
+wait_for_text " D-Matrix-Datei:"
 send_text "nothere.txt"
 send_keys Enter
 wait_for_row 24 " Datei existiert nicht!  (Taste druecken)"

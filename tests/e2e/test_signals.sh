@@ -58,13 +58,15 @@ wait_for_text "Stopped"
 type_line "fg"
 wait_for_row 1 "$TITLE"
 screen_has "Stopped" && fail "no full repaint after fg"
-quit_program_in_shell() {
-    send_keys q
-    wait_until 'screen_has "Beenden (J/N)" || [ "$(cursor_pos)" != "79,24" ] || screen_has "\$ "' "the program to end or ask"
-    screen_has "Beenden (J/N)" && send_keys J
-    return 0
-}
-quit_program_in_shell
+# q; the real menu asks first, then J. The shell's prompt is back when the
+# program has ended (its screen has no "$ ").
+send_keys q
+wait_until 'screen_has "Beenden (J/N)" || screen_has "\$ "' "the program to end or ask"
+if ! screen_has "\$ "; then
+    send_keys J
+    wait_for_text '$ '
+fi
+rm -f status
 type_line 'echo "status=$?" >status'
 wait_until '[ -s status ]' "the shell to take commands again"
 [ "$(cat status)" = "status=0" ] || fail "after fg: $(cat status)"
