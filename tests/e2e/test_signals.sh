@@ -58,13 +58,15 @@ wait_for_text "Stopped"
 type_line "fg"
 wait_for_row 1 "$TITLE"
 screen_has "Stopped" && fail "no full repaint after fg"
-# q; the real menu asks first, then J. The shell's prompt is back when the
-# program has ended (its screen has no "$ ").
+# q; the real menu asks first, then J. The shell's prompt ("$" at the end
+# of a line: it starts in the bottom-right cell) is back when the program
+# has ended.
+prompt_back() { screen_text | grep -q '\$ *$'; }
 send_keys q
-wait_until 'screen_has "Beenden (J/N)" || screen_has "\$ "' "the program to end or ask"
-if ! screen_has "\$ "; then
+wait_until 'screen_has "Beenden (J/N)" || prompt_back' "the program to end or ask"
+if ! prompt_back; then
     send_keys J
-    wait_for_text '$ '
+    wait_until prompt_back "the shell's prompt"
 fi
 rm -f status
 type_line 'echo "status=$?" >status'
