@@ -79,7 +79,18 @@ screen_colours() { tmx capture-pane -p -e -t kb; }
 screen_row() { screen_text | sed -n "${1}p"; }
 pane_format() { tmx display -p -t kb "$1"; }
 cursor_pos() { pane_format '#{cursor_x},#{cursor_y}'; }  # 0-based
-program_pid() { ps -o pid= --ppid "$(pane_format '#{pane_pid}')" | head -n1 | tr -d ' '; }
+# The program's process: the child of the window's shell (read from /proc,
+# which needs no extra tools).
+program_pid() {
+    local parent f stat
+    parent=$(pane_format '#{pane_pid}')
+    for f in /proc/[0-9]*/stat; do
+        stat=$(cat "$f" 2>/dev/null) || continue
+        stat=${stat##*) }  # fields after the command name
+        set -- $stat
+        [ "$2" = "$parent" ] && { f=${f#/proc/}; echo "${f%/stat}"; return; }
+    done
+}
 
 fail() {
     echo "FAIL: $*" >&2

@@ -188,16 +188,17 @@ TEST(KeyDecoder, LetterAfterTheDelayIsEscThenTheLetter) {
     EXPECT_EQ(keys, (std::vector<int>{27, 'q'}));
 }
 
-TEST(KeyDecoder, LateRestOfASequenceIsNotTakenForLetters) {
-    // ESC [ arrives, the rest comes after the delay: the stub is dropped and
-    // the rest arrives as typed (here "A" would be a letter; the terminal
-    // never sends such a split, the point is that "[" never leaks).
+TEST(KeyDecoder, UnfinishedSequenceIsDroppedAfterTheDelay) {
+    // "ESC [" and then nothing: neither ESC nor "[" arrives as a key.
     KeyDecoder d;
     feedKeyBytes(d, "\x1b[", 0);
     expireKeySequence(d, kEscDelayMs);
     int k = 0;
     EXPECT_FALSE(takeKey(d, k));
     EXPECT_FALSE(keyDecoderBusy(d));
+    feedKeyBytes(d, "A", kEscDelayMs + 1);  // a later byte is a key of its own
+    ASSERT_TRUE(takeKey(d, k));
+    EXPECT_EQ(k, 'A');
 }
 
 TEST(KeyDecoder, DelayCountsFromTheLastByte) {
