@@ -48,7 +48,8 @@ void MainProgram() {
     ApplyColourSpec(displaySettings.colourSpec);
     StartupLoad();
     ShowMenuLine();
-    while (DispatchKey()) SchedulerStep();
+    while (DispatchKey())
+        if (!SchedulerStep()) platform::waitBriefly();  // nothing to simulate: don't spin
 }
 
 bool DispatchKey() {

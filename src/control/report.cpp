@@ -35,17 +35,6 @@ CommandLine fail(std::string message) {
     return c;
 }
 
-// Settings before the parameter file is read, as at the program's start.
-void setStartValues() {
-    simParameters.gamesPerBatch = 1000;
-    displaySettings.updateFrequency = 5;
-    batchCounter = 0;
-    simParameters.obfRule = true;
-    simParameters.disciplineMatrixFile.clear();
-    obfRuleLabel = "<Oberfoul>";
-    clearAllLineupsAndStats();
-}
-
 // The smallest game count among the active pairings, or -1 when none.
 long long fewestGames() {
     long long fewest = -1;
@@ -160,7 +149,7 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
         err << "kelbrosanter: parameter file '" << name << "' not found\n";
         return 1;
     }
-    setStartValues();
+    SetStartValues();
     parameterFileName = name;
     switch (LoadParameterFileQuiet()) {
         case LoadResult::Loaded:

@@ -61,7 +61,7 @@ bool SaveParameterFile() {
     return written;
 }
 
-void StartupLoad() {
+void SetStartValues() {
     simParameters.gamesPerBatch = 1000;
     displaySettings.updateFrequency = 5;
     batchCounter = 0;
@@ -69,9 +69,14 @@ void StartupLoad() {
     simParameters.disciplineMatrixFile.clear();
     obfRuleLabel = "<Oberfoul>";
     clearAllLineupsAndStats();
+}
+
+void StartupLoad() {
+    SetStartValues();
     parameterFileName = "KELBROSA.INF";
     if (platform::argumentCount() >= 1) {
-        parameterFileName = cutText(platform::argument(1));
+        // Kept whole: a host path cut short would load and save another file.
+        parameterFileName = platform::argument(1);
         if (!platform::fileExists(parameterFileName))
             ShowMessage("Die angegebene Parameter-Datei existiert noch nicht!");
     }

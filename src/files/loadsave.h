@@ -7,6 +7,10 @@ namespace kb {
 
 enum class LoadResult { Loaded, NoHandle, NotLoaded, OldVersion };
 
+// The settings before any parameter file is read (gamesPerBatch 1000,
+// updateFrequency 5, batchCounter 0, the OBF rule and its label, no matrix
+// file), all lineups and statistics cleared.
+void SetStartValues();
 void StartupLoad();
 void LoadCommand();
 void SaveCommand();

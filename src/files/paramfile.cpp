@@ -26,8 +26,8 @@ struct PairReader {
 
     int peek() const {
         if (pos >= text.size()) return -1;
-        int n = -1;
-        if (!ParseNumber(text.substr(pos, 2), n)) return -1;
+        int16 n = -1;
+        if (!parseInt16(text.substr(pos, 2), n)) return -1;
         return n;
     }
     void skip() { pos += 2; }
@@ -41,8 +41,8 @@ struct PairReader {
 void takeNumber(int handle, const char* keyword, int low, int high, int16& field) {
     std::string v;
     if (!GetKeywordValue(handle, keyword, v)) return;
-    int n = 0;
-    if (ParseNumber(v, n) && n >= low && n <= high) field = static_cast<int16>(n);
+    int16 n = 0;
+    if (parseInt16(v, n) && n >= low && n <= high) field = n;
 }
 
 void takeSwitch(int handle, const char* keyword, bool& field) {
@@ -67,28 +67,6 @@ std::string FormatNumber(int value, int width) {
     std::string s = std::to_string(value);
     if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
     return s;
-}
-
-bool ParseNumber(std::string_view value, int& n) {
-    const std::size_t first = value.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    const std::size_t last = value.find_last_not_of(' ');
-    std::string_view v = value.substr(first, last - first + 1);
-    bool negative = false;
-    if (v[0] == '+' || v[0] == '-') {
-        negative = v[0] == '-';
-        v.remove_prefix(1);
-    }
-    if (v.empty()) return false;
-    long magnitude = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9') return false;
-        if (magnitude <= 32768) magnitude = magnitude * 10 + (c - '0');  // stops growing once too big
-    }
-    const long result = negative ? -magnitude : magnitude;
-    if (result < -32768 || result > 32767) return false;
-    n = static_cast<int>(result);
-    return true;
 }
 
 std::string LineupText(const Lineup& l) {

@@ -19,11 +19,6 @@ std::string LineupKeyword(int k);
 // Right-aligned in width, leading blanks, written in full when wider.
 std::string FormatNumber(int value, int width);
 
-// Blanks around the value are removed; then an optional sign and at least
-// one digit, nothing else. A number outside the 16-bit range counts as not
-// a number. False when value is not a number (n is then unchanged).
-bool ParseNumber(std::string_view value, int& n);
-
 // The lineup as its text of two-character numbers, cut to 60 characters.
 std::string LineupText(const Lineup& lineup);
 // Rebuilds a lineup from its text; missing or unreadable pairs count as -1.

@@ -53,10 +53,14 @@ int readKey() {
 void setIdleWork(IdleWork work) { g_idle = work; }
 bool runIdleWorkOnce() { return g_idle ? g_idle() : false; }
 
+void waitBriefly() {
+    if (g_backend && !keyWaiting()) g_backend->waitForInput(kIdleBlockMs);
+}
+
 void waitForKeySimulating() {
     while (!keyWaiting()) {
         bool worked = g_idle ? g_idle() : false;
-        if (!worked && !keyWaiting() && g_backend) g_backend->waitForInput(kIdleBlockMs);
+        if (!worked) waitBriefly();
     }
 }
 

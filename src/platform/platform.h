@@ -55,6 +55,9 @@ bool runIdleWorkOnce();
 void waitForKeySimulating();
 // The same without idle work (messages, the matrix view, file names).
 void waitForKeyQuiet();
+// Blocks a short time (tens of milliseconds) or until a key may be waiting:
+// for a loop whose idle work had nothing to do.
+void waitBriefly();
 
 // Exit hooks: each new hook runs first, then the one installed before it.
 using ExitHook = void (*)();

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "screen/screen.h"
+#include "sim/sim.h"
 
 namespace kb {
 
@@ -46,28 +47,6 @@ constexpr Area kAreas[7] = {
     {{22, 23, 24, 25}, 4},
 };
 
-// A whole decimal number with an optional sign in the 16-bit range.
-bool parseNumber(std::string_view token, int& out) {
-    std::size_t k = 0;
-    bool negative = false;
-    if (k < token.size() && (token[k] == '+' || token[k] == '-')) {
-        negative = token[k] == '-';
-        ++k;
-    }
-    if (k == token.size()) return false;
-    long value = 0;
-    for (; k < token.size(); ++k) {
-        char c = token[k];
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-        if (value > 32768) return false;
-    }
-    if (negative) value = -value;
-    if (value > 32767) return false;
-    out = static_cast<int>(value);
-    return true;
-}
-
 // Reads the next token of text from pos on. False when the text has no
 // token left; otherwise the token is used up and hasNumber says whether it
 // was a number.
@@ -78,7 +57,9 @@ bool nextToken(std::string_view text, std::size_t& pos, bool& hasNumber, int& nu
     while (pos < text.size() && text[pos] != ' ') ++pos;
     std::string_view token = text.substr(start, pos - start);
     if (token.size() > kTokenCapacity) token = token.substr(0, kTokenCapacity);
-    hasNumber = parseNumber(token, number);
+    std::int16_t value = 0;
+    hasNumber = parseInt16(token, value);
+    number = value;
     return true;
 }
 

@@ -18,30 +18,28 @@ constexpr std::string_view kDefaultRowTexts[10] = {
 
 constexpr std::size_t kTokenCapacity = 16;
 
-// A whole number: optional sign, then one or more decimal digits, within the
-// 16-bit range.
-bool parseInt16(std::string_view token, int16& out) {
-    std::size_t pos = 0;
+}  // namespace
+
+bool parseInt16(std::string_view text, int16& out) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    std::string_view v = text.substr(first, text.find_last_not_of(' ') - first + 1);
     bool negative = false;
-    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) {
-        negative = token[pos] == '-';
-        ++pos;
+    if (v[0] == '+' || v[0] == '-') {
+        negative = v[0] == '-';
+        v.remove_prefix(1);
     }
-    if (pos == token.size()) return false;
-    long value = 0;
-    for (; pos < token.size(); ++pos) {
-        const char c = token[pos];
+    if (v.empty()) return false;
+    long magnitude = 0;
+    for (char c : v) {
         if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-        if (value > 32768) return false;
+        if (magnitude <= 32768) magnitude = magnitude * 10 + (c - '0');  // stops growing once too big
     }
-    if (negative) value = -value;
+    const long value = negative ? -magnitude : magnitude;
     if (value < -32768 || value > 32767) return false;
     out = static_cast<int16>(value);
     return true;
 }
-
-}  // namespace
 
 void parseMatrixRow(int row, std::string_view text) {
     if (row < 1 || row > 10) return;

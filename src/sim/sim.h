@@ -66,6 +66,10 @@ void setSimulationDefaults();
 // change nothing). A token that is not a whole number in the 16-bit range
 // ends the row; its column holds 0, as do all columns after it.
 void parseMatrixRow(int row, std::string_view text);
+// A whole number as the texts of the program write it: blanks around it are
+// ignored, then an optional sign and at least one decimal digit, nothing
+// else, within the 16-bit range.
+bool parseInt16(std::string_view text, int16& out);
 
 // ---- Pairing statistics ----------------------------------------------------
 void clearPairing(PairingStats& record);

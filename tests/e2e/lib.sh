@@ -24,6 +24,7 @@ unset TMUX
 
 e2e_cleanup() {
     tmux -L "$E2E_SOCK" kill-server >/dev/null 2>&1 || true
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCK"
     rm -rf "$E2E_DIR"
 }
 trap e2e_cleanup EXIT
