@@ -34,6 +34,15 @@ platform::ExitHook g_previousExit = nullptr;
 
 // What one more line costs the heap: the record with its two links.
 constexpr std::size_t kLineRecordSize = sizeof(KeywordLine) + 2 * sizeof(void*) + kLineCapacity;
+// The host's heap hardly ever says no, so a slot's lines are bounded here:
+// a huge file of keyword lines (a parameter file has about two dozen) fails
+// to load as on a full heap instead of taking all memory.
+constexpr std::size_t kMaxLinesPerSlot = 65536;
+
+// Can one more line record be taken for this slot?
+bool roomForLine(const Slot& s) {
+    return s.lines.size() < kMaxLinesPerSlot && platform::heapCanSupply(kLineRecordSize);
+}
 
 Slot* slotOf(int handle) {
     if (handle < 0 || handle >= kSlots || !g_slots[handle].inUse) return nullptr;
@@ -117,7 +126,7 @@ bool LoadKeywordFile(int handle) {
         // A text ends at its first NUL.
         if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
         if (line.size() > kEqualsColumn && line[kEqualsColumn] == '=') {
-            if (!platform::heapCanSupply(kLineRecordSize)) {
+            if (!roomForLine(*s)) {
                 CloseTextFile(tf);
                 return false;
             }
@@ -149,7 +158,7 @@ void PutKeywordValue(int handle, const std::string& keyword, const std::string& 
     const std::string key = normalised(keyword);
     auto it = findLine(*s, key);
     if (it == s->lines.end()) {
-        if (!platform::heapCanSupply(kLineRecordSize)) return;
+        if (!roomForLine(*s)) return;
         s->lines.push_back(KeywordLine{});
         it = std::prev(s->lines.end());
     }

@@ -103,7 +103,7 @@ std::uint8_t ReadTextLine(TextFile& tf, std::string& line, std::size_t capacity)
     line.clear();
     bool any = false;  // a character of this line (CRs do not count)
     for (;;) {
-        if (line.size() >= capacity) {
+        if (capacity > 0 && line.size() >= capacity) {
             takeLineEndIfNext(f);
             tf.status = kTextOk;
             return tf.status;
@@ -131,7 +131,9 @@ std::uint8_t ReadTextLine(TextFile& tf, std::string& line, std::size_t capacity)
             tf.status = kTextOk;
             return tf.status;
         }
-        line += c;
+        // A line without room (capacity 0) keeps none of its characters but
+        // is still read to its end, so that reading comes to the end.
+        if (line.size() < capacity) line += c;
     }
 }
 

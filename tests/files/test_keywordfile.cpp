@@ -159,6 +159,31 @@ TEST_F(KeywordFile, LoadFailsOnAMissingFileAndSurvivesBinaryData) {
     ReleaseKeywordFile(h);
 }
 
+// A file of endless keyword lines runs into the module's bound on lines,
+// as into a full heap: the load says no instead of taking all memory.
+TEST_F(KeywordFile, AHugeFileOfKeywordLinesFailsLikeAFullHeap) {
+    std::string bytes;
+    const std::string line = "Keyword         = v\n";
+    for (int k = 0; k < 70000; ++k) bytes += line;
+    writeBytes(dir.file("huge.inf"), "Version         = Kelbrosanter * 4\n" + bytes);
+    int h = -1;
+    ASSERT_TRUE(AssignKeywordFile("huge.inf", h));
+    EXPECT_FALSE(LoadKeywordFile(h));
+    std::string v;
+    EXPECT_TRUE(GetKeywordValue(h, "Version", v));  // what was read stays until the release
+    PutKeywordValue(h, "Farben", "1");               // no room: not stored, not reported
+    EXPECT_FALSE(GetKeywordValue(h, "Farben", v));
+    ReleaseKeywordFile(h);
+
+    // A slot of ordinary size works as before.
+    writeBytes(dir.file("small.inf"), "Version         = Kelbrosanter * 4\n" + bytes.substr(0, 1000 * line.size()));
+    ASSERT_TRUE(AssignKeywordFile("small.inf", h));
+    EXPECT_TRUE(LoadKeywordFile(h));
+    PutKeywordValue(h, "Farben", "1");
+    EXPECT_TRUE(GetKeywordValue(h, "Farben", v));
+    ReleaseKeywordFile(h);
+}
+
 TEST_F(KeywordFile, ALongNameIsKeptWhole) {
     const std::string sub = std::string(70, 'd');
     ASSERT_EQ(::mkdir(dir.file(sub).c_str(), 0755), 0);

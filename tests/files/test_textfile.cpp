@@ -64,6 +64,14 @@ TEST(TextFile, ReadsLinesByTheRules) {
     }
 }
 
+// A line without room takes no characters but still moves on, so that a
+// loop reading to the end comes to it.
+TEST(TextFile, AZeroCapacityReadStillReachesTheEnd) {
+    TempDir dir;
+    writeBytes(dir.file("z.txt"), "ab\r\n\ncd");
+    EXPECT_EQ(readLines("Z.TXT", 0, 5), (Lines{{"", 0}, {"", 0}, {"", 0}, {"", 3}, {"", 3}}));
+}
+
 TEST(TextFile, OpenFailuresLeaveNothingOpen) {
     TempDir dir;
     TextFile tf;

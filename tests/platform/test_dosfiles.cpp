@@ -185,6 +185,19 @@ TEST_F(DosFiles, AWrittenFileReplacesTheOldOneOnlyWhenClosed) {
     EXPECT_EQ(readBytes(dir.file("Sub/new file.txt")), "x");
 }
 
+// The temporary file beside a long name must still be a valid name.
+TEST_F(DosFiles, AFileWithALongNameCanBeReplaced) {
+    for (std::size_t length : {200u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'L');
+        writeBytes(dir.file(name), "old");
+        ASSERT_TRUE(writeAll(name, "new"));
+        EXPECT_EQ(readBytes(dir.file(name)), "new");
+        EXPECT_EQ(listDir(dir.path), (std::vector<std::string>{name, "Sub"}));
+        ::unlink(dir.file(name).c_str());
+    }
+}
+
 TEST_F(DosFiles, KeepsTheModeOfTheReplacedFileAndWritesThroughASymlink) {
     writeBytes(dir.file("real.inf"), "old");
     ::chmod(dir.file("real.inf").c_str(), 0640);
