@@ -85,6 +85,14 @@ KB_INLINE void redCards(Draw& draw, const MatchRules& rules, const Lineup& l, Ro
             sendOff(draw, rules, l.drawTable[k], regular, extra, weakened);
 }
 
+// What a penalty kick against goalkeeper row value k certainly does:
+// +1 it always scores, -1 it can never score, 0 it depends on the draws.
+int certainKick(const MatchRules& rules, int k) {
+    if (rules.penaltyMissPercent >= 100) return -1;  // the miss draw is at most 100
+    if (k < 1) return rules.penaltyMissPercent > 0 ? 0 : 1;
+    return k >= rules.penaltyDie ? -1 : 0;  // the penalty die never shows more than k
+}
+
 template <class Draw>
 KB_INLINE ShootoutResult shootout(Draw& draw, const MatchRules& rules, int k1, int k2) {
     if (rules.penaltyMissPercent == 0 && k1 == 0 && k2 == 0) k1 = k2 = rules.penaltyDie / 2;
@@ -93,6 +101,9 @@ KB_INLINE ShootoutResult shootout(Draw& draw, const MatchRules& rules, int k1, i
         s2 += sim_detail::penaltyScores(draw, rules, k1) ? 1 : 0;
         s1 += sim_detail::penaltyScores(draw, rules, k2) ? 1 : 0;
     }
+    // Certain and alike on both sides, a level sudden death never ends.
+    const int certain = certainKick(rules, k1);
+    if (s1 == s2 && certain != 0 && certain == certainKick(rules, k2)) return ShootoutResult::Undecided;
     for (int pair = 0; s1 == s2 && pair < kMaxSuddenDeathPairs; ++pair) {
         s2 += sim_detail::penaltyScores(draw, rules, k1) ? 1 : 0;
         s1 += sim_detail::penaltyScores(draw, rules, k2) ? 1 : 0;

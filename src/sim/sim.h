@@ -51,11 +51,14 @@ void redCardsUn3(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& wea
 // draws nothing.
 void applySendingOff(const DrawEntry& entry, RowSet& regular, RowSet& extra, bool& weakened);
 
-// A shoot-out whose sudden death stays level this many pairs of kicks can
-// only be one where no kick can ever score, or every kick always scores
-// (up to chance of less than 1e-8 otherwise); it ends undecided and the
-// match counts as a draw.
-inline constexpr int kMaxSuddenDeathPairs = 1000;
+// The sudden death of a shoot-out can stay level for ever only when the
+// kicks of both sides are certain and alike: every kick scores, or no kick
+// can score. Such a shoot-out ends undecided after its five pairs and the
+// match counts as a draw. Every other shoot-out is played to its end; with
+// the dice and percentages in their ranges a pair of kicks decides it with
+// a chance of at least 1e-4, so the bound below (a net, never reached in
+// practice: the chance is below e^-100) does not change any result.
+inline constexpr int kMaxSuddenDeathPairs = 1000000;
 enum class ShootoutResult { Team1, Team2, Undecided };
 // keeper1: team 1's goalkeeper row value (team 2 kicks against it).
 ShootoutResult playShootout(int16 keeper1, int16 keeper2);

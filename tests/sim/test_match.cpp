@@ -282,13 +282,13 @@ TEST_F(Match, EndlessShootoutIsBoundedAndCountsAsADraw) {
         EXPECT_EQ(playShootout(0, 0), ShootoutResult::Undecided);
         EXPECT_TRUE(s.finished());
     }
-    // Keepers at the die with a miss chance: nobody scores, but every kick
-    // draws: 5 + 1000 pairs of kicks, two draws each.
+    // Keepers at the die with a miss chance: nobody can score, although
+    // every kick draws; the five pairs are kicked, then it ends.
     simParameters.penaltyDie = 40;
     simParameters.penaltyMissPercent = 5;
     {
         ScriptedDraws s;
-        for (int kick = 0; kick < 2 * (5 + kMaxSuddenDeathPairs); ++kick) s.expect(100, 50).expect(40, 40);
+        for (int kick = 0; kick < 2 * 5; ++kick) s.expect(100, 50).expect(40, 40);
         EXPECT_EQ(playShootout(40, 45), ShootoutResult::Undecided);
         EXPECT_TRUE(s.finished());
     }
@@ -306,6 +306,20 @@ TEST_F(Match, EndlessShootoutIsBoundedAndCountsAsADraw) {
         EXPECT_TRUE(s.finished());
     }
     EXPECT_EQ(rec(), (PairingStats{1, 0, 1, 0, 3, 3, 0, 0}));
+}
+
+// A shoot-out that can be decided is played to its end, however rarely a
+// kick scores: here team 2 can never score (keeper 40 against die 40) and
+// team 1 only when the 99 % miss chance and keeper 39 are both beaten.
+TEST_F(Match, RareGoalsStillDecideTheShootout) {
+    simParameters.penaltyDie = 40;
+    simParameters.penaltyMissPercent = 99;
+    const int levelPairs = 5 + 3000;
+    ScriptedDraws s;
+    s.repeat(2 * levelPairs, 100, 50);              // every kick missed outright
+    s.expect(100, 50).expect(100, 100).expect(40, 40);  // team 1 scores at last
+    EXPECT_EQ(playShootout(40, 39), ShootoutResult::Team1);
+    EXPECT_TRUE(s.finished());
 }
 
 TEST_F(Match, ObfBookings) {
