@@ -98,8 +98,12 @@ void DrawLineupPanel(int i, int j) {
             WriteText("]");
             if (isUnbalanced(l.rowValues)) WriteText(" DZE");
         }
+        // The row values are blanked up to column 18, the panel's last:
+        // a row value of 100 or more (reachable through the players) widens
+        // the line by a digit, and 14 blanks would leave that digit standing
+        // after a later, narrower line ("-80" read as "-800").
         GotoRC(r + 1, 4);
-        BlankAhead(14);
+        BlankAhead(15);
         if (l.active()) drawRowValues(l);
         GotoRC(r + 2, 4);
         BlankAhead(15);

@@ -155,6 +155,18 @@ TEST_F(MainScreenTest, WideValuesAreNeverCutAndLeaveNoRest) {
     stats(1, 1).games = 100000;
     DrawGridCell(1, 1);
     EXPECT_EQ(textAt(8, 21, 14), "        100000");
+
+    // A three-digit row value widens the panel line; the next, narrower
+    // line and an emptied lineup leave no digit of it behind.
+    setRowValues(team1(2), 5, 12, 30, 25, 100);
+    DrawLineupPanel(2, 0);
+    EXPECT_EQ(textAt(10, 1, 18), "    5-12-30-25-100");
+    setRowValues(team1(2), 5, 12, 30, 25, 80);
+    DrawLineupPanel(2, 0);
+    EXPECT_EQ(textAt(10, 1, 18), "    5-12-30-25-80 ");
+    clearLineup(team1(2));
+    DrawLineupPanel(2, 0);
+    EXPECT_EQ(textAt(10, 1, 18), pad("", 18));
 }
 
 TEST_F(MainScreenTest, ColumnTotals) {
