@@ -85,6 +85,9 @@ void NumberField(std::int16_t limit, bool noneAllowed, std::int16_t& value) {
             WriteInt(static_cast<std::int16_t>(v), 1);
             break;
         }
+        // The caller's value follows the typing: a field edited in place
+        // (the red-card rate) is used by the batches that run meanwhile.
+        value = static_cast<std::int16_t>(v);
     }
     value = static_cast<std::int16_t>(v);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "screen/output.h"
 #include "screen/prompt.h"
 #include "spine_support.h"
@@ -87,6 +90,29 @@ TEST_F(PromptTest, NumberFieldSimulatesWhileWaitingAndMarksItsStart) {
     RestoreCursor();
     EXPECT_EQ(platform::console().cursorX, 10);
     EXPECT_EQ(platform::console().cursorY, 23);
+}
+
+// The value the idle work sees while a field edited in place is typed.
+std::int16_t* g_watched = nullptr;
+std::vector<std::int16_t> g_seen;
+bool watchingIdle() {
+    g_seen.push_back(*g_watched);
+    return true;
+}
+
+TEST_F(PromptTest, NumberFieldValueFollowsTheTyping) {
+    std::int16_t rate = 75;
+    g_watched = &rate;
+    g_seen.clear();
+    platform::setIdleWork(&watchingIdle);
+    for (char k : std::string("42\b7\r")) {
+        keys.idle(1);
+        keys.key(k);
+    }
+    GotoRC(23, 10);
+    NumberField(1000, false, rate);
+    EXPECT_EQ(rate, 47);
+    EXPECT_EQ(g_seen, (std::vector<std::int16_t>{75, 4, 42, 4, 47}));
 }
 
 TEST_F(PromptTest, YesNoQuestion) {
