@@ -33,6 +33,20 @@ void drawHardRows(const Lineup& l) {
     for (int r = 1; r <= 5; ++r) WriteText(l.hardness[r] > 0 ? "-- " : "   ");
 }
 
+// First line of a panel at the cursor: the letter, and for an active
+// lineup its total, its hardness and the " DZE" marker.
+void drawPanelHeader(const Lineup& l, char letter, const char* beforeHardness) {
+    WriteText(std::string(1, letter) + ") ");
+    BlankAhead(15);
+    if (!l.active()) return;
+    WriteText("(");
+    WriteInt(l.rowValueTotal(), 3);
+    WriteText(beforeHardness);
+    WriteInt(l.hardnessTotal(), 2);
+    WriteText("]");
+    if (isUnbalanced(l.rowValues)) WriteText(" DZE");
+}
+
 }  // namespace
 
 void DrawMainScreen() {
@@ -88,16 +102,7 @@ void DrawLineupPanel(int i, int j) {
         const Lineup& l = team1(i);
         const int r = panelRow(i);
         GotoRC(r, 1);
-        WriteText(std::string(1, static_cast<char>('a' + i - 1)) + ") ");
-        BlankAhead(15);
-        if (l.active()) {
-            WriteText("(");
-            WriteInt(l.rowValueTotal(), 3);
-            WriteText(")  [");
-            WriteInt(l.hardnessTotal(), 2);
-            WriteText("]");
-            if (isUnbalanced(l.rowValues)) WriteText(" DZE");
-        }
+        drawPanelHeader(l, static_cast<char>('a' + i - 1), ")  [");
         // The row values are blanked up to column 18, the panel's last:
         // a row value of 100 or more (reachable through the players) widens
         // the line by a digit, and 14 blanks would leave that digit standing
@@ -112,16 +117,7 @@ void DrawLineupPanel(int i, int j) {
         const Lineup& l = team2(j);
         const int c = gridColumn(j);
         GotoRC(3, c);
-        WriteText(std::string(1, static_cast<char>('x' + j - 1)) + ") ");
-        BlankAhead(15);
-        if (l.active()) {
-            WriteText("(");
-            WriteInt(l.rowValueTotal(), 3);
-            WriteText(") [");
-            WriteInt(l.hardnessTotal(), 2);
-            WriteText("]");
-            if (isUnbalanced(l.rowValues)) WriteText(" DZE");
-        }
+        drawPanelHeader(l, static_cast<char>('x' + j - 1), ") [");
         GotoRC(4, c + 1);
         BlankAhead(18);
         if (l.active()) drawRowValues(l);

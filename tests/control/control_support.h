@@ -14,18 +14,13 @@
 #include "screen/colours.h"
 #include "screen/mainscreen.h"
 #include "screen/screen.h"
+#include "screen/spine_support.h"
 #include "sim/sim.h"
 
 namespace kb::control_testing {
 
-inline void setRowValues(Lineup& l, int t, int a, int v, int m, int s) {
-    const int values[5] = {t, a, v, m, s};
-    l.rowValues.total = 0;
-    for (int r = 1; r <= 5; ++r) {
-        l.rowValues[r] = static_cast<int16>(values[r - 1]);
-        l.rowValues.total = static_cast<int16>(l.rowValues.total + values[r - 1]);
-    }
-}
+using testing_support::setRowValues;
+using testing_support::textAt;
 
 // A lineup with row values and players that agree (a keeper, no sweeper,
 // three rows of two players).
@@ -36,11 +31,6 @@ inline void makeLineup(Lineup& l, int keeper, int player) {
     for (int row = 3; row <= 5; ++row)
         for (int slot = 1; slot <= 2; ++slot) l.player(row, slot) = static_cast<int16>(player);
     recomputeRowValues(l);
-}
-
-inline std::string textAt(int row, int column, int length) {
-    return platform::rowText(row).substr(static_cast<std::size_t>(column - 1),
-                                         static_cast<std::size_t>(length));
 }
 
 class ControlTest : public ::testing::Test {
