@@ -33,6 +33,20 @@ bool registerSummary(const char* name, SummaryFunction fn) {
 
 void addSummaryLine(std::string line) { registry().lines.push_back(std::move(line)); }
 
+std::string formatRate(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1e", v);
+    std::string text = buf;
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    std::string exponent = text.substr(e + 1);
+    const bool negative = !exponent.empty() && exponent[0] == '-';
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.erase(0, 1);
+    const std::size_t digit = exponent.find_first_not_of('0');
+    exponent = digit == std::string::npos ? "0" : exponent.substr(digit);
+    return text.substr(0, e + 1) + (negative ? "-" : "") + exponent;
+}
+
 void runSummaries() {
     Registry& r = registry();
     std::stable_sort(r.functions.begin(), r.functions.end(),

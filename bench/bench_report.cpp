@@ -27,11 +27,6 @@ constexpr long long kGamesPerPairing = 20000;  // 300,000 games a round
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-std::string rate(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2e", v);
-    return buf;
-}
 
 // kGamesPerPairing games for each of the fifteen pairings, batch by batch.
 void engineLoop(bool obf) {
@@ -92,8 +87,8 @@ void reportSummary() {
         const double engineRate = games / bestEngine, reportRate = games / bestReport;
         char ratio[16];
         std::snprintf(ratio, sizeof ratio, "%.2f", reportRate / engineRate);
-        bench::addSummaryLine(std::string("report ") + rule.name + ": " + rate(reportRate) +
-                              " games/s, engine: " + rate(engineRate) + " games/s, ratio " + ratio);
+        bench::addSummaryLine(std::string("report ") + rule.name + ": " + bench::formatRate(reportRate) +
+                              " games/s, engine: " + bench::formatRate(engineRate) + " games/s, ratio " + ratio);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

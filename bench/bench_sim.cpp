@@ -113,19 +113,6 @@ BENCHMARK(BM_DrawsOnly)->Arg(0)->Arg(1);
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Two significant digits in the short exponent form: 8.1e6.
-std::string rate(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1e", v);
-    std::string text = buf;
-    const std::size_t e = text.find('e');
-    if (e == std::string::npos) return text;
-    std::string exponent = text.substr(e + 1);
-    const bool negative = !exponent.empty() && exponent[0] == '-';
-    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.erase(0, 1);
-    const std::size_t digit = exponent.find_first_not_of('0');
-    exponent = digit == std::string::npos ? "0" : exponent.substr(digit);
-    return text.substr(0, e + 1) + (negative ? "-" : "") + exponent;
-}
 
 // The summary: the same matches timed with and without the match around
 // their draws; the best of five rounds of each.
@@ -157,8 +144,8 @@ void simSummary() {
         char perMatch[16];
         std::snprintf(perMatch, sizeof perMatch, "%.1f", static_cast<double>(draws) / matches);
         std::printf("sim %s: %s draws per match\n", rule.name, perMatch);
-        bench::addSummaryLine(std::string("match ") + rule.name + ": " + rate(matchRate) +
-                              " matches/s, draws-only: " + rate(drawRate) + " matches/s, ratio " + ratio);
+        bench::addSummaryLine(std::string("match ") + rule.name + ": " + bench::formatRate(matchRate) +
+                              " matches/s, draws-only: " + bench::formatRate(drawRate) + " matches/s, ratio " + ratio);
     }
     setSimulationDefaults();
     clearAllLineupsAndStats();

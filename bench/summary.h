@@ -17,6 +17,9 @@ bool registerSummary(const char* name, SummaryFunction fn);
 // Adds one line (without line break) to the summary.
 void addSummaryLine(std::string line);
 
+// A rate with two significant digits in the short form 8.1e6.
+std::string formatRate(double v);
+
 // Runs the registered functions and prints the collected lines (bench_main).
 void runSummaries();
 
