@@ -237,6 +237,7 @@ void feedKeyByte(KeyDecoder& d, unsigned char b, std::int64_t nowMs) {
                 d.state = State::Csi;
                 d.discarding = true;
             } else {
+                if (d.sequence.empty()) pushExtended(d, altLetterScanCode('O'));  // Alt+O, then b
                 toGround(d);
                 ground(d, b, nowMs);
             }
@@ -251,6 +252,9 @@ void feedKeyBytes(KeyDecoder& d, std::string_view bytes, std::int64_t nowMs) {
 void expireKeySequence(KeyDecoder& d, std::int64_t nowMs) {
     if (d.state == KeyDecoder::State::Ground || nowMs - d.lastByteMs < kEscDelayMs) return;
     if (d.state == KeyDecoder::State::Escape) push(d, 27);
+    // "ESC O" with nothing after it is Alt with the letter O, not the start
+    // of an SS3 sequence.
+    if (d.state == KeyDecoder::State::Ss3 && d.sequence.empty()) pushExtended(d, altLetterScanCode('O'));
     toGround(d);
 }
 

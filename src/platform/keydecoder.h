@@ -50,7 +50,7 @@ inline constexpr std::size_t kMaxWaitingKeys = 4096;
 void feedKeyByte(KeyDecoder& d, unsigned char byte, std::int64_t nowMs);
 void feedKeyBytes(KeyDecoder& d, std::string_view bytes, std::int64_t nowMs);
 // Settles an unfinished sequence whose last byte is kEscDelayMs old: a lone
-// ESC becomes the ESC key, anything longer is dropped.
+// ESC becomes the ESC key, a lone "ESC O" Alt+O, anything longer is dropped.
 void expireKeySequence(KeyDecoder& d, std::int64_t nowMs);
 // Milliseconds until expireKeySequence would settle something; -1 when no
 // sequence is unfinished.

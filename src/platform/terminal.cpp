@@ -212,14 +212,30 @@ void handleSignals() {
     _exit(1);
 }
 
-void readInput() {
+// Takes what is waiting. A hung-up terminal reads as 0 bytes (or EIO)
+// while poll() reports it readable, so `pollSaidReady` with nothing read
+// means the terminal has gone.
+void readInput(bool pollSaidReady = false) {
     char buf[512];
     ssize_t n = read(kIn, buf, sizeof buf);
     if (n > 0) {
         feedKeyBytes(g_keys, std::string_view(buf, static_cast<std::size_t>(n)), nowMs());
-    } else if (n < 0 && errno == EIO) {
+    } else if ((n < 0 && errno == EIO) || (n == 0 && pollSaidReady)) {
         terminalLost();
     }
+}
+
+// A busy program reads without waiting in poll(); it looks for a hang-up
+// this often so that it does not go on simulating for a terminal that is
+// gone.
+constexpr int kHangupCheckMs = 100;
+std::int64_t g_lastHangupCheckMs = 0;
+
+void checkHangup(std::int64_t now) {
+    if (now - g_lastHangupCheckMs < kHangupCheckMs) return;
+    g_lastHangupCheckMs = now;
+    pollfd pf{kIn, POLLIN, 0};
+    if (poll(&pf, 1, 0) > 0 && (pf.revents & (POLLHUP | POLLERR | POLLNVAL))) readInput(true);
 }
 
 void showFrame() {
@@ -239,6 +255,7 @@ public:
         handleSignals();
         readInput();
         std::int64_t now = nowMs();
+        if (g_keys.keys.empty()) checkHangup(now);
         expireKeySequence(g_keys, now);
         if (now - g_lastFrameMs >= kMinFrameIntervalMs) showFrame();
         return takeKey(g_keys, key);
@@ -255,10 +272,10 @@ public:
         pollfd fds[2] = {{kIn, POLLIN, 0}, {g_wakePipe[0], POLLIN, 0}};
         int r = poll(fds, 2, timeout);
         if (r > 0) {
-            if (fds[0].revents & POLLIN)
+            if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+                readInput(true);  // what is left, or the end
+            else if (fds[0].revents & POLLIN)
                 readInput();
-            else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-                terminalLost();
         }
         handleSignals();
         expireKeySequence(g_keys, nowMs());

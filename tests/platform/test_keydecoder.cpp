@@ -103,6 +103,8 @@ const std::vector<Case>& cases() {
         {"alt+m", "\x1bm", ext(50)},
         {"alt+z", "\x1bz", ext(44)},
         {"alt+shift+x", "\x1bX", ext(45)},
+        {"alt+shift+o: ESC O and nothing after it", "\x1bO", ext(24)},
+        {"alt+shift+o, then a key", "\x1bO\r", {0, 24, 13}},
         // Keypad in application mode.
         {"keypad enter", "\x1bOM", {13}},
         {"keypad digit", "\x1bOq", {'1'}},
@@ -120,7 +122,7 @@ const std::vector<Case>& cases() {
         {"alt+digit", "\x1b" "1", {}},
         {"alt+return", "\x1b\r", {}},
         {"unfinished CSI at timeout", "\x1b[1;5", {}},
-        {"unfinished SS3 at timeout", "\x1bO", {}},
+        {"unfinished SS3 at timeout", "\x1bO1", {}},
         {"ESC [ at timeout", "\x1b[", {}},
         {"overlong sequence", "\x1b[" + std::string(200, '1') + "~", {}},
         // Sequences among other keys.

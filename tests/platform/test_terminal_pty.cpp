@@ -50,6 +50,37 @@ int childEchoKeys(int result) {
     return 0;
 }
 
+// Like childEchoKeys, but SIGHUP never reaches the program (blocked), so
+// only the terminal itself can tell that it has gone.
+int childEchoKeysDeafToHangup(int result) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGHUP);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    return childEchoKeys(result);
+}
+
+// A program that always has work: it polls for keys between steps and never
+// blocks. SIGHUP is blocked as above.
+int childBusyDeafToHangup(int result) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGHUP);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    std::string error;
+    if (!TerminalStart(error)) return 2;
+    gotoXY(1, 1);
+    writeText("Hallo");
+    for (long step = 0;; ++step) {
+        if (keyWaiting() && readKey() == 'q') break;
+        gotoXY(1, 2);
+        writeText(std::to_string(step));
+    }
+    TerminalStop();
+    (void)!write(result, "done", 4);
+    return 0;
+}
+
 int childStartOnly(int result) {
     std::string error;
     bool ok = TerminalStart(error);
@@ -103,6 +134,12 @@ public:
         ws.ws_col = static_cast<unsigned short>(columns);
         ws.ws_row = static_cast<unsigned short>(rows);
         ioctl(master_, TIOCSWINSZ, &ws);
+    }
+
+    // The terminal goes away (its window is closed).
+    void hangUp() {
+        close(master_);
+        master_ = -1;
     }
 
     void send(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
@@ -251,6 +288,34 @@ TEST(TerminalPty, SigtermRestoresTheTerminal) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_TRUE(endsWith(pty.output, kLeaveTail));
     expectModesRestored(pty);
+}
+
+TEST(TerminalPty, HangupAndQuitSignalsRestoreTheTerminal) {
+    for (int sig : {SIGHUP, SIGQUIT}) {
+        Pty pty(childEchoKeys, 80, 25);
+        ASSERT_TRUE(pty.ok());
+        ASSERT_NE(pty.waitFor("Hallo"), std::string::npos);
+        kill(pty.pid(), sig);
+        int status = pty.finish();
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_TRUE(endsWith(pty.output, kLeaveTail)) << sig;
+        expectModesRestored(pty);
+    }
+}
+
+TEST(TerminalPty, ATerminalThatGoesAwayEndsTheProgramInsteadOfSpinning) {
+    // Waiting for a key, and busy between key polls.
+    for (auto child : {childEchoKeysDeafToHangup, childBusyDeafToHangup}) {
+        Pty pty(child, 80, 25);
+        ASSERT_TRUE(pty.ok());
+        ASSERT_NE(pty.waitFor("Hallo"), std::string::npos);
+        pty.hangUp();
+        int status = pty.finish(3000);
+        ASSERT_NE(status, -1) << "the program kept running on a closed terminal";
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+    }
 }
 
 TEST(TerminalPty, ResizeRepaintsAndATooSmallWindowWaits) {
