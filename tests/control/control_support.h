@@ -33,35 +33,17 @@ inline void makeLineup(Lineup& l, int keeper, int player) {
     recomputeRowValues(l);
 }
 
-class ControlTest : public ::testing::Test {
+// The screen tests' set-up, with the scheduler as the idle work, small
+// batches and the default parameter file name.
+class ControlTest : public testing_support::SpineScreenTest {
 protected:
     void SetUp() override {
-        platform::setBackend(&keys);
+        SpineScreenTest::SetUp();
         platform::setIdleWork(&SchedulerStep);
-        platform::setWrap(false);
-        setSimulationDefaults();
-        clearAllLineupsAndStats();
-        for (PairingStats& t : columnTotals) t = PairingStats{};
         simParameters.gamesPerBatch = 10;
-        simParameters.obfRule = true;
         simParameters.disciplineMatrixFile.clear();
-        obfRuleLabel = "<Oberfoul>";
-        batchCounter = 0;
         parameterFileName = "KELBROSA.INF";
-        InitColourSchemes();
-        displaySettings.colourSpec = ColourScheme(1);
-        displaySettings.updateFrequency = 5;
-        ResetShadow();
-        ApplyColourSpec(displaySettings.colourSpec);
-        platform::setColours(7, 0);
-        platform::clearConsole();
     }
-    void TearDown() override {
-        platform::setIdleWork(nullptr);
-        platform::setBackend(nullptr);
-    }
-
-    platform::ScriptedBackend keys;
 };
 
 }  // namespace kb::control_testing
