@@ -1,6 +1,6 @@
-// The nine built-in colour schemes and the reader of a colour
-// specification: fifteen blank-separated numbers, each painting one plane of
-// one screen area (or, the fifteenth, the highlight colour of the counts).
+// The nine built-in colour schemes and the reader of a colour text:
+// fifteen blank-separated numbers, each painting one plane of one screen
+// area (or, the fifteenth, the highlight colour of the counts).
 #include "screen/colours.h"
 
 #include <array>

@@ -1,5 +1,5 @@
-// Colour schemes: a colour specification is fifteen numbers separated by
-// blanks that paint the screen shadow area by area.
+// Colour schemes: a colour text is fifteen numbers separated by blanks that
+// paint the screen shadow area by area.
 #pragma once
 
 #include <cstdint>

@@ -34,6 +34,13 @@ inline std::string rowRest(int row, int column) {
     return platform::rowText(row).substr(static_cast<std::size_t>(column - 1));
 }
 
+// Idle work that only counts how often it ran.
+inline int g_idleSteps = 0;
+inline bool countingIdle() {
+    ++g_idleSteps;
+    return true;
+}
+
 class SpineScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -107,12 +107,12 @@ TEST_F(ColourTest, TokenRules) {
 
 TEST_F(ColourTest, TextIsReadOnlyUpToEightyCharacters) {
     // Fourteen ones, then the fifteenth number beyond column 80.
-    std::string spec;
-    for (int k = 0; k < 14; ++k) spec += "1 ";
-    spec.resize(80, ' ');
-    ApplyColourSpec(spec + "9");
+    std::string colours;
+    for (int k = 0; k < 14; ++k) colours += "1 ";
+    colours.resize(80, ' ');
+    ApplyColourSpec(colours + "9");
     EXPECT_EQ(HighlightColour(), 11);
-    ApplyColourSpec(spec.substr(0, 79) + "9");
+    ApplyColourSpec(colours.substr(0, 79) + "9");
     EXPECT_EQ(HighlightColour(), 9);
 }
 

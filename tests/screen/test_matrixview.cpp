@@ -8,11 +8,8 @@ namespace {
 
 using testing_support::textAt;
 
-int g_idleSteps = 0;
-bool countingIdle() {
-    ++g_idleSteps;
-    return true;
-}
+using testing_support::countingIdle;
+using testing_support::g_idleSteps;
 
 class MatrixViewTest : public testing_support::SpineScreenTest {};
 
