@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "sim/sim.h"
 
 namespace kb::bench {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench_lineups.h"
-#include "control/model.h"
+#include "model/model.h"
 #include "control/report.h"
 #include "files/keywordfile.h"
 #include "files/loadsave.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "sim/random.h"
 #include "sim/sim.h"
 #include "bench_lineups.h"

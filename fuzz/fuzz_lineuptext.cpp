@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "files/paramfile.h"
 
 using namespace kb;

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "files/keywordfile.h"
 #include "files/loadsave.h"
 #include "screen/colours.h"

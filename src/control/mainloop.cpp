@@ -2,7 +2,7 @@
 // background simulation.
 #include "control/mainloop.h"
 
-#include "control/model.h"
+#include "model/model.h"
 #include "control/scheduler.h"
 #include "dialogs/dialogs.h"
 #include "files/keywordfile.h"

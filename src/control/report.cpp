@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "control/scheduler.h"
 #include "files/loadsave.h"
 #include "files/matrixfile.h"

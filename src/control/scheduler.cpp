@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "screen/mainscreen.h"
 #include "screen/screen.h"

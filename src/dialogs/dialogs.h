@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "control/model.h"
+#include "model/model.h"
 
 namespace kb {
 

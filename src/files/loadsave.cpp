@@ -1,6 +1,6 @@
 #include "files/loadsave.h"
 
-#include "control/model.h"
+#include "model/model.h"
 #include "files/keywordfile.h"
 #include "files/paramfile.h"
 #include "platform/files.h"

@@ -1,6 +1,6 @@
 #include "files/matrixfile.h"
 
-#include "control/model.h"
+#include "model/model.h"
 #include "files/textfile.h"
 #include "screen/mainscreen.h"
 #include "screen/matrixview.h"

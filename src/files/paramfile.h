@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/model.h"
+#include "model/model.h"
 
 namespace kb {
 

@@ -2,7 +2,7 @@
 // grid and the column totals.
 #pragma once
 
-#include "control/model.h"
+#include "model/model.h"
 
 namespace kb {
 

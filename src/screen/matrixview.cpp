@@ -1,7 +1,7 @@
 // The discipline matrix on a screen of its own.
 #include "screen/matrixview.h"
 
-#include "control/model.h"
+#include "model/model.h"
 #include "platform/platform.h"
 #include "screen/output.h"
 #include "screen/screen.h"

@@ -4,7 +4,7 @@
 // The public functions of sim.h are thin wrappers of these.
 #pragma once
 
-#include "control/model.h"
+#include "model/model.h"
 #include "sim/random.h"
 
 #define KB_INLINE [[gnu::always_inline]] inline

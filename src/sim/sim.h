@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "sim/random.h"
 
 namespace kb {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "control/scheduler.h"
 #include "platform/console.h"
 #include "platform/platform.h"

@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "control/report.h"
 #include "files/keywordfile.h"
 #include "sim/random.h"

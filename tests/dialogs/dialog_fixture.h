@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "screen/colours.h"

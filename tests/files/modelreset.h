@@ -1,7 +1,7 @@
 // Puts the shared model back to the values of a fresh start.
 #pragma once
 
-#include "control/model.h"
+#include "model/model.h"
 #include "files/keywordfile.h"
 #include "screen/colours.h"
 #include "sim/sim.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "files/fileutil.h"
 #include "files/loadsave.h"
 #include "files/modelreset.h"

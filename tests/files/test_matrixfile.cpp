@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "files/fileutil.h"
 #include "files/matrixfile.h"
 #include "files/modelreset.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "files/fileutil.h"
 #include "files/loadsave.h"
 #include "files/modelreset.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "control/model.h"
+#include "model/model.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "screen/colours.h"

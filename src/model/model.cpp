@@ -1,4 +1,4 @@
-#include "control/model.h"
+#include "model/model.h"
 
 namespace kb {
 
