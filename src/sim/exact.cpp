@@ -927,13 +927,72 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Per-component sizes that drive the work of a pair: the number of sweeper
+// values and the widths of the rows S, V and M.
+struct Shape {
+    double sweepers, s, v, m;
+};
+
+Shape shapeOf(const Component& c) {
+    auto width = [](const Dist& d) { return static_cast<double>(d.p.size()); };
+    return Shape{width(c.row[kRowA]), width(c.row[kRowS]), width(c.row[kRowV]), width(c.row[kRowM])};
+}
+
+// The sums over all component pairs of what the pair loop does, formed from
+// sums over each side alone (every term is a product of one function of
+// each side).
+struct CostTerms {
+    double pairs = 0;     // component pairs
+    double products = 0;  // sweeper pairs x points of the three differences
+    double convolutions = 0;
+};
+
+CostTerms costTerms(const Side& one, const Side& two) {
+    // Moments of one side: index bits 1 = s, 2 = v, 4 = m, weighted by the
+    // sweeper count (a) or not (b).
+    auto moments = [](const Side& side, std::array<double, 8>& a, std::array<double, 8>& b) {
+        a.fill(0);
+        b.fill(0);
+        for (const Component& c : side.components) {
+            const Shape sh = shapeOf(c);
+            for (int bits = 0; bits < 8; ++bits) {
+                double f = 1;
+                if (bits & 1) f *= sh.s;
+                if (bits & 2) f *= sh.v;
+                if (bits & 4) f *= sh.m;
+                a[static_cast<std::size_t>(bits)] += sh.sweepers * f;
+                b[static_cast<std::size_t>(bits)] += f;
+            }
+        }
+    };
+    std::array<double, 8> a1, b1, a2, b2;
+    moments(one, a1, b1);
+    moments(two, a2, b2);
+    enum { S = 1, V = 2, M = 4 };
+    CostTerms t;
+    t.pairs = b1[0] * b2[0];
+    // (s1 + v2)(s2 + v1)(m1 + m2), the widths of the three differences.
+    t.products = a1[S | M] * a2[S] + a1[S | V | M] * a2[0] + a1[M] * a2[V | S] + a1[V | M] * a2[V] +
+                 a1[S] * a2[S | M] + a1[S | V] * a2[M] + a1[0] * a2[V | S | M] + a1[V] * a2[V | M];
+    t.convolutions = b1[S] * b2[V] + b1[V] * b2[S] + b1[M] * b2[M];
+    return t;
+}
+
+}  // namespace
+
 double exactCostEstimate(const Lineup& team1, const Lineup& team2, const SimParameters& params,
                          const DisciplineMatrix& matrix) {
     const Rules rules = rulesOf(params);
     const Side one = makeSide(team1, rules, matrix, true);
     const Side two = makeSide(team2, rules, matrix, true);
-    return 1e-7 * (one.multisets + two.multisets) +
-           2e-6 * static_cast<double>(one.components.size()) * static_cast<double>(two.components.size());
+    const double building = 1e-6 * (one.multisets + two.multisets);
+    if (!one.built || !two.built) return building + 1e-6 * one.multisets * two.multisets;
+    const CostTerms t = costTerms(one, two);
+    // Seconds per unit, fitted on the benchmark's lineups under both rules
+    // with and without extra time (within a factor of about 3 there).
+    return building + 2e-4 + 1e-5 * t.pairs + 8e-10 * t.products + 2e-9 * t.convolutions;
 }
 
 ExactResult exactPairing(const Lineup& team1, const Lineup& team2, const SimParameters& params,
