@@ -499,3 +499,130 @@ TEST_F(ExactSmall, UndecidableShootoutIsADraw) {
 
 }  // namespace
 }  // namespace kb
+
+namespace kb {
+namespace {
+
+// ---- Agreement with the simulated match on lineups of the usual size ---------
+
+struct Figures11 {
+    int goalkeeper, sweeper;
+    std::vector<int> v, m, s;
+    RowSet hardness, extra;
+};
+
+Lineup full(const Figures11& f) {
+    Lineup l = makeLineup(Players{f.goalkeeper, f.sweeper, f.v, f.m, f.s}, f.hardness);
+    l.hardness.total = 0;
+    for (int r = 1; r <= 5; ++r) l.hardness.total = static_cast<int16>(l.hardness.total + l.hardness[r]);
+    l.extraPoints = f.extra;
+    for (int r = 1; r <= 5; ++r) l.extraPoints.total = static_cast<int16>(l.extraPoints.total + f.extra[r]);
+    recomputeRowValues(l);
+    return l;
+}
+
+struct Usual {
+    std::string name;
+    Lineup one, two;
+    SimParameters params;
+    std::vector<std::vector<int>> matrixRows;  // column of team 1's hardness, rows 1..10 (empty: default)
+};
+
+std::vector<Usual> usualCases() {
+    const Lineup a = full({14, 6, {7, 7, 6}, {9, 9, 8}, {11, 10, 10}, rows(0, 1, 2, 1, 1), rows(0, 0, 2, 0, 2)});
+    const Lineup d = full({11, 8, {10, 10}, {9, 9, 9}, {14, 13}, rows(0, 0, 4, 0, 2), rows(2, 0, 0, 1, 0)});
+    const Lineup e = full({13, 7, {6, 6, 6, 6}, {7, 7, 7}, {13, 12}, rows(1, 2, 1, 1, 1), rows(0, 0, 0, 0, 0)});
+    const Lineup y = full({12, -1, {9, 9, 9, 9}, {8, 8, 8}, {12, 11}, rows(0, 0, 3, 1, 0), rows(0, 0, 1, 0, 0)});
+    const Lineup z = full({12, 9, {9, 9}, {10, 10}, {13, 12, 12}, rows(1, 1, 2, 2, 2), rows(0, 2, 0, 0, 0)});
+    // Seven players, so that UN3 with extra time stays small.
+    const Lineup small1 = full({10, 5, {12, 11}, {10, 9}, {13, 12}, rows(1, 0, 1, 1, 1), rows(0, 0, 0, 2, 0)});
+    const Lineup small2 = full({9, 6, {11, 11}, {10, 10}, {12, 12}, rows(0, 1, 1, 2, 1), rows(0, 0, 1, 0, 0)});
+    std::vector<Usual> cases;
+    SimParameters base;
+    {
+        Usual u{"OBF", a, z, base, {}};
+        cases.push_back(u);
+    }
+    {
+        Usual u{"OBF, extra time and shoot-out, misses", d, y, base, {}};
+        u.params.extraTime = true;
+        u.params.shootout = true;
+        u.params.penaltyMissPercent = 15;
+        cases.push_back(u);
+    }
+    {
+        // 3, 40 and 400 bookings: the walk over the draws and, above its
+        // limit, the alternating sum.
+        Usual u{"OBF, many bookings", e, a, base, {{3}, {3}, {3}, {3}, {3}, {40}, {40}, {40}, {400}, {400}}};
+        u.params.extraTime = true;
+        cases.push_back(u);
+    }
+    {
+        Usual u{"UN3", z, d, base, {}};
+        u.params.obfRule = false;
+        u.params.redCardRate = 300;
+        cases.push_back(u);
+    }
+    {
+        Usual u{"UN3, extra time and shoot-out", small1, small2, base, {}};
+        u.params.obfRule = false;
+        u.params.redCardRate = 400;
+        u.params.extraTime = true;
+        u.params.shootout = true;
+        cases.push_back(u);
+    }
+    return cases;
+}
+
+TEST(ExactUsual, AgreesWithTheSimulatedMatch) {
+    constexpr int kGames = 400000;
+    for (const Usual& u : usualCases()) {
+        setSimulationDefaults();
+        clearAllLineupsAndStats();
+        seedRandom(777);
+        simParameters = u.params;
+        team1(1) = u.one;
+        team2(1) = u.two;
+        const bool obf = u.params.obfRule;
+        if (!u.matrixRows.empty()) {
+            const int column = std::clamp<int>(u.one.hardness.total, 0, 10);
+            for (int r = 1; r <= 10; ++r)
+                disciplineMatrix.at(r, column) = static_cast<int16>(u.matrixRows[static_cast<std::size_t>(r) - 1][0]);
+        }
+        buildDrawTable(team1(1), obf);
+        buildDrawTable(team2(1), obf);
+        const ExactResult e = exactPairing(team1(1), team2(1), simParameters, disciplineMatrix);
+        EXPECT_NEAR(e.win + e.draw + e.loss, 1.0, 1e-12) << u.name;
+
+        PairingStats& rec = stats(1, 1);
+        rec.chances1 = chanceCount(team1(1).rowValues, team2(1).rowValues, false);
+        rec.chances2 = chanceCount(team2(1).rowValues, team1(1).rowValues, false);
+        double squares1 = 0, squares2 = 0;
+        for (int g = 0; g < kGames; ++g) {
+            const std::int64_t before1 = rec.goals1, before2 = rec.goals2;
+            playMatch(1, 1, obf);
+            squares1 += static_cast<double>((rec.goals1 - before1) * (rec.goals1 - before1));
+            squares2 += static_cast<double>((rec.goals2 - before2) * (rec.goals2 - before2));
+        }
+        auto share = [&](std::int32_t count, double p, const char* what) {
+            const double sigma = std::sqrt(p * (1 - p) / kGames);
+            EXPECT_NEAR(static_cast<double>(count) / kGames, p, 4.5 * sigma + 1e-12) << u.name << ": " << what;
+        };
+        share(rec.team1Wins, e.win, "wins");
+        share(rec.draws, e.draw, "draws");
+        share(rec.team2Wins, e.loss, "defeats");
+        auto mean = [&](std::int64_t sum, double squares, double exact, const char* what) {
+            const double m = static_cast<double>(sum) / kGames;
+            const double sigma = std::sqrt((squares / kGames - m * m) / kGames);
+            EXPECT_NEAR(m, exact, 4.5 * sigma + 1e-12) << u.name << ": " << what;
+        };
+        mean(rec.goals1, squares1, e.goals1, "goals of team 1");
+        mean(rec.goals2, squares2, e.goals2, "goals of team 2");
+    }
+    setSimulationDefaults();
+    clearAllLineupsAndStats();
+    resetRandom();
+}
+
+}  // namespace
+}  // namespace kb
