@@ -3,6 +3,8 @@
 # to find it): `make run` builds only the program and starts it, without
 # make's directory chatter; `make test` stops and says what is missing.
 source "$(dirname "$0")/lib.sh" "$1"
+# As typed in a shell: nothing from a make that may be running this test.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 
 src=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir tree
