@@ -227,34 +227,20 @@ void CompleteFileName(std::string& name, std::size_t capacity) {
     CompleteFileNameIn(name, std::string(1, letter) + ":", platform::currentDirectory(letter), capacity);
 }
 
-}  // namespace kb
-
-namespace kb {
-
-namespace {
-
-// One existing file for the name: itself, or the single file its wildcards
-// match.
-bool singleFile(const std::string& candidate, std::string& name) {
-    if (candidate.find_first_of("*?") == std::string::npos) {
-        if (!platform::fileExists(candidate)) return false;
-        name = candidate;
-        return true;
-    }
-    std::string only;
-    if (platform::countMatchingFiles(candidate, only) != 1) return false;
-    name = only;
-    return true;
-}
-
-}  // namespace
-
 bool FindTypedFile(const std::string& typed, std::string& name) {
     if (typed.empty()) return false;
-    if (singleFile(typed, name)) return true;
+    // One existing file: the name itself, or the single file its wildcards
+    // match.
+    std::string only;
+    if (platform::countMatchingFiles(typed, only) == 1) {
+        name = only;
+        return true;
+    }
     std::string completed = typed;
     CompleteFileName(completed, std::string::npos);
-    return singleFile(completed, name);
+    if (platform::countMatchingFiles(completed, only) != 1) return false;
+    name = only;
+    return true;
 }
 
 }  // namespace kb
