@@ -145,6 +145,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     const std::string name = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
+    if (ParameterFileKind(name) == FileKind::Directory) {
+        err << "kelbrosanter: parameter file '" << name << "' is a directory\n";
+        return 1;
+    }
     if (!platform::fileExists(name)) {
         err << "kelbrosanter: parameter file '" << name << "' not found\n";
         return 1;
@@ -163,8 +167,9 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
             err << "kelbrosanter: cannot read parameter file '" << name << "'\n";
             return 1;
     }
-    if (!cmd.matrixFile.empty() && !ReadMatrixFile(cmd.matrixFile)) {
-        err << "kelbrosanter: cannot read discipline matrix file '" << cmd.matrixFile << "'\n";
+    std::string matrixName;  // --matrix, else the one the parameter file names
+    if (!ReadMatrixForRun(cmd.matrixFile, matrixName)) {
+        err << "kelbrosanter: cannot read discipline matrix file '" << matrixName << "'\n";
         return 1;
     }
     const bool team1Active = activeCount(1, 5) > 0;

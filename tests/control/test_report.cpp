@@ -211,6 +211,57 @@ TEST_F(ReportTest, MatrixFileIsReadAndChangesTheEstimates) {
     EXPECT_GT(std::stod(rows(none.out)[1][2]), std::stod(rows(many.out)[1][2]) + 1.0);
 }
 
+TEST_F(ReportTest, TheMatrixFileNamedInTheParameterFileIsUsedUnlessMatrixOverridesIt) {
+    const char* hard = "12-110110910-112131108-11415-102000304010000000000";
+    std::string zeros, fives;
+    for (int r = 0; r < 10; ++r) {
+        zeros += "0 0 0 0 0 0 0 0 0 0 0\n";
+        fives += "0 5 5 5 5 5 5 5 5 5 5\n";
+    }
+    // Names relative to the working directory: a value in the parameter file
+    // holds at most 60 characters.
+    const std::string zeroFile = "zero.txt", fiveFile = "five.txt";
+    writeFile(zeroFile, zeros);
+    writeFile(fiveFile, fives);
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(dir);
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{oldCwd};
+    auto named = [&](const std::string& matrix) {
+        return writeFile("NAMED.INF", line("Version", "Kelbrosanter * 4") + line("DMatrix-Datei", matrix) +
+                                          line("Team a", hard) + line("Team x", kTeamX));
+    };
+    const std::vector<std::string> games = {"--report", "--games", "4000"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = games;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    };
+    Run byName = with({named(fiveFile)});
+    Run byOption = with({"--matrix", fiveFile, named(zeroFile)});
+    Run zero = with({"--matrix", zeroFile, named(fiveFile)});
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    ASSERT_EQ(byOption.status, 0) << byOption.err;
+    ASSERT_EQ(zero.status, 0) << zero.err;
+    EXPECT_EQ(byName.out, byOption.out);
+    EXPECT_NE(byName.out, zero.out);
+
+    Run missing = with({named("gone.mat")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "kelbrosanter: cannot read discipline matrix file 'gone.mat'\n");
+    EXPECT_EQ(with({"--matrix", zeroFile, named("gone.mat")}).status, 0);
+}
+
+TEST_F(ReportTest, ADirectoryAsParameterFileIsReportedAsSuch) {
+    fs::create_directories(dir / "adir");
+    Run r = run({"--report", (dir / "adir").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kelbrosanter: parameter file '" + (dir / "adir").string() + "' is a directory\n");
+}
+
 double binomial(int n, int k, double p) {
     double c = 1;
     for (int t = 1; t <= k; ++t) c = c * (n - k + t) / t;
