@@ -14,6 +14,7 @@
 
 #include "model/model.h"
 #include "control/report.h"
+#include "control/reportrun.h"
 #include "files/keywordfile.h"
 #include "sim/random.h"
 #include "sim/sim.h"
@@ -101,56 +102,114 @@ std::vector<std::vector<std::string>> rows(const std::string& out) {
 }
 
 TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
-    CommandLine c = ParseCommandLine({"--report", "--games", "500", "--seed", "9", "--matrix", "m.txt", "f.inf"});
+    CommandLine c = ParseCommandLine({"--report", "--games", "500", "--seed", "9", "--matrix", "m.txt", "--jobs", "3",
+                                      "--precision", "0.25", "--format", "csv", "f.inf"});
     EXPECT_EQ(c.mode, CommandMode::Report);
     EXPECT_EQ(c.games, 500);
     EXPECT_TRUE(c.seedGiven);
     EXPECT_EQ(c.seed, 9u);
     EXPECT_EQ(c.matrixFile, "m.txt");
+    EXPECT_EQ(c.jobs, 3);
+    EXPECT_EQ(c.precision, 0.25);
+    EXPECT_EQ(c.format, ReportFormat::Csv);
     EXPECT_EQ(c.file, "f.inf");
+
+    // The same with --option=VALUE.
+    CommandLine e = ParseCommandLine({"--report", "--games=500", "--seed=9", "--matrix=m.txt", "--jobs=3",
+                                      "--precision=0.25", "--format=csv", "f.inf"});
+    EXPECT_EQ(e.mode, CommandMode::Report);
+    EXPECT_EQ(e.games, c.games);
+    EXPECT_EQ(e.seed, c.seed);
+    EXPECT_EQ(e.matrixFile, c.matrixFile);
+    EXPECT_EQ(e.jobs, c.jobs);
+    EXPECT_EQ(e.precision, c.precision);
+    EXPECT_EQ(e.format, c.format);
+    EXPECT_EQ(e.file, c.file);
+
+    CommandLine defaults = ParseCommandLine({"--report"});
+    EXPECT_EQ(defaults.games, 100000);
+    EXPECT_EQ(defaults.jobs, 0) << "every usable CPU";
+    EXPECT_EQ(defaults.precision, 0.0);
+    EXPECT_EQ(defaults.format, ReportFormat::Text);
+    EXPECT_FALSE(defaults.seedGiven);
+    EXPECT_EQ(ParseCommandLine({"--report", "--format", "json"}).format, ReportFormat::Json);
+    EXPECT_EQ(ParseCommandLine({"--report", "--format=text"}).format, ReportFormat::Text);
+    EXPECT_EQ(ParseCommandLine({"--report", "--games", "1000000000000"}).games, 1000000000000);
+    EXPECT_EQ(ParseCommandLine({"--report", "--seed", "18446744073709551615"}).seed, 18446744073709551615u);
+    EXPECT_EQ(ParseCommandLine({"--report", "--precision", "2"}).precision, 2.0);
+    EXPECT_EQ(ParseCommandLine({"--report", "--precision", ".5"}).precision, 0.5);
+    EXPECT_EQ(ParseCommandLine({"--report", "--jobs", "1024"}).jobs, 1024);
 
     EXPECT_EQ(ParseCommandLine({}).mode, CommandMode::Screen);
     EXPECT_EQ(ParseCommandLine({"x.inf", "ignored"}).file, "x.inf");
     EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
     EXPECT_EQ(ParseCommandLine({"--version"}).mode, CommandMode::Version);
 
-    const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"},
-        {"--report", "--games"},
-        {"--report", "--games", "12x"},
-        {"--report", "--games", "0"},
-        {"--report", "--games", "-5"},
-        {"--report", "--games", "10000001"},
-        {"--report", "--seed", "abc"},
-        {"--report", "--matrix"},
-        {"--games", "100"},
+    const struct {
+        std::vector<std::string> args;
+        const char* message;  // part of it
+    } bad[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--report", "--games"}, "--games needs a number"},
+        {{"--report", "--games="}, "--games needs a number"},
+        {{"--report", "--games", "12x"}, "--games: not a positive whole number: '12x'"},
+        {{"--report", "--games", "0"}, "--games: not a positive whole number"},
+        {{"--report", "--games", "-5"}, "--games: not a positive whole number"},
+        {{"--report", "--games", "1000000000001"}, "--games: too large: '1000000000001'"},
+        {{"--report", "--games=99999999999999999999999"}, "--games: too large"},
+        {{"--report", "--seed", "abc"}, "--seed: not a whole number: 'abc'"},
+        {{"--report", "--seed", "18446744073709551616"}, "--seed: too large: '18446744073709551616'"},
+        {{"--report", "--seed=123456789012345678901234567890"}, "--seed: too large"},
+        {{"--report", "--matrix"}, "--matrix needs a file name"},
+        {{"--report", "--matrix="}, "--matrix needs a file name"},
+        {{"--report", "--jobs"}, "--jobs needs a number"},
+        {{"--report", "--jobs", "0"}, "--jobs: not a positive whole number: '0'"},
+        {{"--report", "--jobs=two"}, "--jobs: not a positive whole number: 'two'"},
+        {{"--report", "--jobs", "1025"}, "--jobs: too large: '1025' (at most 1024"},
+        {{"--report", "--precision"}, "--precision needs a number"},
+        {{"--report", "--precision", "0"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "-1"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "1e-2"}, "--precision: not a positive number"},
+        {{"--report", "--precision=0.1.2"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "."}, "--precision: not a positive number"},
+        {{"--report", "--format"}, "--format needs"},
+        {{"--report", "--format", "xml"}, "--format: unknown format 'xml' (text, csv or json)"},
+        {{"--report", "--format=CSV"}, "--format: unknown format 'CSV'"},
+        {{"--report=yes"}, "--report takes no value"},
+        {{"--games", "100"}, "go with --report"},
+        {{"--jobs=2"}, "go with --report"},
+        {{"--format", "csv"}, "go with --report"},
     };
-    for (const auto& args : bad) {
-        CommandLine e = ParseCommandLine(args);
-        EXPECT_EQ(e.mode, CommandMode::Error) << args.back();
-        EXPECT_FALSE(e.error.empty());
-        EXPECT_EQ(e.error.find('\n'), std::string::npos);
+    for (const auto& [args, message] : bad) {
+        CommandLine r = ParseCommandLine(args);
+        EXPECT_EQ(r.mode, CommandMode::Error) << args.back();
+        EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
 }
 
-TEST_F(ReportTest, PrintsOneRowPerActivePairingUntilEachHasEnoughGames) {
+TEST_F(ReportTest, PrintsOneRowPerActivePairingWithExactlyTheGamesAsked) {
     std::string file = parameterFile({{'a', kTeamA}, {'c', kTeamA}, {'x', kTeamX}});
-    Run r = run({"--report", "--games", "2500", file});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    auto table = rows(r.out);
-    ASSERT_EQ(table.size(), 3u) << r.out;
-    EXPECT_EQ(table[0], (std::vector<std::string>{"pairing", "games", "win", "draw", "loss", "goals1", "goals2"}));
-    EXPECT_EQ(table[1][0], "a-x");
-    EXPECT_EQ(table[2][0], "c-x");
-    for (std::size_t k = 1; k < table.size(); ++k) {
-        ASSERT_EQ(table[k].size(), 7u);
-        // Batches of 1000: the first count at or above 2500 is 3000.
-        EXPECT_EQ(table[k][1], "3000");
-        EXPECT_EQ(table[k][2].size() - table[k][2].find('.'), 3u) << "two decimals";
-        EXPECT_EQ(table[k][5].size() - table[k][5].find('.'), 5u) << "four decimals";
-        double sum = std::stod(table[k][2]) + std::stod(table[k][3]) + std::stod(table[k][4]);
-        EXPECT_NEAR(sum, 100.0, 0.02);
+    for (int64 games : {int64{2500}, kReportChunkGames + 1, 2 * kReportChunkGames}) {
+        Run r = run({"--report", "--games", std::to_string(games), file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        auto table = rows(r.out);
+        ASSERT_EQ(table.size(), 3u) << r.out;
+        EXPECT_EQ(table[0], (std::vector<std::string>{"pairing", "games", "win", "draw", "loss", "goals1", "goals2"}));
+        EXPECT_EQ(table[1][0], "a-x");
+        EXPECT_EQ(table[2][0], "c-x");
+        for (std::size_t k = 1; k < table.size(); ++k) {
+            ASSERT_EQ(table[k].size(), 7u);
+            EXPECT_EQ(table[k][1], std::to_string(games)) << "every chunk, the shorter last one too";
+            EXPECT_EQ(table[k][2].size() - table[k][2].find('.'), 3u) << "two decimals";
+            EXPECT_EQ(table[k][5].size() - table[k][5].find('.'), 5u) << "four decimals";
+            double sum = std::stod(table[k][2]) + std::stod(table[k][3]) + std::stod(table[k][4]);
+            EXPECT_NEAR(sum, 100.0, 0.02);
+        }
+        // a and c are the same lineup, but their pairings have their own
+        // streams.
+        EXPECT_NE(table[1], table[2]);
     }
 }
 
