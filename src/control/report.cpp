@@ -139,7 +139,7 @@ const char* UsageText() {
            "--report       simulate without a screen and print one row per active\n"
            "               pairing: pairing games win draw loss goals1 goals2\n"
            "--games N      games per pairing (default 100000, at most 10^12); with\n"
-           "               --precision the most games a pairing plays\n"
+           "               --precision the most games a pairing plays (default 10^12)\n"
            "--precision P  stop a pairing once the standard errors of its win, draw\n"
            "               and loss percentages are at most P percentage points\n"
            "--jobs N       threads to use (default: every CPU the program may use)\n"
@@ -210,6 +210,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                                         " games per pairing");
             if (!e.empty()) return fail(e);
             c.games = static_cast<long long>(n);
+            c.gamesGiven = true;
         } else if (a == "--seed") {
             const std::string e =
                 count("--seed", c.seed, 0, std::numeric_limits<unsigned long long>::max(), "");
@@ -265,10 +266,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string FormatProgress(const ReportProgress& p, double seconds, double precision) {
     const double rate = seconds > 0 ? static_cast<double>(p.gamesDone) / seconds : 0.0;
     std::string s = std::to_string(p.gamesDone);
-    if (precision > 0)
-        s += " games (at most " + std::to_string(p.gamesBound) + ")";
-    else
-        s += " of " + std::to_string(p.gamesBound) + " games";
+    s += precision > 0 ? " games" : " of " + std::to_string(p.gamesBound) + " games";
     s += ", " + platform::formatFixed(rate, 0) + " games/s";
     if (p.largestError >= 0) s += ", largest standard error " + platform::formatFixed(p.largestError, 4);
     if (p.gamesLeft >= 0 && rate > 0)
@@ -323,7 +321,8 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     input->matrix = disciplineMatrix;
     input->parameters = simParameters;
     ReportPlan plan;
-    plan.games = cmd.games;
+    // A precision alone decides when to stop, within the largest count.
+    plan.games = cmd.precision > 0 && !cmd.gamesGiven ? kReportMaxGames : cmd.games;
     plan.precision = cmd.precision;
     plan.seed = cmd.seedGiven ? cmd.seed : kDefaultSeed;
     plan.jobs = cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount();

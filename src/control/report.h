@@ -17,7 +17,8 @@ struct CommandLine {
     CommandMode mode = CommandMode::Screen;
     std::string file;         // parameter file ("" = default)
     bool fileGiven = false;
-    long long games = 100000;
+    long long games = 100000; // per pairing; with a precision the most
+    bool gamesGiven = false;  // with a precision and no --games: 10^12
     std::string matrixFile;   // "" = none
     bool seedGiven = false;
     unsigned long long seed = 0;

@@ -77,7 +77,8 @@ public:
           progress_(progress),
           chunks_((plan.games + kReportChunkGames - 1) / kReportChunkGames),
           count_(static_cast<int64>(plan.pairings.size())),
-          pairings_(plan.pairings.size()) {
+          pairings_(plan.pairings.size()),
+          open_(count_) {
         for (std::size_t k = 0; k < plan.pairings.size(); ++k) pairings_[k] = std::make_unique<PairingRun>();
     }
 
@@ -89,7 +90,7 @@ public:
     void work(bool callingThread) {
         for (;;) {
             const int64 item = next_.fetch_add(1, std::memory_order_relaxed);
-            if (item >= totalChunks()) return;
+            if (item >= totalChunks() || open_.load(std::memory_order_relaxed) == 0) return;
             const auto index = static_cast<std::size_t>(item % count_);
             const int64 chunk = item / count_;
             PairingRun& run = *pairings_[index];
@@ -126,6 +127,7 @@ private:
                 (plan_.precision > 0 && largestPercentError(run.sum) <= plan_.precision)) {
                 run.waiting.clear();
                 run.done.store(true, std::memory_order_release);
+                open_.fetch_sub(1, std::memory_order_relaxed);
                 return;
             }
             auto it = run.waiting.find(run.nextChunk);
@@ -166,6 +168,7 @@ private:
     std::vector<std::unique_ptr<PairingRun>> pairings_;
     std::atomic<int64> next_{0};
     std::atomic<int64> played_{0};
+    std::atomic<int64> open_;  // pairings not yet done
 };
 
 }  // namespace
