@@ -366,16 +366,17 @@ TEST_F(ReportTest, PrecisionBoundsEveryStandardErrorAndLooserMeansFewerGames) {
     // Without --games the precision alone decides: beyond the usual 100000.
     Run unbounded = run({"--report", "--precision", "0.08", "--format", "csv", file});
     ASSERT_EQ(unbounded.status, 0) << unbounded.err;
-    for (std::size_t row = 1; row < csvRows(unbounded.out).size(); ++row) {
-        const auto& f = csvRows(unbounded.out)[row];
-        EXPECT_EQ(std::stoll(f[1]), gamesAt[1][f[0]]);
-    }
+    const auto unboundedTable = csvRows(unbounded.out);
+    ASSERT_EQ(unboundedTable.size(), 5u);
+    for (std::size_t row = 1; row < unboundedTable.size(); ++row)
+        EXPECT_EQ(std::stoll(unboundedTable[row][1]), gamesAt[1][unboundedTable[row][0]]);
     EXPECT_GT(tight, 4 * 100000);
     // --games stays the most a pairing plays.
     Run capped = run({"--report", "--games", "100000", "--precision", "0.01", "--format", "csv", file});
     ASSERT_EQ(capped.status, 0) << capped.err;
-    for (std::size_t row = 1; row < csvRows(capped.out).size(); ++row)
-        EXPECT_EQ(csvRows(capped.out)[row][1], "100000");
+    const auto cappedTable = csvRows(capped.out);
+    ASSERT_EQ(cappedTable.size(), 5u);
+    for (std::size_t row = 1; row < cappedTable.size(); ++row) EXPECT_EQ(cappedTable[row][1], "100000");
 }
 
 TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
