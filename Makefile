@@ -8,7 +8,7 @@ ARGS ?=
 # enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build program run test test-unit test-sanitize bench fuzz clean
+.PHONY: all build program run test test-unit test-sanitize test-tsan bench fuzz clean
 
 all: build
 
@@ -51,6 +51,13 @@ test-sanitize:
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE e2e
 
+# The report's threads under ThreadSanitizer.
+test-tsan:
+	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF)
+	$(call need_gtest,build-tsan)
+	@cmake --build build-tsan -j $(JOBS) --target tests_control
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='Report*'
+
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }
 	./$(BUILD)/kb_bench --benchmark_min_time=0.5
@@ -68,4 +75,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-tsan build-fuzz
