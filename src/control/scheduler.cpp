@@ -65,16 +65,17 @@ bool ChoosePairing(int& chosenI, int& chosenJ) {
 }
 
 void PlayBatch(int i, int j) {
-    const bool obf = simParameters.obfRule;
     Lineup& home = team1(i);
     Lineup& away = team2(j);
-    buildDrawTable(home, obf);
-    buildDrawTable(away, obf);
+    buildDrawTable(home, simParameters.obfRule);
+    buildDrawTable(away, simParameters.obfRule);
+    const PairingSetup setup = makePairingSetup(home, away, simParameters, disciplineMatrix);
     PairingStats& s = stats(i, j);
-    s.chances1 = chanceCount(home.rowValues, away.rowValues, false);
-    s.chances2 = chanceCount(away.rowValues, home.rowValues, false);
-    const int games = simParameters.gamesPerBatch;
-    for (int n = 0; n < games; ++n) playMatch(i, j, obf);
+    s.chances1 = setup.chances1;
+    s.chances2 = setup.chances2;
+    MatchTally tally;
+    playMatches(setup, randomState, tally, simParameters.gamesPerBatch);
+    addTally(s, tally);
 }
 
 bool SchedulerStep() {

@@ -45,11 +45,11 @@ KB_INLINE void sendOff(Draw& draw, const MatchRules& rules, const DrawEntry& e, 
 }
 
 template <class Draw>
-KB_INLINE void bookings(Draw& draw, const MatchRules& rules, const Lineup& l, RowSet& regular, RowSet& extra,
-                        bool& weakened) {
+KB_INLINE void bookings(Draw& draw, const MatchRules& rules, const DisciplineMatrix& matrix, const Lineup& l,
+                        RowSet& regular, RowSet& extra, bool& weakened) {
     const int row = draw(10);
     const int column = std::clamp<int>(l.hardness.total, 0, 10);
-    const int n = disciplineMatrix.at(row, column);  // 0 or below: no booking
+    const int n = matrix.at(row, column);  // 0 or below: no booking
 
     const int size = tableSize(l);
     if (size < 1) return;  // the bookings fall on nobody
@@ -114,28 +114,30 @@ KB_INLINE ShootoutResult shootout(Draw& draw, const MatchRules& rules, int k1, i
 }
 
 template <class Draw>
-KB_INLINE void match(Draw& draw, const MatchRules& rules, const Lineup& l1, const Lineup& l2, PairingStats& rec,
-                     bool obfRule) {
+KB_INLINE void match(Draw& draw, const PairingSetup& setup, MatchTally& tally) {
+    const MatchRules& rules = setup.rules;
+    const Lineup& l1 = *setup.team1;
+    const Lineup& l2 = *setup.team2;
     // The working sets: regular time, and extra time with the shoot-out.
     RowSet r1 = l1.rowValues, e1 = r1;
     RowSet r2 = l2.rowValues, e2 = r2;
     bool weakened = false;
 
     // Sending-offs and penalties, team 1 first.
-    if (obfRule)
-        bookings(draw, rules, l1, r1, e1, weakened);
+    if (setup.obfRule)
+        bookings(draw, rules, *setup.matrix, l1, r1, e1, weakened);
     else
         redCards(draw, rules, l1, r1, e1, weakened);
     const int p2 = l1.hardness.total > 0 ? sim_detail::countPenalties(draw, rules, l1.hardness.total) : 0;
-    if (obfRule)
-        bookings(draw, rules, l2, r2, e2, weakened);
+    if (setup.obfRule)
+        bookings(draw, rules, *setup.matrix, l2, r2, e2, weakened);
     else
         redCards(draw, rules, l2, r2, e2, weakened);
     const int p1 = l2.hardness.total > 0 ? sim_detail::countPenalties(draw, rules, l2.hardness.total) : 0;
 
-    // The scheduler's counts hold for the unchanged lineups.
-    int c1 = rec.chances1;
-    int c2 = rec.chances2;
+    // The setup's counts hold for the unchanged lineups.
+    int c1 = setup.chances1;
+    int c2 = setup.chances2;
     if (weakened) [[unlikely]] {
         c1 = sim_detail::chanceCount(r1, r2, false);
         c2 = sim_detail::chanceCount(r2, r1, false);
@@ -147,12 +149,14 @@ KB_INLINE void match(Draw& draw, const MatchRules& rules, const Lineup& l1, cons
     g2 += sim_detail::penaltyGoals(draw, rules, p2, r1[kRowT]);
 
     // Only regular-time goals count in the sums.
-    rec.goals1 += g1;
-    rec.goals2 += g2;
-    rec.games += 1;
+    tally.goals1 += g1;
+    tally.goals2 += g2;
+    tally.goals1Squared += static_cast<int64>(g1) * g1;
+    tally.goals2Squared += static_cast<int64>(g2) * g2;
+    tally.games += 1;
     if (g1 != g2) {
-        rec.team1Wins += g1 > g2 ? 1 : 0;
-        rec.team2Wins += g1 < g2 ? 1 : 0;
+        tally.team1Wins += g1 > g2 ? 1 : 0;
+        tally.team2Wins += g1 < g2 ? 1 : 0;
         return;
     }
 
@@ -162,24 +166,24 @@ KB_INLINE void match(Draw& draw, const MatchRules& rules, const Lineup& l1, cons
         g1 += sim_detail::shotGoals(draw, rules, x1, e2[kRowT], e2[kRowA]);
         g2 += sim_detail::shotGoals(draw, rules, x2, e1[kRowT], e1[kRowA]);
         if (g1 != g2) {
-            rec.team1Wins += g1 > g2 ? 1 : 0;
-            rec.team2Wins += g1 < g2 ? 1 : 0;
+            tally.team1Wins += g1 > g2 ? 1 : 0;
+            tally.team2Wins += g1 < g2 ? 1 : 0;
             return;
         }
     }
     if (rules.shootout) {
         switch (shootout(draw, rules, e1[kRowT], e2[kRowT])) {
             case ShootoutResult::Team1:
-                rec.team1Wins += 1;
+                tally.team1Wins += 1;
                 return;
             case ShootoutResult::Team2:
-                rec.team2Wins += 1;
+                tally.team2Wins += 1;
                 return;
             case ShootoutResult::Undecided:
                 break;
         }
     }
-    rec.draws += 1;
+    tally.draws += 1;
 }
 
 }  // namespace
@@ -191,7 +195,7 @@ void applySendingOff(const DrawEntry& entry, RowSet& regular, RowSet& extra, boo
 
 void bookingsObf(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
     SeamDraws draw;
-    bookings(draw, sim_detail::currentRules(), lineup, regular, extra, weakened);
+    bookings(draw, sim_detail::currentRules(), disciplineMatrix, lineup, regular, extra, weakened);
 }
 
 void redCardsUn3(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
@@ -204,19 +208,81 @@ ShootoutResult playShootout(int16 keeper1, int16 keeper2) {
     return shootout(draw, sim_detail::currentRules(), keeper1, keeper2);
 }
 
-void playMatch(int i, int j, bool obfRule) {
-    const MatchRules rules = sim_detail::currentRules();
-    const Lineup& l1 = team1(i);
-    const Lineup& l2 = team2(j);
-    PairingStats& rec = stats(i, j);
+MatchRules rulesFrom(const SimParameters& p) {
+    MatchRules r;
+    r.goalkeeperDie = p.goalkeeperDie;
+    r.sweeperDie = p.sweeperDie;
+    r.dieProduct = static_cast<int16>(p.goalkeeperDie * p.sweeperDie);
+    r.penaltyDie = p.penaltyDie;
+    r.penaltyPercent = p.penaltyPercent;
+    r.penaltyMissPercent = p.penaltyMissPercent;
+    r.redCardRate = p.redCardRate;
+    r.extraTime = p.extraTime;
+    r.shootout = p.shootout;
+    return r;
+}
+
+PairingSetup makePairingSetup(const Lineup& team1, const Lineup& team2, const SimParameters& parameters,
+                              const DisciplineMatrix& matrix) {
+    PairingSetup s;
+    s.team1 = &team1;
+    s.team2 = &team2;
+    s.matrix = &matrix;
+    s.rules = rulesFrom(parameters);
+    s.chances1 = chanceCount(team1.rowValues, team2.rowValues, false);
+    s.chances2 = chanceCount(team2.rowValues, team1.rowValues, false);
+    s.obfRule = parameters.obfRule;
+    return s;
+}
+
+MatchTally& MatchTally::operator+=(const MatchTally& o) {
+    games += o.games;
+    team1Wins += o.team1Wins;
+    draws += o.draws;
+    team2Wins += o.team2Wins;
+    goals1 += o.goals1;
+    goals2 += o.goals2;
+    goals1Squared += o.goals1Squared;
+    goals2Squared += o.goals2Squared;
+    return *this;
+}
+
+void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tally, int64 games) {
     if (drawHook != nullptr) [[unlikely]] {
         SeamDraws draw;
-        match(draw, rules, l1, l2, rec, obfRule);
+        for (int64 n = 0; n < games; ++n) match(draw, setup, tally);
         return;
     }
-    LocalDraws draw{randomState.state};
-    match(draw, rules, l1, l2, rec, obfRule);
-    randomState.state = draw.state;
+    // State and counters in locals, so that they stay in registers.
+    LocalDraws draw{random.state};
+    MatchTally t = tally;
+    for (int64 n = 0; n < games; ++n) match(draw, setup, t);
+    tally = t;
+    random.state = draw.state;
+}
+
+void addTally(PairingStats& record, const MatchTally& tally) {
+    record.games += static_cast<int32>(tally.games);
+    record.team1Wins += static_cast<int32>(tally.team1Wins);
+    record.draws += static_cast<int32>(tally.draws);
+    record.team2Wins += static_cast<int32>(tally.team2Wins);
+    record.goals1 += tally.goals1;
+    record.goals2 += tally.goals2;
+}
+
+void playMatch(int i, int j, bool obfRule) {
+    PairingStats& rec = stats(i, j);
+    PairingSetup setup;
+    setup.team1 = &team1(i);
+    setup.team2 = &team2(j);
+    setup.matrix = &disciplineMatrix;
+    setup.rules = sim_detail::currentRules();
+    setup.chances1 = rec.chances1;
+    setup.chances2 = rec.chances2;
+    setup.obfRule = obfRule;
+    MatchTally tally;
+    playMatches(setup, randomState, tally, 1);
+    addTally(rec, tally);
 }
 
 }  // namespace kb

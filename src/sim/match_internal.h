@@ -6,37 +6,15 @@
 
 #include "model/model.h"
 #include "sim/random.h"
+#include "sim/sim.h"
 
 #define KB_INLINE [[gnu::always_inline]] inline
 
 namespace kb::sim_detail {
 
-struct MatchRules {
-    int goalkeeperDie;
-    int sweeperDie;
-    int16 dieProduct;  // goalkeeperDie x sweeperDie, formed once per match
-    int16 penaltyDie;
-    int penaltyPercent;
-    int penaltyMissPercent;
-    int redCardRate;
-    bool extraTime;
-    bool shootout;
-};
+using kb::MatchRules;
 
-inline MatchRules currentRules() {
-    const SimParameters& p = simParameters;
-    MatchRules r;
-    r.goalkeeperDie = p.goalkeeperDie;
-    r.sweeperDie = p.sweeperDie;
-    r.dieProduct = static_cast<int16>(p.goalkeeperDie * p.sweeperDie);
-    r.penaltyDie = p.penaltyDie;
-    r.penaltyPercent = p.penaltyPercent;
-    r.penaltyMissPercent = p.penaltyMissPercent;
-    r.redCardRate = p.redCardRate;
-    r.extraTime = p.extraTime;
-    r.shootout = p.shootout;
-    return r;
-}
+inline MatchRules currentRules() { return rulesFrom(simParameters); }
 
 // Goals from `chances` goal tests against a goalkeeper row value k and a
 // sweeper row value s. A goalkeeper of goalkeeperDie or more stops every

@@ -37,7 +37,67 @@ void buildDrawTable(Lineup& lineup, bool obfRule);
 int16 chanceCount(const RowSet& attacker, const RowSet& defender, bool extraTime);
 bool isUnbalanced(const RowSet& rowValues);
 
-// ---- One match -------------------------------------------------------------
+// ---- Matches on explicit state ---------------------------------------------
+// The rules of a match as the engine reads them: the simulation parameters
+// with the die product formed once.
+struct MatchRules {
+    int goalkeeperDie;
+    int sweeperDie;
+    int16 dieProduct;  // goalkeeperDie x sweeperDie
+    int16 penaltyDie;
+    int penaltyPercent;
+    int penaltyMissPercent;
+    int redCardRate;
+    bool extraTime;
+    bool shootout;
+};
+MatchRules rulesFrom(const SimParameters& p);
+
+// Everything a run of matches of one pairing reads, fixed for the run. The
+// lineups' draw tables must be built for the rule (buildDrawTable) and the
+// chance counts be those of the unchanged lineups (chanceCount).
+struct PairingSetup {
+    const Lineup* team1 = nullptr;
+    const Lineup* team2 = nullptr;
+    const DisciplineMatrix* matrix = nullptr;
+    MatchRules rules{};
+    int16 chances1 = 0;
+    int16 chances2 = 0;
+    bool obfRule = true;
+};
+// The setup of two prepared lineups under the given parameters and matrix
+// (the chance counts are computed here).
+PairingSetup makePairingSetup(const Lineup& team1, const Lineup& team2, const SimParameters& parameters,
+                              const DisciplineMatrix& matrix);
+
+// What a run of matches adds up: 64-bit counts, regular-time goal sums and
+// the sums of their squares (for the spread of the goal averages).
+struct MatchTally {
+    int64 games = 0;
+    int64 team1Wins = 0;
+    int64 draws = 0;
+    int64 team2Wins = 0;
+    int64 goals1 = 0;
+    int64 goals2 = 0;
+    int64 goals1Squared = 0;
+    int64 goals2Squared = 0;
+    MatchTally& operator+=(const MatchTally& o);
+    bool operator==(const MatchTally&) const = default;
+};
+
+// The one entry of the engine: plays `games` matches of the pairing on the
+// given random state and adds them to `tally`. Nothing global is read or
+// written, so runs on separate states and tallies may go on in parallel;
+// only while a draw hook is installed (tests) do the draws come from the
+// hook instead of `random`.
+void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tally, int64 games);
+
+// Adds a tally to a pairing record of the screen program.
+void addTally(PairingStats& record, const MatchTally& tally);
+
+// ---- One match of the program's pairings -----------------------------------
+// One match of pairing (i, j) on the program's random source, added to
+// stats(i, j), whose cached chance counts it uses.
 void playMatch(int i, int j, bool obfRule);
 
 // The parts of a match, for tests. `regular` and `extra` are the side's
