@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <atomic>
 #include <memory>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 #include "model/model.h"
 #include "control/reportrun.h"
@@ -15,6 +18,7 @@
 #include "platform/cpus.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "sim/exact.h"
 #include "sim/random.h"
 #include "sim/sim.h"
 
@@ -97,12 +101,21 @@ std::string jsonString(const std::string& s) {
 struct Row {
     std::string pairing, games, win, draw, loss, goals1, goals2;
     std::string seWin, seDraw, seLoss, seGoals1, seGoals2;
+    bool exact = false;  // computed, not simulated
+    // An exact row's figures with more decimals, for CSV and JSON.
+    std::string winFine, drawFine, lossFine, goals1Fine, goals2Fine;
 };
+
+const char* methodName(const Row& r) { return r.exact ? "exact" : "sim"; }
+
+std::string pairingName(int i, int j) {
+    return std::string(1, static_cast<char>('a' + i - 1)) + '-' + static_cast<char>('x' + j - 1);
+}
 
 Row rowOf(int i, int j, const MatchTally& t) {
     const double g = t.games > 0 ? static_cast<double>(t.games) : 1.0;
     Row r;
-    r.pairing = std::string(1, static_cast<char>('a' + i - 1)) + '-' + static_cast<char>('x' + j - 1);
+    r.pairing = pairingName(i, j);
     r.games = std::to_string(t.games);
     r.win = platform::formatFixed(100.0 * static_cast<double>(t.team1Wins) / g, 2);
     r.draw = platform::formatFixed(100.0 * static_cast<double>(t.draws) / g, 2);
@@ -114,7 +127,63 @@ Row rowOf(int i, int j, const MatchTally& t) {
     r.seLoss = platform::formatFixed(percentError(t.team2Wins, t.games), 4);
     r.seGoals1 = platform::formatFixed(averageError(t.goals1, t.goals1Squared, t.games), 4);
     r.seGoals2 = platform::formatFixed(averageError(t.goals2, t.goals2Squared, t.games), 4);
+    r.winFine = r.win;
+    r.drawFine = r.draw;
+    r.lossFine = r.loss;
+    r.goals1Fine = r.goals1;
+    r.goals2Fine = r.goals2;
     return r;
+}
+
+// An exact row: games 0 (so that a script can tell), standard errors 0.
+Row exactRow(int i, int j, const ExactResult& e) {
+    Row r;
+    r.pairing = pairingName(i, j);
+    r.games = std::to_string(0);
+    r.exact = true;
+    r.win = platform::formatFixed(100.0 * e.win, 2);
+    r.draw = platform::formatFixed(100.0 * e.draw, 2);
+    r.loss = platform::formatFixed(100.0 * e.loss, 2);
+    r.goals1 = platform::formatFixed(e.goals1, 4);
+    r.goals2 = platform::formatFixed(e.goals2, 4);
+    r.winFine = platform::formatFixed(100.0 * e.win, 6);
+    r.drawFine = platform::formatFixed(100.0 * e.draw, 6);
+    r.lossFine = platform::formatFixed(100.0 * e.loss, 6);
+    r.goals1Fine = platform::formatFixed(e.goals1, 6);
+    r.goals2Fine = platform::formatFixed(e.goals2, 6);
+    r.seWin = r.seDraw = r.seLoss = r.seGoals1 = r.seGoals2 = platform::formatFixed(0.0, 4);
+    return r;
+}
+
+// The exact pairings on `jobs` threads (the calling one included); each
+// thread takes the next pairing not yet taken.
+std::vector<ExactResult> computeExact(const std::vector<const Lineup*>& ones, const std::vector<const Lineup*>& twos,
+                                      const SimParameters& params, const DisciplineMatrix& matrix, int jobs) {
+    std::vector<ExactResult> results(ones.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k = next.fetch_add(1); k < ones.size(); k = next.fetch_add(1))
+            results[k] = exactPairing(*ones[k], *twos[k], params, matrix);
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), ones.size());
+    for (std::size_t k = 1; k < wanted; ++k) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the threads started so far share the work
+        }
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    return results;
+}
+
+// A number of seconds for a message: two significant digits, at least one
+// decimal below 10 s.
+std::string formatSeconds(double s) {
+    if (s < 10) return platform::formatFixed(s, s < 1 ? 2 : 1) + " s";
+    return platform::formatFixed(s, 0) + " s";
 }
 
 // A duration in whole seconds, minutes or hours.
@@ -130,6 +199,7 @@ std::string formatDuration(double seconds) {
 const char* UsageText() {
     return "Usage: kelbrosanter [FILE]\n"
            "       kelbrosanter --report [--games N] [--precision P] [--jobs N] [--format F]\n"
+           "                             [--method M] [--budget SECONDS]\n"
            "                             [--matrix MATRIXFILE] [--seed S] [FILE]\n"
            "       kelbrosanter --help | --version\n"
            "\n"
@@ -144,7 +214,13 @@ const char* UsageText() {
            "               and loss percentages are at most P percentage points\n"
            "--jobs N       threads to use (default: every CPU the program may use)\n"
            "--format F     text (default), csv or json; csv and json add the\n"
-           "               standard errors\n"
+           "               standard errors and the method of each row\n"
+           "--method M     sim (default): simulate every pairing; exact: compute\n"
+           "               every pairing's probabilities exactly (games 0), failing\n"
+           "               when one would take longer than the budget; auto: exact\n"
+           "               where it fits the budget, simulated elsewhere\n"
+           "--budget S     seconds an exact pairing may take (estimated beforehand;\n"
+           "               default 1)\n"
            "--matrix F     read the discipline matrix from the text file F\n"
            "--seed S       start the random streams from another fixed state\n"
            "               (default: the program's fixed start)\n"
@@ -237,6 +313,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 c.format = ReportFormat::Json;
             else
                 return fail("--format: unknown format '" + v + "' (text, csv or json)");
+        } else if (a == "--method") {
+            std::string v;
+            if (!value(v)) return fail("option --method needs exact, sim or auto");
+            if (v == "sim")
+                c.method = ReportMethod::Sim;
+            else if (v == "exact")
+                c.method = ReportMethod::Exact;
+            else if (v == "auto")
+                c.method = ReportMethod::Auto;
+            else
+                return fail("--method: unknown method '" + v + "' (exact, sim or auto)");
+        } else if (a == "--budget") {
+            std::string v;
+            if (!value(v)) return fail("option --budget needs a number of seconds");
+            if (!parsePositive(v, c.budget)) return fail("--budget: not a positive number of seconds: '" + v + "'");
         } else if (a == "--matrix") {
             if (!value(c.matrixFile) || c.matrixFile.empty()) return fail("option --matrix needs a file name");
         } else if (arg == "--") {
@@ -258,7 +349,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         anyReportOption = true;
     }
     if (anyReportOption && !report)
-        return fail("--games, --precision, --jobs, --format, --matrix and --seed go with --report");
+        return fail(
+            "--games, --precision, --jobs, --format, --method, --budget, --matrix and --seed go with --report");
     c.mode = report ? CommandMode::Report : CommandMode::Screen;
     return c;
 }
@@ -347,6 +439,44 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
         }
     }
 
+    // Which pairings are computed exactly: decided on the cost estimates
+    // before anything is computed.
+    std::vector<bool> exact(plan.pairings.size(), false);
+    if (cmd.method != ReportMethod::Sim) {
+        std::string over;
+        for (std::size_t k = 0; k < plan.pairings.size(); ++k) {
+            const PairingSetup& s = plan.pairings[k].setup;
+            const double estimate = exactCostEstimate(*s.team1, *s.team2, input->parameters, input->matrix);
+            exact[k] = estimate <= cmd.budget;
+            if (!exact[k]) {
+                const int p = plan.pairings[k].pairing;
+                if (!over.empty()) over += ", ";
+                over += pairingName(p / 3 + 1, p % 3 + 1);
+                over += " (about ";
+                over += formatSeconds(estimate);
+                over += ")";
+            }
+        }
+        if (cmd.method == ReportMethod::Exact && !over.empty()) {
+            err << "kelbrosanter: exact computation would exceed the budget of " << formatSeconds(cmd.budget)
+                << " per pairing for " << over << "; --method auto simulates those pairings\n";
+            return 1;
+        }
+    }
+    std::vector<ReportPairing> all;
+    all.swap(plan.pairings);
+    std::vector<const Lineup*> exactOnes, exactTwos;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (exact[k]) {
+            exactOnes.push_back(all[k].setup.team1);
+            exactTwos.push_back(all[k].setup.team2);
+        } else {
+            plan.pairings.push_back(all[k]);
+        }
+    }
+    const std::vector<ExactResult> exactResults =
+        computeExact(exactOnes, exactTwos, input->parameters, input->matrix, plan.jobs);
+
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto lastShown = start;
@@ -366,8 +496,10 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     if (shown) err << "\r\033[K" << std::flush;
 
     std::vector<Row> rows;
-    for (std::size_t k = 0; k < plan.pairings.size(); ++k)
-        rows.push_back(rowOf(plan.pairings[k].pairing / 3 + 1, plan.pairings[k].pairing % 3 + 1, tallies[k]));
+    for (std::size_t k = 0, e = 0, t = 0; k < all.size(); ++k) {
+        const int i = all[k].pairing / 3 + 1, j = all[k].pairing % 3 + 1;
+        rows.push_back(exact[k] ? exactRow(i, j, exactResults[e++]) : rowOf(i, j, tallies[t++]));
+    }
     switch (cmd.format) {
         case ReportFormat::Text:
             out << "pairing games win draw loss goals1 goals2\n";
@@ -376,11 +508,11 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
                     << r.goals1 << ' ' << r.goals2 << '\n';
             break;
         case ReportFormat::Csv:
-            out << "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2\n";
+            out << "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method\n";
             for (const Row& r : rows)
-                out << r.pairing << ',' << r.games << ',' << r.win << ',' << r.draw << ',' << r.loss << ','
-                    << r.goals1 << ',' << r.goals2 << ',' << r.seWin << ',' << r.seDraw << ',' << r.seLoss << ','
-                    << r.seGoals1 << ',' << r.seGoals2 << '\n';
+                out << r.pairing << ',' << r.games << ',' << r.winFine << ',' << r.drawFine << ',' << r.lossFine
+                    << ',' << r.goals1Fine << ',' << r.goals2Fine << ',' << r.seWin << ',' << r.seDraw << ','
+                    << r.seLoss << ',' << r.seGoals1 << ',' << r.seGoals2 << ',' << methodName(r) << '\n';
             break;
         case ReportFormat::Json:
             out << "{\n  \"file\": " << jsonString(name) << ",\n  \"seed\": " << plan.seed
@@ -390,10 +522,11 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
             for (std::size_t k = 0; k < rows.size(); ++k) {
                 const Row& r = rows[k];
                 out << (k == 0 ? "\n" : ",\n") << "    {\"pairing\": \"" << r.pairing << "\", \"games\": " << r.games
-                    << ", \"win\": " << r.win << ", \"draw\": " << r.draw << ", \"loss\": " << r.loss
-                    << ", \"goals1\": " << r.goals1 << ", \"goals2\": " << r.goals2 << ", \"se_win\": " << r.seWin
-                    << ", \"se_draw\": " << r.seDraw << ", \"se_loss\": " << r.seLoss
-                    << ", \"se_goals1\": " << r.seGoals1 << ", \"se_goals2\": " << r.seGoals2 << "}";
+                    << ", \"win\": " << r.winFine << ", \"draw\": " << r.drawFine << ", \"loss\": " << r.lossFine
+                    << ", \"goals1\": " << r.goals1Fine << ", \"goals2\": " << r.goals2Fine
+                    << ", \"se_win\": " << r.seWin << ", \"se_draw\": " << r.seDraw << ", \"se_loss\": " << r.seLoss
+                    << ", \"se_goals1\": " << r.seGoals1 << ", \"se_goals2\": " << r.seGoals2
+                    << ", \"method\": \"" << methodName(r) << "\"}";
             }
             out << "\n  ]\n}\n";
             break;

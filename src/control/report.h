@@ -12,6 +12,9 @@ namespace kb {
 // What the command line asks for.
 enum class CommandMode { Screen, Report, Help, Version, Error };
 enum class ReportFormat { Text, Csv, Json };
+// How the pairings' figures are found: simulated, computed exactly, or
+// exactly where the cost estimate fits the budget and simulated elsewhere.
+enum class ReportMethod { Sim, Exact, Auto };
 
 struct CommandLine {
     CommandMode mode = CommandMode::Screen;
@@ -25,6 +28,8 @@ struct CommandLine {
     int jobs = 0;             // 0 = the CPUs the process may use
     double precision = 0.0;   // percentage points; 0 = none
     ReportFormat format = ReportFormat::Text;
+    ReportMethod method = ReportMethod::Sim;
+    double budget = 1.0;      // seconds per pairing for an exact computation
     std::string error;        // for CommandMode::Error
 };
 

@@ -17,6 +17,7 @@
 #include "control/report.h"
 #include "control/reportrun.h"
 #include "files/keywordfile.h"
+#include "platform/platform.h"
 #include "sim/random.h"
 #include "sim/sim.h"
 
@@ -140,6 +141,13 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(ParseCommandLine({"--report", "--precision", "2"}).precision, 2.0);
     EXPECT_EQ(ParseCommandLine({"--report", "--precision", ".5"}).precision, 0.5);
     EXPECT_EQ(ParseCommandLine({"--report", "--jobs", "1024"}).jobs, 1024);
+    EXPECT_EQ(defaults.method, ReportMethod::Sim);
+    EXPECT_EQ(defaults.budget, 1.0);
+    EXPECT_EQ(ParseCommandLine({"--report", "--method", "exact"}).method, ReportMethod::Exact);
+    EXPECT_EQ(ParseCommandLine({"--report", "--method=auto"}).method, ReportMethod::Auto);
+    EXPECT_EQ(ParseCommandLine({"--report", "--method", "sim"}).method, ReportMethod::Sim);
+    EXPECT_EQ(ParseCommandLine({"--report", "--budget", "2.5"}).budget, 2.5);
+    EXPECT_EQ(ParseCommandLine({"--report", "--budget=.25"}).budget, 0.25);
 
     EXPECT_EQ(ParseCommandLine({}).mode, CommandMode::Screen);
     EXPECT_EQ(ParseCommandLine({"x.inf", "ignored"}).file, "x.inf");
@@ -180,6 +188,13 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--games", "100"}, "go with --report"},
         {{"--jobs=2"}, "go with --report"},
         {{"--format", "csv"}, "go with --report"},
+        {{"--report", "--method"}, "--method needs exact, sim or auto"},
+        {{"--report", "--method", "fast"}, "--method: unknown method 'fast' (exact, sim or auto)"},
+        {{"--report", "--budget"}, "--budget needs a number of seconds"},
+        {{"--report", "--budget", "0"}, "--budget: not a positive number of seconds: '0'"},
+        {{"--report", "--budget=-1"}, "--budget: not a positive number of seconds"},
+        {{"--method", "exact"}, "go with --report"},
+        {{"--budget", "3"}, "go with --report"},
     };
     for (const auto& [args, message] : bad) {
         CommandLine r = ParseCommandLine(args);
@@ -336,8 +351,8 @@ std::vector<std::vector<std::string>> csvRows(const std::string& out) {
     return result;
 }
 
-const std::vector<std::string> kCsvHeader = {"pairing", "games",    "win",     "draw",      "loss",     "goals1",
-                                              "goals2",  "se_win",  "se_draw", "se_loss",  "se_goals1", "se_goals2"};
+const std::vector<std::string> kCsvHeader = {"pairing", "games",   "win",     "draw",    "loss",      "goals1",   "goals2",
+                                              "se_win",  "se_draw", "se_loss", "se_goals1", "se_goals2", "method"};
 
 // The fields of the JSON object of one pairing, as name -> text of the
 // value (the report writes one object a line).
@@ -450,15 +465,16 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
         ASSERT_EQ(c.size(), t.size());
         EXPECT_EQ(c[0], kCsvHeader);
         for (std::size_t row = 1; row < t.size(); ++row) {
-            ASSERT_EQ(c[row].size(), 12u) << csv.out;
+            ASSERT_EQ(c[row].size(), 13u) << csv.out;
+            EXPECT_EQ(c[row][12], "sim");
             EXPECT_EQ(std::vector<std::string>(c[row].begin(), c[row].begin() + 7), t[row]);
             for (int se = 7; se < 12; ++se) {
                 EXPECT_EQ(c[row][se].size() - c[row][se].find('.'), 5u) << "four decimals: " << c[row][se];
                 EXPECT_GT(std::stod(c[row][se]), 0.0);
             }
             const auto j = jsonPairing(json.out, t[row][0]);
-            ASSERT_EQ(j.size(), 12u) << json.out;
-            for (int field = 0; field < 12; ++field) EXPECT_EQ(j.at(kCsvHeader[field]), c[row][field]);
+            ASSERT_EQ(j.size(), 13u) << json.out;
+            for (int field = 0; field < 13; ++field) EXPECT_EQ(j.at(kCsvHeader[field]), c[row][field]);
         }
         const bool precise = !extra.empty();
         EXPECT_NE(json.out.find("\"file\": \"" + file + "\""), std::string::npos) << json.out;
@@ -539,6 +555,103 @@ TEST_F(ReportTest, EstimatesMatchExactProbabilities) {
             EXPECT_NEAR(error, exactError[k], 0.03 * exactError[k] + 0.00005) << kCsvHeader[7 + k];
         }
     }
+}
+
+
+// ---- Exact rows ------------------------------------------------------------
+
+// Hardness in every row: under UN3 with extra time its possible sending-offs
+// make hundreds of components, so that two of them together take far longer
+// than a second to compute exactly.
+// b: keeper 12, sweeper 8, V 9 8 7 6, M 8 7 6, S 10 9, hardness 1 1 2 2 2
+const char* kHard = "120809080706-1080706-11009-101010202020000000000";
+
+TEST_F(ReportTest, ExactMethodPrintsTheExactFiguresWithGamesZero) {
+    // a against x, as in EstimatesMatchExactProbabilities.
+    std::string file = parameterFile({{'a', kTeamA}, {'x', kTeamX}, {'y', kTeamA}});
+    const double p1 = 432.0 / 840, p2 = 480.0 / 840;
+    double win = 0, draw = 0, loss = 0;
+    for (int g1 = 0; g1 <= 4; ++g1)
+        for (int g2 = 0; g2 <= 10; ++g2) {
+            const double p = binomial(4, g1, p1) * binomial(10, g2, p2);
+            (g1 > g2 ? win : g1 == g2 ? draw : loss) += p;
+        }
+    Run text = run({"--report", "--method", "exact", file});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    auto t = rows(text.out);
+    ASSERT_EQ(t.size(), 3u) << text.out;
+    EXPECT_EQ(t[1], (std::vector<std::string>{"a-x", "0", platform::formatFixed(100 * win, 2),
+                                              platform::formatFixed(100 * draw, 2),
+                                              platform::formatFixed(100 * loss, 2),
+                                              platform::formatFixed(4 * p1, 4), platform::formatFixed(10 * p2, 4)}));
+    // a against y (the same lineup): even.
+    EXPECT_EQ(t[2][1], "0");
+    EXPECT_EQ(t[2][2], t[2][4]);
+
+    Run csv = run({"--report", "--method", "exact", "--format", "csv", file});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    auto c = csvRows(csv.out);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0], kCsvHeader);
+    const std::vector<std::string> expected = {"a-x",
+                                               "0",
+                                               platform::formatFixed(100 * win, 6),
+                                               platform::formatFixed(100 * draw, 6),
+                                               platform::formatFixed(100 * loss, 6),
+                                               platform::formatFixed(4 * p1, 6),
+                                               platform::formatFixed(10 * p2, 6),
+                                               "0.0000",
+                                               "0.0000",
+                                               "0.0000",
+                                               "0.0000",
+                                               "0.0000",
+                                               "exact"};
+    EXPECT_EQ(c[1], expected);
+    Run json = run({"--report", "--method", "exact", "--format", "json", file});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto j = jsonPairing(json.out, "a-x");
+    for (std::size_t field = 0; field < kCsvHeader.size(); ++field)
+        EXPECT_EQ(j.at(kCsvHeader[field]), expected[field]) << kCsvHeader[field];
+
+    // Spread over threads, the same bytes.
+    for (const char* jobs : {"1", "2", "5"}) {
+        Run r = run({"--report", "--method", "exact", "--format", "csv", "--jobs", jobs, file});
+        EXPECT_EQ(r.out, csv.out) << "--jobs " << jobs;
+    }
+    // auto with the default budget: these are cheap, so exact as well.
+    EXPECT_EQ(run({"--report", "--method", "auto", file}).out, text.out);
+}
+
+TEST_F(ReportTest, ExactOverTheBudgetFailsBeforeComputingAndAutoSimulatesThose) {
+    const std::string file =
+        writeFile("KELBROSA.INF", line("Version", "Kelbrosanter * 4") + line("Oberfoulstrafen", "N") +
+                                      line("Verlaengerung", "J") + line("Elfm-Schiessen", "J") +
+                                      line("Team a", kTeamA) + line("Team b", kHard) + line("Team x", kTeamX) +
+                                      line("Team y", kHard));
+    Run exact = run({"--report", "--method", "exact", file});
+    EXPECT_EQ(exact.status, 1);
+    EXPECT_EQ(exact.out, "");
+    EXPECT_EQ(exact.err.find('\n'), exact.err.size() - 1) << "one line: " << exact.err;
+    EXPECT_NE(exact.err.find("b-y (about "), std::string::npos) << exact.err;
+    EXPECT_EQ(exact.err.find("a-x"), std::string::npos) << exact.err;
+    EXPECT_NE(exact.err.find("budget of 1.0 s per pairing"), std::string::npos) << exact.err;
+    EXPECT_NE(exact.err.find("--method auto"), std::string::npos) << exact.err;
+
+    Run mixed = run({"--report", "--method", "auto", "--games", "20000", "--format", "csv", file});
+    ASSERT_EQ(mixed.status, 0) << mixed.err;
+    auto c = csvRows(mixed.out);
+    ASSERT_EQ(c.size(), 5u) << mixed.out;
+    for (std::size_t row = 1; row < c.size(); ++row) {
+        const bool simulated = c[row][0] == "b-y";
+        EXPECT_EQ(c[row][12], simulated ? "sim" : "exact") << c[row][0];
+        EXPECT_EQ(c[row][1], simulated ? "20000" : "0") << c[row][0];
+        EXPECT_EQ(std::stod(c[row][7]) > 0, simulated) << c[row][0];
+    }
+    // A budget too small for any of them: all simulated, as with sim.
+    Run none = run({"--report", "--method", "auto", "--budget", "0.000001", "--games", "20000", file});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, run({"--report", "--games", "20000", file}).out);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ text = [l.split() for l in open(sys.argv[1])]
 rows = list(csv.reader(open(sys.argv[2])))
 doc = json.load(open(sys.argv[3]))
 assert text[0] == "pairing games win draw loss goals1 goals2".split(), text[0]
-assert rows[0] == "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2".split(","), rows[0]
+assert rows[0] == "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method".split(","), rows[0]
 assert doc["file"] == "KELBROSA.INF" and doc["jobs"] == 3, doc
 assert doc["stop"] == {"games": 150000, "precision": None}, doc["stop"]
 assert isinstance(doc["seed"], int)
@@ -62,8 +62,24 @@ assert len(text) == len(rows) == len(doc["pairings"]) + 1 == 3
 for t, c, j in zip(text[1:], rows[1:], doc["pairings"]):
     assert t == c[:7], (t, c)
     for name, value in zip(rows[0], c):
-        assert (j[name] == value) if name == "pairing" else abs(j[name] - float(value)) < 1e-12, (name, j, c)
-    assert all(float(se) > 0 for se in c[7:]), c
+        assert (j[name] == value) if name in ("pairing", "method") else abs(j[name] - float(value)) < 1e-12, (name, j, c)
+    assert all(float(se) > 0 for se in c[7:12]) and c[12] == "sim", c
+EOF
+
+# Exact rows: games 0, standard errors 0, the method named; the text rows
+# are the CSV rows rounded to their decimals.
+"$E2E_BIN" --report --method exact >et.txt || fail "--method exact"
+"$E2E_BIN" --report --method exact --format csv >ec.txt || fail "--method exact --format csv"
+python3 - et.txt ec.txt <<'EOF' || fail "exact rows: $(cat et.txt ec.txt)"
+import csv, sys
+text = [l.split() for l in open(sys.argv[1])][1:]
+rows = list(csv.reader(open(sys.argv[2])))[1:]
+assert len(text) == len(rows) == 2
+for t, c in zip(text, rows):
+    assert t[1] == c[1] == "0" and c[12] == "exact" and all(float(se) == 0 for se in c[7:12]), c
+    assert all(len(v.split(".")[1]) == 6 for v in c[2:7]), c
+    for k in range(2, 7):
+        assert abs(float(t[k]) - float(c[k])) <= (0.005 if k < 5 else 0.00005) + 1e-6, (t, c)
 EOF
 
 # A precision: every printed standard error at most P.
