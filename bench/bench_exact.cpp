@@ -1,6 +1,6 @@
 // The exact pairing outcome on the benchmark's lineups: the time for all
-// fifteen pairings against the sum of the cost estimates, under both rules,
-// with extra time and shoot-out off and on.
+// fifteen pairings (the best of three rounds) against the sum of the cost
+// estimates, under both rules, with extra time and shoot-out off and on.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +23,10 @@ struct Setting {
     bool extraTime;
 };
 
+// Settings whose estimate is above this are only estimated: under UN3 with
+// extra time the fifteen pairings take minutes.
+constexpr double kMaxSeconds = 20;
+
 constexpr Setting kSettings[] = {
     {"OBF", true, false},
     {"OBF, extra time and shoot-out", true, true},
@@ -42,10 +46,24 @@ void exactSummary() {
         const DisciplineMatrix matrix = disciplineMatrix;
 
         double estimate = 0, slowest = 0, best = 1e30;
+        int overBudget = 0;  // pairings estimated above the report's default budget of 1 s
         auto e0 = Clock::now();
         for (int i = 1; i <= 5; ++i)
-            for (int j = 1; j <= 3; ++j) estimate += exactCostEstimate(team1(i), team2(j), params, matrix);
+            for (int j = 1; j <= 3; ++j) {
+                const double e = exactCostEstimate(team1(i), team2(j), params, matrix);
+                estimate += e;
+                overBudget += e > 1.0 ? 1 : 0;
+            }
         const double estimating = seconds(Clock::now() - e0);
+        char line[240];
+        if (estimate > kMaxSeconds) {
+            std::snprintf(line, sizeof line,
+                          "exact %s: not computed, estimate %.0f s for 15 pairings (taking %.4f s), %d of 15 over "
+                          "a budget of 1 s",
+                          s.name, estimate, estimating, overBudget);
+            bench::addSummaryLine(line);
+            continue;
+        }
         double checksum = 0;
         for (int round = 0; round < 3; ++round) {
             double total = 0;
@@ -60,10 +78,10 @@ void exactSummary() {
                 }
             best = std::min(best, total);
         }
-        char line[200];
         std::snprintf(line, sizeof line,
-                      "exact %s: 15 pairings %.3f s (slowest pairing %.3f s), estimate %.3f s (taking %.4f s)", s.name,
-                      best, slowest, estimate, estimating);
+                      "exact %s: 15 pairings %.3f s (slowest pairing %.3f s), estimate %.3f s (taking %.4f s), "
+                      "%d of 15 over a budget of 1 s",
+                      s.name, best, slowest, estimate, estimating, overBudget);
         bench::addSummaryLine(line);
         if (checksum < 0) std::printf("impossible\n");
     }

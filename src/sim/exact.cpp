@@ -105,12 +105,10 @@ std::array<double, 3> compare(const Vec& a, const Vec& b) {
         out[0] += a[x] * below[lim];
         if (x < b.size()) out[1] += a[x] * b[x];
     }
+    double aBelow = 0;  // P(X < y)
     for (std::size_t y = 0; y < b.size(); ++y) {
-        if (b[y] == 0) continue;
-        const std::size_t lim = std::min(y, a.size());
-        double aBelow = 0;
-        for (std::size_t x = 0; x < lim; ++x) aBelow += a[x];
         out[2] += b[y] * aBelow;
+        if (y < a.size()) aBelow += a[y];
     }
     return out;
 }
@@ -698,8 +696,8 @@ Level levelOutcome(const Rules& r, const RowSet& e1, const RowSet& e2) {
     return out;
 }
 
-// Chances of one side from one row difference: on the axis of the side
-// that profits, the other gets nothing. weights[0] is the point (0, 0).
+// The chance counts (c1, c2) that one row difference adds: only the side
+// that profits from it gets chances, so every point lies on an axis.
 struct Axes {
     Vec first, second;  // first[k]: (k, 0); second[k]: (0, k); k >= 1
     double origin = 0;
