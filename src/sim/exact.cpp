@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -405,9 +406,11 @@ std::vector<Component> mergeComponents(std::vector<Component> comps) {
     return comps;
 }
 
-constexpr double kBuildLimit = 2e5;  // components; beyond, a side is only counted
+// The estimate builds a side only up to this many components; beyond, it
+// only counts them. The computation itself builds every side.
+constexpr double kEstimateLimit = 2e5;
 
-Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, bool build) {
+Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit) {
     Side side;
     const std::vector<PlayerClass> classes = playerClasses(l, true);
     const int dc = std::clamp<int>(l.drawCount, 0, kDrawTableSize);
@@ -438,7 +441,7 @@ Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix
         ways = next;
     }
     for (double w : ways) side.multisets += w;
-    if (!build || side.multisets > kBuildLimit) return side;
+    if (side.multisets > limit) return side;
 
     TwiceBooked q;
     std::map<std::array<int, 5>, double> memo;
@@ -482,7 +485,7 @@ Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix
 // UN3: every entry is tested on its own, so the rows are independent of each
 // other. Each row becomes a few options (one per total value sent off while
 // extra time needs it, else one), and the components are their products.
-Side un3Side(const Lineup& l, const Rules& rules, bool build) {
+Side un3Side(const Lineup& l, const Rules& rules, double limit) {
     Side side;
     const std::vector<PlayerClass> classes = playerClasses(l, false);
     const std::int32_t threshold = static_cast<std::int32_t>(rules.redCardRate) * l.hardness.total;
@@ -542,7 +545,7 @@ Side un3Side(const Lineup& l, const Rules& rules, bool build) {
     }
     side.multisets = 1;
     for (int r = 1; r <= 5; ++r) side.multisets *= static_cast<double>(options[r].size());
-    if (!build || side.multisets > kBuildLimit) return side;
+    if (side.multisets > limit) return side;
 
     std::size_t pick[6] = {};
     for (;;) {
@@ -564,8 +567,8 @@ Side un3Side(const Lineup& l, const Rules& rules, bool build) {
     return side;
 }
 
-Side makeSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, bool build) {
-    Side side = rules.obf ? obfSide(l, rules, matrix, build) : un3Side(l, rules, build);
+Side makeSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit) {
+    Side side = rules.obf ? obfSide(l, rules, matrix, limit) : un3Side(l, rules, limit);
     side.tries = std::max<int>(l.hardness.total, 0);
     return side;
 }
@@ -983,21 +986,24 @@ CostTerms costTerms(const Side& one, const Side& two) {
 double exactCostEstimate(const Lineup& team1, const Lineup& team2, const SimParameters& params,
                          const DisciplineMatrix& matrix) {
     const Rules rules = rulesOf(params);
-    const Side one = makeSide(team1, rules, matrix, true);
-    const Side two = makeSide(team2, rules, matrix, true);
+    const Side one = makeSide(team1, rules, matrix, kEstimateLimit);
+    const Side two = makeSide(team2, rules, matrix, kEstimateLimit);
     const double building = 1e-6 * (one.multisets + two.multisets);
-    if (!one.built || !two.built) return building + 1e-6 * one.multisets * two.multisets;
+    // Too many to build: at least the pairs' own cost.
+    if (!one.built || !two.built) return building + 2e-4 + 1e-5 * one.multisets * two.multisets;
     const CostTerms t = costTerms(one, two);
     // Seconds per unit, fitted on the benchmark's lineups under both rules
-    // with and without extra time (within a factor of about 3 there).
+    // with and without extra time (within a factor of about 3 there; the
+    // products are an upper bound, so elsewhere it errs on the high side).
     return building + 2e-4 + 1e-5 * t.pairs + 8e-10 * t.products + 2e-9 * t.convolutions;
 }
 
 ExactResult exactPairing(const Lineup& team1, const Lineup& team2, const SimParameters& params,
                          const DisciplineMatrix& matrix) {
     const Rules rules = rulesOf(params);
-    const Side one = makeSide(team1, rules, matrix, true);
-    const Side two = makeSide(team2, rules, matrix, true);
+    constexpr double kAll = std::numeric_limits<double>::infinity();
+    const Side one = makeSide(team1, rules, matrix, kAll);
+    const Side two = makeSide(team2, rules, matrix, kAll);
     PairingComputation computation(rules, one, two);
     return computation.run();
 }

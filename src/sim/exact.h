@@ -38,9 +38,10 @@ struct ExactResult {
 };
 
 // What exactPairing with the same arguments is expected to take, in seconds
-// of one core of the development machine (a rough figure, good to a factor
-// of about three). It costs a few milliseconds at most, also where the
-// computation itself would take hours.
+// of one core of the development machine: a rough figure, within a factor
+// of about three on ordinary lineups and otherwise mostly too high (up to
+// ten times where many players can be sent off). It costs a few
+// milliseconds, also where the computation itself would take hours.
 double exactCostEstimate(const Lineup& team1, const Lineup& team2, const SimParameters& params,
                          const DisciplineMatrix& matrix);
 
