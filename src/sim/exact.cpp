@@ -417,15 +417,18 @@ Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix
     const int column = std::clamp<int>(l.hardness.total, 0, 10);
 
     // The numbers of bookings, from the ten equally likely matrix rows.
-    std::map<int, double> bookings;  // n >= 2: probability
-    double none = 0;                 // nobody can be sent off
+    std::map<int, int> bookingRows;  // n >= 2: the rows that give n
+    int noneRows = 0;                // rows with which nobody can be sent off
     for (int row = 1; row <= 10; ++row) {
         const int n = matrix.at(row, column);
         if (n < 2 || dc < 1)
-            none += 0.1;
+            ++noneRows;
         else
-            bookings[n] += 0.1;
+            ++bookingRows[n];
     }
+    const double none = noneRows / 10.0;
+    std::map<int, double> bookings;
+    for (const auto& [n, rows] : bookingRows) bookings[n] = rows / 10.0;
     int players = 0;
     for (const PlayerClass& c : classes) players += c.size;
     const int maxOff = bookings.empty() ? 0 : std::min(players, bookings.rbegin()->first / 2);
