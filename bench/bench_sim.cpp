@@ -36,12 +36,17 @@ void prepare(int i, int j, bool obf) {
     stats(i, j).chances2 = chanceCount(team2(j).rowValues, team1(i).rowValues, false);
 }
 
-// Batch number b: kBatch matches of pairing b mod 15.
+// Batch number b: kBatch matches of pairing b mod 15, as one run of the
+// engine on the program's random source (as the scheduler plays them).
 void playBatch(long b, bool obf) {
     const int pairing = static_cast<int>(b % 15);
     const int i = pairing / 3 + 1, j = pairing % 3 + 1;
     prepare(i, j, obf);
-    for (int g = 0; g < kBatch; ++g) playMatch(i, j, obf);
+    PairingSetup setup = makePairingSetup(team1(i), team2(j), simParameters, disciplineMatrix);
+    setup.obfRule = obf;
+    MatchTally tally;
+    playMatches(setup, randomState, tally, kBatch);
+    addTally(stats(i, j), tally);
 }
 
 // `batches` batches, cycling over the fifteen pairings.
@@ -112,20 +117,26 @@ BENCHMARK(BM_DrawsOnly)->Arg(0)->Arg(1);
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Two significant digits in the short exponent form: 8.1e6.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // The summary: the same matches timed with and without the match around
-// their draws; the best of five rounds of each.
+// their draws, in alternating rounds; the median of the rounds of each, so
+// that a round disturbed by the machine's other work does not decide it.
 void simSummary() {
     using Clock = std::chrono::steady_clock;
     constexpr long kBatches = 300;  // 300,000 matches a round
+    constexpr int kRounds = 9;
     for (const Rule& rule : kRules) {
         setUpLineups();
         setRule(rule);
         resetRandom();
         const long long draws = countDraws(kBatches, rule.obf);
-        double bestMatch = 1e30, bestDraws = 1e30;
-        for (int round = 0; round < 5; ++round) {
+        std::vector<double> matchTimes, drawTimes;
+        for (int round = 0; round < kRounds; ++round) {
             setUpLineups();
             setRule(rule);
             resetRandom();
@@ -134,18 +145,18 @@ void simSummary() {
             auto t1 = Clock::now();
             drawOnly(draws);
             auto t2 = Clock::now();
-            bestMatch = std::min(bestMatch, seconds(t1 - t0));
-            bestDraws = std::min(bestDraws, seconds(t2 - t1));
+            matchTimes.push_back(seconds(t1 - t0));
+            drawTimes.push_back(seconds(t2 - t1));
         }
         const double matches = static_cast<double>(kBatches) * kBatch;
-        const double matchRate = matches / bestMatch, drawRate = matches / bestDraws;
+        const double matchRate = matches / median(matchTimes), drawRate = matches / median(drawTimes);
         char ratio[16];
         std::snprintf(ratio, sizeof ratio, "%.2f", matchRate / drawRate);
         char perMatch[16];
         std::snprintf(perMatch, sizeof perMatch, "%.1f", static_cast<double>(draws) / matches);
         std::printf("sim %s: %s draws per match\n", rule.name, perMatch);
         bench::addSummaryLine(std::string("match ") + rule.name + ": " + bench::formatRate(matchRate) +
-                              " matches/s, draws-only: " + bench::formatRate(drawRate) + " matches/s, ratio " + ratio);
+                              " matches/s, draws-only: " + bench::formatRate(drawRate) + " matches/s, ratio " + ratio + " (median of " + std::to_string(kRounds) + ")");
     }
     setSimulationDefaults();
     clearAllLineupsAndStats();
