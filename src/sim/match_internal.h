@@ -112,9 +112,8 @@ struct FastSource {
     KB_INLINE std::uint32_t take(std::uint32_t n) {
         std::uint32_t x = gen.next();
         if (x * n < n) [[unlikely]] {
-            const Retaken<Gen> r = retake(gen, x, n);
-            gen = r.gen;
-            x = r.x;
+            const std::uint32_t threshold = (0u - n) % n;
+            while (x * n < threshold) x = gen.next();
         }
         return x;
     }
@@ -368,6 +367,20 @@ ShootoutResult shootout(Draw& draw, const MatchRules& rules, int k1, int k2) {
     return ShootoutResult::Undecided;
 }
 
+// The shoot-out of a match in a run, out of line: the source goes in and out
+// by value, so that the run's copy never needs an address.
+template <class Source>
+struct ShootoutRun {
+    Source source;
+    ShootoutResult result;
+};
+
+template <class Source>
+[[gnu::noinline]] ShootoutRun<Source> shootoutOn(Source draw, const MatchRules& rules, int k1, int k2) {
+    const ShootoutResult r = shootout(draw, rules, k1, k2);
+    return {draw, r};
+}
+
 // ---- A run of matches -------------------------------------------------------
 // The counts of a run; draws are the games that neither side won.
 struct RunCounts {
@@ -432,9 +445,10 @@ KB_INLINE void match(Source& draw, const MatchPlan& p, RunCounts& c) {
             }
             if constexpr (Shootout) {
                 if (g1 == g2) {
-                    const ShootoutResult r = shootout(draw, p.rules, e1[kRowT], e2[kRowT]);
-                    c.team1Wins += r == ShootoutResult::Team1 ? 1 : 0;
-                    c.team2Wins += r == ShootoutResult::Team2 ? 1 : 0;
+                    const ShootoutRun<Source> r = shootoutOn(draw, p.rules, e1[kRowT], e2[kRowT]);
+                    draw = r.source;
+                    c.team1Wins += r.result == ShootoutResult::Team1 ? 1 : 0;
+                    c.team2Wins += r.result == ShootoutResult::Team2 ? 1 : 0;
                     return;
                 }
             }
