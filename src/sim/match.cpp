@@ -23,7 +23,7 @@ void applySendingOff(const DrawEntry& entry, RowSet& regular, RowSet& extra, boo
 void bookingsObf(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
     SeamSource draw;
     const MatchRules rules = sim_detail::currentRules();
-    const sim_detail::SidePlan side = sim_detail::makeSidePlan(rules, disciplineMatrix, lineup);
+    const sim_detail::SidePlan side = sim_detail::makeSidePlan(rules, disciplineMatrix, lineup, false);
     if (rules.extraTime)
         sim_detail::bookings<true>(draw, side, regular, extra, weakened);
     else
@@ -33,7 +33,7 @@ void bookingsObf(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& wea
 void redCardsUn3(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
     SeamSource draw;
     const MatchRules rules = sim_detail::currentRules();
-    const sim_detail::SidePlan side = sim_detail::makeSidePlan(rules, disciplineMatrix, lineup);
+    const sim_detail::SidePlan side = sim_detail::makeSidePlan(rules, disciplineMatrix, lineup, false);
     if (rules.extraTime)
         sim_detail::redCards<true>(draw, side, regular, extra, weakened);
     else
@@ -87,7 +87,7 @@ MatchTally& MatchTally::operator+=(const MatchTally& o) {
 void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tally, int64 games) {
     if (drawHook != nullptr) [[unlikely]] {
         if (games <= 0) return;
-        const auto r = sim_detail::run(SeamSource{}, sim_detail::makeMatchPlan(setup), setup.obfRule, games);
+        const auto r = sim_detail::run(SeamSource{}, sim_detail::makeMatchPlan(setup, false), setup.obfRule, games);
         sim_detail::addCounts(tally, r.counts, games);
         return;
     }

@@ -2,7 +2,8 @@
 // source. The public functions of sim.h are thin wrappers of these.
 //
 // A draw source gives a draw of 1..n (operator()) and the test
-// "draw(n) <= t" on a bound prepared once per run (atMost). Three sources
+// "draw(n) <= t" on a bound prepared once per run (atMost; atMostIn<n> for a
+// bound whose range n is fixed in the code). Three sources
 // give the same numbers in the same order:
 // - SeamSource: every draw through drawUniform, so the test hook sees it;
 // - PlainSource<Gen>: a local generator, each draw reduced as random.h does;
@@ -54,17 +55,21 @@ KB_INLINE std::uint32_t below(Gen& gen, std::uint32_t n) {
 // The test draw(n) <= t. With x the generator's value, a draw is
 // (x * n >> 32) + 1, so the test holds exactly when x < ceil(t * 2^32 / n):
 // `limit`, 0 for t < 1 and 2^32 for t >= n.
+// (The plan structures below have no member initialisers: their makers set
+// every member, and a short run should not pay for clearing them first.)
 struct Bound {
-    std::uint32_t n = 2;
-    std::int32_t t = 0;
-    std::uint64_t limit = 0;
+    std::uint32_t n;
+    std::int32_t t;
+    std::uint64_t limit;
 };
 
-inline Bound makeBound(int n, int t) {
+// Without `limit` the bound serves only sources that reduce every draw; it
+// then costs no division.
+inline Bound makeBound(int n, int t, bool limit = true) {
     Bound b;
     b.n = static_cast<std::uint32_t>(n);
     b.t = t;
-    if (t < 1)
+    if (t < 1 || !limit)
         b.limit = 0;
     else if (t >= n)
         b.limit = std::uint64_t{1} << 32;
@@ -74,40 +79,38 @@ inline Bound makeBound(int n, int t) {
 }
 
 struct SeamSource {
+    static constexpr bool kUsesLimits = false;
     KB_INLINE int operator()(int n) const { return drawUniform(static_cast<int16>(n)); }
     KB_INLINE bool atMost(const Bound& b) const { return drawUniform(static_cast<int16>(b.n)) <= b.t; }
+    template <std::uint32_t N>
+    KB_INLINE bool atMostIn(const Bound& b) const {
+        return drawUniform(static_cast<int16>(N)) <= b.t;
+    }
 };
 
 template <class Gen>
 struct PlainSource {
+    static constexpr bool kUsesLimits = false;
     Gen gen;
     KB_INLINE int operator()(int n) {
         if (n < 2) return 1;
         return static_cast<int>(below(gen, static_cast<std::uint32_t>(n))) + 1;
     }
     KB_INLINE bool atMost(const Bound& b) { return (*this)(static_cast<int>(b.n)) <= b.t; }
+    template <std::uint32_t N>
+    KB_INLINE bool atMostIn(const Bound& b) {
+        return (*this)(static_cast<int>(N)) <= b.t;
+    }
 };
 
-// Lemire's rejection check, out of line: it runs once in some million draws.
-// A value x of range n is taken when x * n mod 2^32 is at least 2^32 mod n;
-// only x * n mod 2^32 < n can fail, which is what the inline part tests.
-// The generator goes in and out by value, so that the caller's copy can stay
-// in a register.
-template <class Gen>
-struct Retaken {
-    Gen gen;
-    std::uint32_t x;
-};
-
-template <class Gen>
-[[gnu::noinline]] Retaken<Gen> retake(Gen gen, std::uint32_t x, std::uint32_t n) {
-    const std::uint32_t threshold = (0u - n) % n;
-    while (x * n < threshold) x = gen.next();
-    return {gen, x};
-}
-
+// Lemire's rejection check: a value x of range n is taken when
+// x * n mod 2^32 is at least 2^32 mod n; only x * n mod 2^32 < n can fail,
+// which is all the hot path tests. The rest is cold code, placed apart by
+// the compiler; it makes no call, so the generator's state stays in its
+// register across it.
 template <class Gen>
 struct FastSource {
+    static constexpr bool kUsesLimits = true;
     Gen gen;
     KB_INLINE std::uint32_t take(std::uint32_t n) {
         std::uint32_t x = gen.next();
@@ -123,6 +126,10 @@ struct FastSource {
         return static_cast<int>((static_cast<std::uint64_t>(take(un)) * un) >> 32) + 1;
     }
     KB_INLINE bool atMost(const Bound& b) { return take(b.n) < b.limit; }
+    template <std::uint32_t N>
+    KB_INLINE bool atMostIn(const Bound& b) {
+        return take(N) < b.limit;
+    }
 };
 
 // ---- The probability tests on a callable draw -----------------------------
@@ -172,64 +179,69 @@ KB_INLINE int16 chanceCount(const RowSet& a, const RowSet& b, bool extraTime) {
 }
 
 // ---- What a run of matches prepares once ----------------------------------
+// The ranges of the red-card test and of the percent tests (penalty given,
+// penalty missed).
+inline constexpr std::uint32_t kRedCardRange = 10000;
+inline constexpr std::uint32_t kPercentRange = 100;
+
 // The tests against one side's goalkeeper and sweeper row values: the goal
 // test of a chance against it and the penalty die against its goalkeeper.
 struct Defence {
-    int16 keeper = 0, sweeper = 0;
-    bool stopsEveryChance = false;  // keeper >= goalkeeperDie: no draw
-    bool emptyGoal = false;         // keeper < 1: a penalty not missed scores
-    Bound shot;                     // the chance scores
-    Bound keeperHolds;              // the penalty die shows at most the keeper
+    int16 keeper, sweeper;
+    bool stopsEveryChance;  // keeper >= goalkeeperDie: no draw
+    bool emptyGoal;         // keeper < 1: a penalty not missed scores
+    Bound shot;             // the chance scores
+    Bound keeperHolds;      // the penalty die shows at most the keeper
 };
 
-inline Defence makeDefence(const MatchRules& r, int keeper, int sweeper) {
+inline Defence makeDefence(const MatchRules& r, int keeper, int sweeper, bool limits) {
     Defence d;
     d.keeper = static_cast<int16>(keeper);
     d.sweeper = static_cast<int16>(sweeper);
     d.stopsEveryChance = keeper >= r.goalkeeperDie;
     d.emptyGoal = keeper < 1;
-    d.shot = makeBound(r.dieProduct, (r.sweeperDie - sweeper) * (r.goalkeeperDie - keeper));
-    d.keeperHolds = makeBound(r.penaltyDie, keeper);
+    d.shot = makeBound(r.dieProduct, (r.sweeperDie - sweeper) * (r.goalkeeperDie - keeper), limits);
+    d.keeperHolds = makeBound(r.penaltyDie, keeper, limits);
     return d;
 }
 
 // The defence of a working set: the prepared one while its goalkeeper and
 // sweeper are unchanged.
+template <class Source>
 KB_INLINE const Defence& defenceOf(const MatchRules& r, const RowSet& set, const Defence& prepared, Defence& spare) {
     if (set[kRowT] == prepared.keeper && set[kRowA] == prepared.sweeper) [[likely]]
         return prepared;
-    spare = makeDefence(r, set[kRowT], set[kRowA]);
+    spare = makeDefence(r, set[kRowT], set[kRowA], Source::kUsesLimits);
     return spare;
 }
 
 // One side's figures for a run.
 struct SidePlan {
-    const Lineup* lineup = nullptr;
+    const Lineup* lineup;
     RowSet rows;
-    int tableSize = 0;
-    int hardness = 0;
+    int tableSize;
+    int hardness;
     // OBF: the bookings of each matrix row in the side's hardness column
     // (none when the table is empty), and the entries that are the empty
     // second half of a doubled player (they stand for the entry before).
-    int16 bookings[10] = {};
-    std::uint32_t secondHalves = 0;
+    int16 bookings[10];
+    std::uint32_t secondHalves;
     // UN3: one player's red-card test.
     Bound redCard;
     Defence defence;
 };
 
 struct MatchPlan {
-    MatchRules rules{};
+    MatchRules rules;
     SidePlan side1, side2;
-    int chances1 = 0, chances2 = 0;
+    int chances1, chances2;
     Bound penaltyGiven;  // one test per hardness point
     Bound miss;          // used while rules.penaltyMissPercent > 0
-    bool fastBounds = false;  // every bound's range is at least 2
 };
 
 inline int tableSize(const Lineup& l) { return std::clamp<int>(l.drawCount, 0, kDrawTableSize); }
 
-inline SidePlan makeSidePlan(const MatchRules& r, const DisciplineMatrix& matrix, const Lineup& l) {
+inline SidePlan makeSidePlan(const MatchRules& r, const DisciplineMatrix& matrix, const Lineup& l, bool limits) {
     SidePlan s;
     s.lineup = &l;
     s.rows = l.rowValues;
@@ -238,23 +250,29 @@ inline SidePlan makeSidePlan(const MatchRules& r, const DisciplineMatrix& matrix
     const int column = std::clamp<int>(l.hardness.total, 0, 10);
     for (int row = 1; row <= 10; ++row)
         s.bookings[row - 1] = s.tableSize < 1 ? int16{0} : matrix.at(row, column);
+    s.secondHalves = 0;
     for (int k = 1; k < s.tableSize; ++k)
         if (l.drawTable[k].row < 1) s.secondHalves |= std::uint32_t{1} << k;
-    s.redCard = makeBound(10000, static_cast<std::int32_t>(r.redCardRate) * l.hardness.total);
-    s.defence = makeDefence(r, s.rows[kRowT], s.rows[kRowA]);
+    s.redCard = makeBound(kRedCardRange, static_cast<std::int32_t>(r.redCardRate) * l.hardness.total, limits);
+    s.defence = makeDefence(r, s.rows[kRowT], s.rows[kRowA], limits);
     return s;
 }
 
-inline MatchPlan makeMatchPlan(const PairingSetup& setup) {
+// FastSource needs every bound's range to be at least 2, so that every test
+// takes a value.
+inline bool fastBoundsFit(const MatchRules& r) { return r.dieProduct >= 2 && r.penaltyDie >= 2; }
+
+// With `limits` for FastSource; without for the sources that reduce every
+// draw.
+inline MatchPlan makeMatchPlan(const PairingSetup& setup, bool limits) {
     MatchPlan p;
     p.rules = setup.rules;
-    p.side1 = makeSidePlan(p.rules, *setup.matrix, *setup.team1);
-    p.side2 = makeSidePlan(p.rules, *setup.matrix, *setup.team2);
+    p.side1 = makeSidePlan(p.rules, *setup.matrix, *setup.team1, limits);
+    p.side2 = makeSidePlan(p.rules, *setup.matrix, *setup.team2, limits);
     p.chances1 = setup.chances1;
     p.chances2 = setup.chances2;
-    p.penaltyGiven = makeBound(100, p.rules.penaltyPercent);
-    p.miss = makeBound(100, p.rules.penaltyMissPercent);
-    p.fastBounds = p.rules.dieProduct >= 2 && p.rules.penaltyDie >= 2;
+    p.penaltyGiven = makeBound(kPercentRange, p.rules.penaltyPercent, limits);
+    p.miss = makeBound(kPercentRange, p.rules.penaltyMissPercent, limits);
     return p;
 }
 
@@ -310,14 +328,14 @@ template <bool ExtraTime, class Source>
 KB_INLINE void redCards(Source& draw, const SidePlan& side, RowSet& regular, RowSet& extra, bool& weakened) {
     if (side.hardness == 0) return;
     for (int k = 0; k < side.tableSize; ++k)
-        if (draw.atMost(side.redCard)) [[unlikely]]
+        if (draw.template atMostIn<kRedCardRange>(side.redCard)) [[unlikely]]
             sendOff<ExtraTime>(draw, side.lineup->drawTable[k], regular, extra, weakened);
 }
 
 template <class Source>
 KB_INLINE int penaltiesGiven(Source& draw, const MatchPlan& p, int hardness) {
     int n = 0;
-    for (int t = 0; t < hardness; ++t) n += draw.atMost(p.penaltyGiven) ? 1 : 0;
+    for (int t = 0; t < hardness; ++t) n += draw.template atMostIn<kPercentRange>(p.penaltyGiven) ? 1 : 0;
     return n;
 }
 
@@ -333,7 +351,7 @@ template <class Source>
 KB_INLINE int penaltyKickGoals(Source& draw, const MatchPlan& p, int kicks, const Defence& d) {
     int goals = 0;
     for (int c = 0; c < kicks; ++c) {
-        if (p.rules.penaltyMissPercent > 0 && draw.atMost(p.miss)) continue;
+        if (p.rules.penaltyMissPercent > 0 && draw.template atMostIn<kPercentRange>(p.miss)) continue;
         goals += (d.emptyGoal || !draw.atMost(d.keeperHolds)) ? 1 : 0;
     }
     return goals;
@@ -422,8 +440,8 @@ KB_INLINE void match(Source& draw, const MatchPlan& p, RunCounts& c) {
     if (weakened) {
         c1 = sim_detail::chanceCount(r1, r2, false);
         c2 = sim_detail::chanceCount(r2, r1, false);
-        d1 = &defenceOf(p.rules, r1, s1.defence, spare1);
-        d2 = &defenceOf(p.rules, r2, s2.defence, spare2);
+        d1 = &defenceOf<Source>(p.rules, r1, s1.defence, spare1);
+        d2 = &defenceOf<Source>(p.rules, r2, s2.defence, spare2);
     }
 
     int g1 = chanceGoals(draw, c1, *d2);
@@ -440,8 +458,8 @@ KB_INLINE void match(Source& draw, const MatchPlan& p, RunCounts& c) {
         if (g1 == g2) {
             if constexpr (ExtraTime) {
                 Defence spare;
-                g1 += chanceGoals(draw, sim_detail::chanceCount(e1, e2, true), defenceOf(p.rules, e2, s2.defence, spare));
-                g2 += chanceGoals(draw, sim_detail::chanceCount(e2, e1, true), defenceOf(p.rules, e1, s1.defence, spare));
+                g1 += chanceGoals(draw, sim_detail::chanceCount(e1, e2, true), defenceOf<Source>(p.rules, e2, s2.defence, spare));
+                g2 += chanceGoals(draw, sim_detail::chanceCount(e2, e1, true), defenceOf<Source>(p.rules, e1, s1.defence, spare));
             }
             if constexpr (Shootout) {
                 if (g1 == g2) {
@@ -468,7 +486,7 @@ struct RunResult {
 // state and the counts stay in registers for the whole run.
 template <bool Obf, bool ExtraTime, bool Shootout, class Source>
 [[gnu::noinline]] RunResult<Source> runOn(Source draw, const MatchPlan& plan, int64 games) {
-    const MatchPlan p = plan;
+    const MatchPlan& p = plan;
     RunCounts c;
     for (int64 n = 0; n < games; ++n) match<Obf, ExtraTime, Shootout>(draw, p, c);
     return {draw, c};
@@ -496,18 +514,21 @@ inline void addCounts(MatchTally& tally, const RunCounts& c, int64 games) {
     tally.goals2Squared += c.goals2Squared;
 }
 
-// playMatches on any generator: FastSource where every bound allows it,
+// Runs shorter than this (single matches of the screen program's tests and
+// tools) are not worth the divisions of FastSource's bounds.
+inline constexpr int64 kShortRun = 8;
+
+// playMatches on any generator: FastSource where its bounds fit and pay,
 // PlainSource otherwise; both give the numbers of drawUniform.
 template <class Gen>
 void playMatchesOn(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64 games) {
     if (games <= 0) return;
-    const MatchPlan plan = makeMatchPlan(setup);
-    if (plan.fastBounds) [[likely]] {
-        const auto r = run(FastSource<Gen>{gen}, plan, setup.obfRule, games);
+    if (games >= kShortRun && fastBoundsFit(setup.rules)) [[likely]] {
+        const auto r = run(FastSource<Gen>{gen}, makeMatchPlan(setup, true), setup.obfRule, games);
         gen = r.source.gen;
         addCounts(tally, r.counts, games);
     } else {
-        const auto r = run(PlainSource<Gen>{gen}, plan, setup.obfRule, games);
+        const auto r = run(PlainSource<Gen>{gen}, makeMatchPlan(setup, false), setup.obfRule, games);
         gen = r.source.gen;
         addCounts(tally, r.counts, games);
     }
@@ -517,7 +538,7 @@ void playMatchesOn(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64
 template <class Gen>
 void playMatchesPlain(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64 games) {
     if (games <= 0) return;
-    const auto r = run(PlainSource<Gen>{gen}, makeMatchPlan(setup), setup.obfRule, games);
+    const auto r = run(PlainSource<Gen>{gen}, makeMatchPlan(setup, false), setup.obfRule, games);
     gen = r.source.gen;
     addCounts(tally, r.counts, games);
 }
