@@ -1,30 +1,62 @@
 # The user's entry: `make run` builds and starts the program, `make test`
-# builds and runs every test.
+# builds and runs every test (it needs GoogleTest; the program does not).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ARGS ?=
 
-.PHONY: all build run test test-unit test-sanitize bench fuzz clean
+# The sub-makes that cmake starts print progress, not the directories they
+# enter and leave.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build program run test test-unit test-sanitize test-tsan bench fuzz clean
 
 all: build
 
+# Configures a build directory ($(1)) with the given options ($(2)).
+configure = @cmake -S . -B $(1) $(2) >/dev/null
+
+# Stops with a clear word when the build directory $(1) has no tests
+# because GoogleTest is missing.
+need_gtest = @grep -q '^KB_HAVE_GTEST:INTERNAL=ON' $(1)/CMakeCache.txt || { \
+    echo "The tests need GoogleTest, which CMake did not find."; \
+    echo "Install it (Debian: apt-get install libgtest-dev) and run this again."; \
+    echo "The program alone builds without it: make run"; exit 1; }
+
 build:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+program:
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	@cmake --build $(BUILD) -j $(JOBS) --target kelbrosanter
+
+run: program
 	./$(BUILD)/kelbrosanter $(ARGS)
 
-test: build
+test:
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	$(call need_gtest,$(BUILD))
+	@cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-unit: build
+test-unit:
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	$(call need_gtest,$(BUILD))
+	@cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE e2e
 
 test-sanitize:
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKB_SANITIZE=ON -DKB_BENCH=OFF >/dev/null
+	$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug -DKB_SANITIZE=ON -DKB_BENCH=OFF)
+	$(call need_gtest,build-sanitize)
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE e2e
+
+# The report's threads under ThreadSanitizer.
+test-tsan:
+	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF)
+	$(call need_gtest,build-tsan)
+	@cmake --build build-tsan -j $(JOBS) --target tests_control
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='Report*'
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }
@@ -32,8 +64,8 @@ bench: build
 
 FUZZ_SECONDS ?= 30
 fuzz:
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	    -DKB_FUZZ=ON -DKB_TESTS=OFF -DKB_BENCH=OFF >/dev/null
+	$(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	    -DKB_FUZZ=ON -DKB_TESTS=OFF -DKB_BENCH=OFF)
 	@cmake --build build-fuzz -j $(JOBS)
 	@for f in build-fuzz/fuzz_*; do \
 	    [ -x "$$f" ] || continue; n=$$(basename $$f); \
@@ -43,4 +75,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-tsan build-fuzz

@@ -1,7 +1,8 @@
 // The headless report against the bare engine: the same lineups, the same
-// rule, games per second of each. The report reads its parameter file and
-// runs the scheduler's choice of pairing between batches; the engine loop
-// only plays the batches.
+// rule, games per second of each (the report on one thread). The report
+// reads its parameter file and plays its pairings chunk by chunk; the engine
+// loop only plays the batches. Then the report's scaling: one thread against
+// every CPU, on all fifteen pairings and on a single one.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include "bench_lineups.h"
 #include "model/model.h"
 #include "control/report.h"
+#include "control/reportrun.h"
 #include "files/keywordfile.h"
 #include "files/loadsave.h"
+#include "platform/cpus.h"
 #include "sim/random.h"
 #include "sim/sim.h"
 #include "summary.h"
@@ -65,6 +68,7 @@ void reportSummary() {
         cmd.file = file;
         cmd.fileGiven = true;
         cmd.games = kGamesPerPairing;
+        cmd.jobs = 1;
 
         double bestEngine = 1e30, bestReport = 1e30;
         for (int round = 0; round < 5; ++round) {
@@ -97,7 +101,68 @@ void reportSummary() {
     resetRandom();
 }
 
+// Seconds of the best of `rounds` reports of the file.
+double bestReport(const std::string& file, long long games, int jobs, int rounds) {
+    CommandLine cmd;
+    cmd.mode = CommandMode::Report;
+    cmd.file = file;
+    cmd.fileGiven = true;
+    cmd.games = games;
+    cmd.jobs = jobs;
+    double best = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        std::ostringstream out, err;
+        const auto t0 = std::chrono::steady_clock::now();
+        if (RunReport(cmd, out, err, false) != 0) {
+            std::fprintf(stderr, "bench: report failed: %s", err.str().c_str());
+            return 1e30;
+        }
+        best = std::min(best, seconds(std::chrono::steady_clock::now() - t0));
+    }
+    return best;
+}
+
+// The OBF rule on the benchmark's lineups, over all fifteen pairings and
+// over a single pairing (a-x): 120 chunks of games on one thread, 960 on
+// every CPU (64 a thread on 15), so that the threads' start and the last
+// chunks weigh little.
+void scalingSummary() {
+    InitKeywordFiles();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kb-bench-scaling-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const int cpus = platform::usableCpuCount();
+    for (int pairings : {15, 1}) {
+        bench::setUpLineups();
+        bench::setRule(bench::kRules[0]);
+        if (pairings == 1) {
+            for (int k : {2, 3, 4, 5, 7, 8}) clearLineup(lineup(k));
+        }
+        const std::string file = (dir / "SCALING.INF").string();
+        parameterFileName = file;
+        if (!SaveParameterFile()) {
+            std::fprintf(stderr, "bench: cannot write %s\n", file.c_str());
+            break;
+        }
+        const long long games = 120 / pairings * kReportChunkGames;
+        const double one = static_cast<double>(games) * pairings / bestReport(file, games, 1, 2);
+        const double all = 8.0 * static_cast<double>(games) * pairings / bestReport(file, 8 * games, cpus, 3);
+        char speedup[16];
+        std::snprintf(speedup, sizeof speedup, "%.1f", all / one);
+        bench::addSummaryLine(std::string("report jobs") + (pairings == 1 ? " (one pairing)" : "") + ": 1 -> " +
+                              bench::formatRate(one) + " games/s, " + std::to_string(cpus) + " -> " +
+                              bench::formatRate(all) + " games/s, speedup " + speedup + " (" +
+                              std::to_string(cpus) + " cores)");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    setSimulationDefaults();
+    clearAllLineupsAndStats();
+    resetRandom();
+}
+
 [[maybe_unused]] const bool registered = bench::registerSummary("tz-report", &reportSummary);
+[[maybe_unused]] const bool registeredScaling = bench::registerSummary("tz-report-scaling", &scalingSummary);
 
 }  // namespace
 }  // namespace kb

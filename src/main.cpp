@@ -4,7 +4,9 @@
 // give the terminal back. --report runs the same simulation headless.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,16 +16,31 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 
+namespace {
+
+// Writes text to stdout; a write that fails (a full disk, a closed pipe)
+// is an error with a message on stderr.
+int printOrFail(const char* text, const char* what) {
+    errno = 0;
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int e = errno;
+        std::fprintf(stderr, "kelbrosanter: cannot write the %s: %s\n", what,
+                     e != 0 ? std::strerror(e) : "write error");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const kb::CommandLine cmd = kb::ParseCommandLine(args);
     switch (cmd.mode) {
         case kb::CommandMode::Help:
-            std::fputs(kb::UsageText(), stdout);
-            return 0;
+            return printOrFail(kb::UsageText(), "help text");
         case kb::CommandMode::Version:
-            std::puts("Kelbrosanter 4.0");
-            return 0;
+            return printOrFail("Kelbrosanter 4.0\n", "version");
         case kb::CommandMode::Error:
             std::fprintf(stderr, "kelbrosanter: %s\n", cmd.error.c_str());
             return 2;

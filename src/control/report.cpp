@@ -1,13 +1,18 @@
 #include "control/report.h"
 
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <ostream>
 
 #include "model/model.h"
-#include "control/scheduler.h"
+#include "control/reportrun.h"
 #include "files/loadsave.h"
 #include "files/matrixfile.h"
+#include "platform/cpus.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "sim/random.h"
@@ -17,13 +22,35 @@ namespace kb {
 
 namespace {
 
-bool parseCount(const std::string& s, unsigned long long& out) {
-    if (s.empty() || s.size() > 19) return false;
+enum class Count { Ok, NotNumber, TooLarge };
+
+// Decimal digits only, within 64 bits.
+Count parseCount(const std::string& s, unsigned long long& out) {
+    if (s.empty()) return Count::NotNumber;
     unsigned long long v = 0;
+    bool overflow = false;
+    constexpr unsigned long long kMax = std::numeric_limits<unsigned long long>::max();
     for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<unsigned long long>(c - '0');
+        if (c < '0' || c > '9') return Count::NotNumber;
+        const auto digit = static_cast<unsigned long long>(c - '0');
+        if (v > (kMax - digit) / 10)
+            overflow = true;
+        else
+            v = v * 10 + digit;
     }
+    if (overflow) return Count::TooLarge;
+    out = v;
+    return Count::Ok;
+}
+
+// A positive decimal number: digits with at most one point, at least one
+// digit, no sign and no exponent.
+bool parsePositive(const std::string& s, double& out) {
+    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+    if (s.find('.') != s.rfind('.') || s.find_first_of("0123456789") == std::string::npos) return false;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !(v > 0) || v > 1e300) return false;
     out = v;
     return true;
 }
@@ -35,52 +62,96 @@ CommandLine fail(std::string message) {
     return c;
 }
 
-// The smallest game count among the active pairings, or -1 when none.
-long long fewestGames() {
-    long long fewest = -1;
-    for (int i = 1; i <= 5; ++i) {
-        if (!team1(i).active()) continue;
-        for (int j = 1; j <= 3; ++j) {
-            if (!team2(j).active()) continue;
-            long long g = stats(i, j).games;
-            if (fewest < 0 || g < fewest) fewest = g;
-        }
-    }
-    return fewest;
-}
-
-long long totalGames() {
-    long long total = 0;
-    for (int i = 1; i <= 5; ++i)
-        for (int j = 1; j <= 3; ++j)
-            if (team1(i).active() && team2(j).active()) total += stats(i, j).games;
-    return total;
-}
-
 int activeCount(int first, int last) {
     int n = 0;
     for (int k = first; k <= last; ++k) n += lineup(k).active() ? 1 : 0;
     return n;
 }
 
+// The shortest text that reads back as the same double: a JSON number.
+std::string shortest(double v) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : platform::formatFixed(v, 6);
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// One printed row: the numbers of a pairing as text.
+struct Row {
+    std::string pairing, games, win, draw, loss, goals1, goals2;
+    std::string seWin, seDraw, seLoss, seGoals1, seGoals2;
+};
+
+Row rowOf(int i, int j, const MatchTally& t) {
+    const double g = t.games > 0 ? static_cast<double>(t.games) : 1.0;
+    Row r;
+    r.pairing = std::string(1, static_cast<char>('a' + i - 1)) + '-' + static_cast<char>('x' + j - 1);
+    r.games = std::to_string(t.games);
+    r.win = platform::formatFixed(100.0 * static_cast<double>(t.team1Wins) / g, 2);
+    r.draw = platform::formatFixed(100.0 * static_cast<double>(t.draws) / g, 2);
+    r.loss = platform::formatFixed(100.0 * static_cast<double>(t.team2Wins) / g, 2);
+    r.goals1 = platform::formatFixed(static_cast<double>(t.goals1) / g, 4);
+    r.goals2 = platform::formatFixed(static_cast<double>(t.goals2) / g, 4);
+    r.seWin = platform::formatFixed(percentError(t.team1Wins, t.games), 4);
+    r.seDraw = platform::formatFixed(percentError(t.draws, t.games), 4);
+    r.seLoss = platform::formatFixed(percentError(t.team2Wins, t.games), 4);
+    r.seGoals1 = platform::formatFixed(averageError(t.goals1, t.goals1Squared, t.games), 4);
+    r.seGoals2 = platform::formatFixed(averageError(t.goals2, t.goals2Squared, t.games), 4);
+    return r;
+}
+
+// A duration in whole seconds, minutes or hours.
+std::string formatDuration(double seconds) {
+    const auto s = static_cast<long long>(seconds + 0.5);
+    if (s < 60) return std::to_string(s) + " s";
+    if (s < 3600) return std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s";
+    return std::to_string(s / 3600) + " h " + std::to_string(s % 3600 / 60) + " min";
+}
+
 }  // namespace
 
 const char* UsageText() {
     return "Usage: kelbrosanter [FILE]\n"
-           "       kelbrosanter --report [--games N] [--matrix MATRIXFILE] [--seed S] [FILE]\n"
+           "       kelbrosanter --report [--games N] [--precision P] [--jobs N] [--format F]\n"
+           "                             [--matrix MATRIXFILE] [--seed S] [FILE]\n"
            "       kelbrosanter --help | --version\n"
            "\n"
            "Without --report the full-screen program starts; FILE names the parameter\n"
            "file (default KELBROSA.INF in the current directory).\n"
            "\n"
-           "--report      simulate without a screen until every active pairing has\n"
-           "              at least N games, then print one row per pairing:\n"
-           "              pairing games win draw loss goals1 goals2\n"
-           "--games N     games per pairing (default 100000, at most 10000000)\n"
-           "--matrix F    read the discipline matrix from the text file F\n"
-           "--seed S      start the random source from another fixed state\n"
-           "--help        show this text\n"
-           "--version     show the program's version\n";
+           "--report       simulate without a screen and print one row per active\n"
+           "               pairing: pairing games win draw loss goals1 goals2\n"
+           "--games N      games per pairing (default 100000, at most 10^12); with\n"
+           "               --precision the most games a pairing plays (default 10^12)\n"
+           "--precision P  stop a pairing once the standard errors of its win, draw\n"
+           "               and loss percentages are at most P percentage points\n"
+           "--jobs N       threads to use (default: every CPU the program may use)\n"
+           "--format F     text (default), csv or json; csv and json add the\n"
+           "               standard errors\n"
+           "--matrix F     read the discipline matrix from the text file F\n"
+           "--seed S       start the random streams from another fixed state\n"
+           "               (default: the program's fixed start)\n"
+           "--help         show this text\n"
+           "--version      show the program's version\n"
+           "\n"
+           "Options that take a value accept --option=VALUE as well.\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -88,13 +159,39 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     bool report = false;
     bool anyReportOption = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        auto value = [&](const char* option, std::string& out) -> bool {
+        const std::string& arg = args[k];
+        // --option=VALUE is the same as --option VALUE.
+        std::string a = arg, inlineValue;
+        bool hasInline = false;
+        if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+            a = arg.substr(0, arg.find('='));
+            inlineValue = arg.substr(arg.find('=') + 1);
+            hasInline = true;
+        }
+        auto value = [&](std::string& out) -> bool {
+            if (hasInline) {
+                out = inlineValue;
+                return !out.empty();
+            }
             if (k + 1 >= args.size()) return false;
             out = args[++k];
-            (void)option;
             return true;
         };
+        auto count = [&](const char* option, unsigned long long& out, unsigned long long least,
+                         unsigned long long most, const char* unit) -> std::string {
+            std::string v;
+            if (!value(v)) return std::string("option ") + option + " needs a number";
+            const Count result = parseCount(v, out);
+            if (result == Count::NotNumber || (result == Count::Ok && out < least))
+                return std::string(option) + (least > 0 ? ": not a positive whole number: '" : ": not a whole number: '") +
+                       v + "'";
+            if (result == Count::TooLarge || out > most)
+                return std::string(option) + ": too large: '" + v + "' (at most " + std::to_string(most) + unit + ")";
+            return "";
+        };
+        if (hasInline && (a == "--help" || a == "--version" || a == "--report")) {
+            return fail("option " + a + " takes no value (see --help)");
+        }
         if (a == "--help" || a == "-h") {
             c.mode = CommandMode::Help;
             return c;
@@ -105,46 +202,84 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (a == "--report") {
             report = true;
-        } else if (a == "--games") {
-            std::string v;
+            continue;
+        }
+        if (a == "--games") {
             unsigned long long n = 0;
-            if (!value("--games", v)) return fail("option --games needs a number");
-            if (!parseCount(v, n) || n < 1) return fail("--games: not a positive whole number: '" + v + "'");
-            if (n > static_cast<unsigned long long>(kMaxGamesPerPairing))
-                return fail("--games: at most " + std::to_string(kMaxGamesPerPairing) + " games per pairing");
+            const std::string e = count("--games", n, 1, static_cast<unsigned long long>(kReportMaxGames),
+                                        " games per pairing");
+            if (!e.empty()) return fail(e);
             c.games = static_cast<long long>(n);
-            anyReportOption = true;
-        } else if (a == "--matrix") {
-            if (!value("--matrix", c.matrixFile) || c.matrixFile.empty())
-                return fail("option --matrix needs a file name");
-            anyReportOption = true;
+            c.gamesGiven = true;
         } else if (a == "--seed") {
-            std::string v;
-            if (!value("--seed", v)) return fail("option --seed needs a number");
-            if (!parseCount(v, c.seed)) return fail("--seed: not a whole number: '" + v + "'");
+            const std::string e =
+                count("--seed", c.seed, 0, std::numeric_limits<unsigned long long>::max(), "");
+            if (!e.empty()) return fail(e);
             c.seedGiven = true;
-            anyReportOption = true;
-        } else if (a == "--") {
+        } else if (a == "--jobs") {
+            unsigned long long n = 0;
+            const std::string e = count("--jobs", n, 1, kReportMaxJobs, " threads");
+            if (!e.empty()) return fail(e);
+            c.jobs = static_cast<int>(n);
+        } else if (a == "--precision") {
+            std::string v;
+            if (!value(v)) return fail("option --precision needs a number");
+            if (!parsePositive(v, c.precision))
+                return fail("--precision: not a positive number of percentage points: '" + v + "'");
+        } else if (a == "--format") {
+            std::string v;
+            if (!value(v)) return fail("option --format needs text, csv or json");
+            if (v == "text")
+                c.format = ReportFormat::Text;
+            else if (v == "csv")
+                c.format = ReportFormat::Csv;
+            else if (v == "json")
+                c.format = ReportFormat::Json;
+            else
+                return fail("--format: unknown format '" + v + "' (text, csv or json)");
+        } else if (a == "--matrix") {
+            if (!value(c.matrixFile) || c.matrixFile.empty()) return fail("option --matrix needs a file name");
+        } else if (arg == "--") {
             if (k + 1 < args.size() && !c.fileGiven) {
                 c.file = args[k + 1];
                 c.fileGiven = true;
             }
             break;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return fail("unknown option '" + a + "' (see --help)");
-        } else if (!c.fileGiven) {
-            c.file = a;
-            c.fileGiven = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail("unknown option '" + arg + "' (see --help)");
+        } else {
+            if (!c.fileGiven) {
+                c.file = arg;
+                c.fileGiven = true;
+            }
+            // Further plain arguments are ignored, as the screen program does.
+            continue;
         }
-        // Further plain arguments are ignored, as the screen program does.
+        anyReportOption = true;
     }
-    if (anyReportOption && !report) return fail("--games, --matrix and --seed go with --report");
+    if (anyReportOption && !report)
+        return fail("--games, --precision, --jobs, --format, --matrix and --seed go with --report");
     c.mode = report ? CommandMode::Report : CommandMode::Screen;
     return c;
 }
 
+std::string FormatProgress(const ReportProgress& p, double seconds, double precision) {
+    const double rate = seconds > 0 ? static_cast<double>(p.gamesDone) / seconds : 0.0;
+    std::string s = std::to_string(p.gamesDone);
+    s += precision > 0 ? " games" : " of " + std::to_string(p.gamesBound) + " games";
+    s += ", " + platform::formatFixed(rate, 0) + " games/s";
+    if (p.largestError >= 0) s += ", largest standard error " + platform::formatFixed(p.largestError, 4);
+    if (p.gamesLeft >= 0 && rate > 0)
+        s += ", about " + formatDuration(static_cast<double>(p.gamesLeft) / rate) + " left";
+    return s;
+}
+
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     const std::string name = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
+    if (ParameterFileKind(name) == FileKind::Directory) {
+        err << "kelbrosanter: parameter file '" << name << "' is a directory\n";
+        return 1;
+    }
     if (!platform::fileExists(name)) {
         err << "kelbrosanter: parameter file '" << name << "' not found\n";
         return 1;
@@ -163,8 +298,9 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
             err << "kelbrosanter: cannot read parameter file '" << name << "'\n";
             return 1;
     }
-    if (!cmd.matrixFile.empty() && !ReadMatrixFile(cmd.matrixFile)) {
-        err << "kelbrosanter: cannot read discipline matrix file '" << cmd.matrixFile << "'\n";
+    std::string matrixName;  // --matrix, else the one the parameter file names
+    if (!ReadMatrixForRun(cmd.matrixFile, matrixName)) {
+        err << "kelbrosanter: cannot read discipline matrix file '" << matrixName << "'\n";
         return 1;
     }
     const bool team1Active = activeCount(1, 5) > 0;
@@ -179,52 +315,88 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
             err << "no lineup of team 2 (x..z) is active\n";
         return 1;
     }
-    if (cmd.seedGiven)
-        seedRandom(cmd.seed);
-    else
-        resetRandom();
+
+    // The report's own copies: the threads read these and nothing global.
+    struct Input {
+        Lineup lineups[8];
+        DisciplineMatrix matrix;
+        SimParameters parameters;
+    };
+    auto input = std::make_unique<Input>();
+    input->matrix = disciplineMatrix;
+    input->parameters = simParameters;
+    ReportPlan plan;
+    // A precision alone decides when to stop, within the largest count.
+    plan.games = cmd.precision > 0 && !cmd.gamesGiven ? kReportMaxGames : cmd.games;
+    plan.precision = cmd.precision;
+    plan.seed = cmd.seedGiven ? cmd.seed : kDefaultSeed;
+    plan.jobs = cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount();
+    for (int k = 1; k <= 8; ++k) {
+        input->lineups[k - 1] = lineup(k);
+        buildDrawTable(input->lineups[k - 1], input->parameters.obfRule);
+    }
+    for (int a = 1; a <= 5; ++a) {
+        if (!team1(a).active()) continue;
+        for (int b = 1; b <= 3; ++b) {
+            if (!team2(b).active()) continue;
+            ReportPairing p;
+            p.pairing = (a - 1) * 3 + (b - 1);
+            p.setup = makePairingSetup(input->lineups[a - 1], input->lineups[5 + b - 1], input->parameters,
+                                       input->matrix);
+            plan.pairings.push_back(p);
+        }
+    }
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto lastShown = start;
     bool shown = false;
-    int pairings = 0;
-    for (int i = 1; i <= 5; ++i)
-        for (int j = 1; j <= 3; ++j) pairings += (team1(i).active() && team2(j).active()) ? 1 : 0;
-    const long long needed = cmd.games * pairings;
-
-    int i = 0, j = 0;
-    while (fewestGames() < cmd.games && ChoosePairing(i, j)) {
-        PlayBatch(i, j);
-        if (progress) {
-            auto now = Clock::now();
-            if (now - start >= std::chrono::seconds(1) && now - lastShown >= std::chrono::milliseconds(200)) {
-                lastShown = now;
-                shown = true;
-                double secs = std::chrono::duration<double>(now - start).count();
-                long long done = totalGames();
-                err << "\r" << done << " of " << needed << " games, "
-                    << platform::formatFixed(static_cast<double>(done) / secs, 0) << " games/s\033[K"
-                    << std::flush;
-            }
-        }
+    ProgressFunction show;
+    if (progress) {
+        show = [&](const ReportProgress& p) {
+            const auto now = Clock::now();
+            if (now - start < std::chrono::seconds(1) || now - lastShown < std::chrono::milliseconds(200)) return;
+            lastShown = now;
+            shown = true;
+            const double secs = std::chrono::duration<double>(now - start).count();
+            err << "\r" << FormatProgress(p, secs, plan.precision) << "\033[K" << std::flush;
+        };
     }
+    const std::vector<MatchTally> tallies = runReportPlan(plan, show);
     if (shown) err << "\r\033[K" << std::flush;
 
-    out << "pairing games win draw loss goals1 goals2\n";
-    for (int a = 1; a <= 5; ++a) {
-        if (!team1(a).active()) continue;
-        for (int b = 1; b <= 3; ++b) {
-            if (!team2(b).active()) continue;
-            const PairingStats& s = stats(a, b);
-            const double g = s.games > 0 ? static_cast<double>(s.games) : 1.0;
-            out << static_cast<char>('a' + a - 1) << '-' << static_cast<char>('x' + b - 1) << ' ' << s.games
-                << ' ' << platform::formatFixed(100.0 * s.team1Wins / g, 2) << ' '
-                << platform::formatFixed(100.0 * s.draws / g, 2) << ' '
-                << platform::formatFixed(100.0 * s.team2Wins / g, 2) << ' '
-                << platform::formatFixed(static_cast<double>(s.goals1) / g, 4) << ' '
-                << platform::formatFixed(static_cast<double>(s.goals2) / g, 4) << '\n';
-        }
+    std::vector<Row> rows;
+    for (std::size_t k = 0; k < plan.pairings.size(); ++k)
+        rows.push_back(rowOf(plan.pairings[k].pairing / 3 + 1, plan.pairings[k].pairing % 3 + 1, tallies[k]));
+    switch (cmd.format) {
+        case ReportFormat::Text:
+            out << "pairing games win draw loss goals1 goals2\n";
+            for (const Row& r : rows)
+                out << r.pairing << ' ' << r.games << ' ' << r.win << ' ' << r.draw << ' ' << r.loss << ' '
+                    << r.goals1 << ' ' << r.goals2 << '\n';
+            break;
+        case ReportFormat::Csv:
+            out << "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2\n";
+            for (const Row& r : rows)
+                out << r.pairing << ',' << r.games << ',' << r.win << ',' << r.draw << ',' << r.loss << ','
+                    << r.goals1 << ',' << r.goals2 << ',' << r.seWin << ',' << r.seDraw << ',' << r.seLoss << ','
+                    << r.seGoals1 << ',' << r.seGoals2 << '\n';
+            break;
+        case ReportFormat::Json:
+            out << "{\n  \"file\": " << jsonString(name) << ",\n  \"seed\": " << plan.seed
+                << ",\n  \"jobs\": " << plan.jobs << ",\n  \"stop\": {\"games\": " << plan.games
+                << ", \"precision\": " << (plan.precision > 0 ? shortest(plan.precision) : std::string("null"))
+                << "},\n  \"pairings\": [";
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                const Row& r = rows[k];
+                out << (k == 0 ? "\n" : ",\n") << "    {\"pairing\": \"" << r.pairing << "\", \"games\": " << r.games
+                    << ", \"win\": " << r.win << ", \"draw\": " << r.draw << ", \"loss\": " << r.loss
+                    << ", \"goals1\": " << r.goals1 << ", \"goals2\": " << r.goals2 << ", \"se_win\": " << r.seWin
+                    << ", \"se_draw\": " << r.seDraw << ", \"se_loss\": " << r.seLoss
+                    << ", \"se_goals1\": " << r.seGoals1 << ", \"se_goals2\": " << r.seGoals2 << "}";
+            }
+            out << "\n  ]\n}\n";
+            break;
     }
     out.flush();
     if (!out) {

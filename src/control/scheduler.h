@@ -9,8 +9,8 @@ namespace kb {
 bool SchedulerStep();
 // The pairing the next step would play, or false when none.
 bool ChoosePairing(int& i, int& j);
-// Plays one batch of gamesPerBatch games for pairing (i, j) without any
-// screen work (shared by the step and the headless report).
+// Plays one batch of gamesPerBatch games for pairing (i, j) on the
+// program's random source, without any screen work.
 void PlayBatch(int i, int j);
 
 }  // namespace kb

@@ -75,6 +75,7 @@ void CopyOrSwapLineups(bool copy) {
     lineup(destination.slot()) = buffer;
     lineupReceived(destination);
     if (!copy) lineupReceived(source);
+    RequestGridRedraw();
 }
 
 }  // namespace kb

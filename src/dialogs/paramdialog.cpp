@@ -4,9 +4,7 @@
 
 #include "dialogs/dialogs.h"
 #include "dialogs/keywait.h"
-#include "files/matrixfile.h"
 #include "files/textfile.h"
-#include "platform/files.h"
 #include "screen/mainscreen.h"
 #include "screen/matrixview.h"
 #include "screen/output.h"
@@ -124,11 +122,15 @@ void EnterFileName(std::string& workingName) {
     WriteText(" D-Matrix-Datei: ");
     UseNormalColours();
     WriteText(" ");
-    std::string name = readItem();
-    if (name.empty()) return;
-    CompleteFileName(name, kTextCapacity);
+    const std::string typed = readItem();
+    if (typed.empty()) return;
+    // A name that exists as typed is taken as it stands; otherwise its
+    // completion, kept whole however long the directory is. A name with
+    // wildcards counts only when it matches exactly one file.
+    std::string name;
+    const bool found = FindTypedFile(typed, name);
     WriteLineBreak();
-    if (!platform::fileExists(name)) {
+    if (!found) {
         ShowMessage("Datei existiert nicht!");
         return;
     }
@@ -188,6 +190,7 @@ bool EditParameters() {
         simParameters.shootout = w.shootout;
         simParameters.obfRule = w.obfRule;
         LoadMatrixFile(w.disciplineMatrixFile);
+        RequestGridRedraw();  // the caller resets all pairings
     }
     return changed;
 }

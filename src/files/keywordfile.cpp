@@ -120,11 +120,11 @@ bool LoadKeywordFile(int handle) {
         return false;
     }
     std::string line;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const std::uint8_t status = ReadTextLine(tf, line, kReadBuffer);
+        if (first) DropByteOrderMark(line);
         if (line.size() > kLineCapacity) line.resize(kLineCapacity);
-        // A text ends at its first NUL.
-        if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+        EndAtNul(line);
         if (line.size() > kEqualsColumn && line[kEqualsColumn] == '=') {
             if (!roomForLine(*s)) {
                 CloseTextFile(tf);

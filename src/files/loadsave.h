@@ -1,4 +1,6 @@
-// Loading and saving the parameter file, and start-up loading.
+// Reading and writing the parameter file: the start values, the load that
+// takes the settings and lineups over, and the save. No screen output; the
+// commands that ask and show stand beside the dialogs.
 #pragma once
 
 #include <string>
@@ -11,14 +13,19 @@ enum class LoadResult { Loaded, NoHandle, NotLoaded, OldVersion };
 // updateFrequency 5, batchCounter 0, the OBF rule and its label, no matrix
 // file), all lineups and statistics cleared.
 void SetStartValues();
-void StartupLoad();
-void LoadCommand();
-void SaveCommand();
-void ApplyParameterFile(int handle, bool showOldVersionMessage);
 
-// Loads parameterFileName without any screen output and says what happened
-// (for the headless report).
+// Loads parameterFileName: on an accepted version the settings present and
+// all lineups are taken over and the statistics cleared; otherwise nothing
+// changes. The colour text is taken over but not applied, and the matrix
+// file it names is not read (see ReadNamedMatrixFile).
+LoadResult LoadParameterFile();
+// The same (the name the headless report and the tools use).
 LoadResult LoadParameterFileQuiet();
+
+// What stands under a parameter-file name on the host.
+enum class FileKind { Missing, Directory, File };
+FileKind ParameterFileKind(const std::string& name);
+
 // Writes the parameter file; false when it could not be written. The old
 // file is replaced only once the new one is complete.
 bool SaveParameterFile();

@@ -2,11 +2,16 @@
 
 #include "model/model.h"
 #include "files/textfile.h"
-#include "screen/mainscreen.h"
-#include "screen/matrixview.h"
 #include "sim/sim.h"
 
 namespace kb {
+
+namespace {
+
+// A name taken from a parameter file whose matrix could not be read.
+std::string g_unreadName;
+
+}  // namespace
 
 bool ReadMatrixFile(const std::string& name) {
     TextFile tf;
@@ -19,18 +24,38 @@ bool ReadMatrixFile(const std::string& name) {
         // Past the end (or after a failed read) the line is empty: the row
         // becomes all zeros.
         ReadTextLine(tf, line, kTextCapacity);
+        if (row == 1) DropByteOrderMark(line);
+        EndAtNul(line);
         parseMatrixRow(row, line);
     }
     CloseTextFile(tf);
     return true;
 }
 
-void LoadMatrixFile(const std::string& name) {
-    if (name == simParameters.disciplineMatrixFile) return;
-    if (!ReadMatrixFile(name)) return;
-    simParameters.disciplineMatrixFile = cutText(name);
-    ShowDisciplineMatrix();
-    DrawMainScreen();
+bool TakeMatrixFile(const std::string& name) {
+    if (name == simParameters.disciplineMatrixFile && name != g_unreadName) return false;
+    if (!ReadMatrixFile(name)) return false;
+    simParameters.disciplineMatrixFile = name;
+    g_unreadName.clear();
+    return true;
+}
+
+NamedMatrix ReadNamedMatrixFile() {
+    const std::string& name = simParameters.disciplineMatrixFile;
+    if (name.empty()) return NamedMatrix::None;
+    if (!ReadMatrixFile(name)) {
+        g_unreadName = name;
+        return NamedMatrix::Unreadable;
+    }
+    g_unreadName.clear();
+    return NamedMatrix::Read;
+}
+
+void ForgetUnreadMatrixFile() { g_unreadName.clear(); }
+
+bool ReadMatrixForRun(const std::string& given, std::string& name) {
+    name = given.empty() ? simParameters.disciplineMatrixFile : given;
+    return name.empty() || ReadMatrixFile(name);
 }
 
 }  // namespace kb

@@ -160,6 +160,14 @@ void CloseTextFile(TextFile& tf) {
     tf.file.reset();
 }
 
+void EndAtNul(std::string& line) {
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+}
+
+void DropByteOrderMark(std::string& firstLine) {
+    if (firstLine.rfind("\xEF\xBB\xBF", 0) == 0) firstLine.erase(0, 3);
+}
+
 void UpperCase(std::string& text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -217,6 +225,22 @@ void CompleteFileNameIn(std::string& name, const std::string& drive, const std::
 void CompleteFileName(std::string& name, std::size_t capacity) {
     const char letter = platform::currentDrive();
     CompleteFileNameIn(name, std::string(1, letter) + ":", platform::currentDirectory(letter), capacity);
+}
+
+bool FindTypedFile(const std::string& typed, std::string& name) {
+    if (typed.empty()) return false;
+    // One existing file: the name itself, or the single file its wildcards
+    // match.
+    std::string only;
+    if (platform::countMatchingFiles(typed, only) == 1) {
+        name = only;
+        return true;
+    }
+    std::string completed = typed;
+    CompleteFileName(completed, std::string::npos);
+    if (platform::countMatchingFiles(completed, only) != 1) return false;
+    name = only;
+    return true;
 }
 
 }  // namespace kb

@@ -37,11 +37,22 @@ std::uint8_t WriteText(TextFile& tf, const std::string& text);
 std::uint8_t WriteLineEnd(TextFile& tf);
 void CloseTextFile(TextFile& tf);
 
+// The line rules shared by the keyword and the matrix files: a NUL ends a
+// line; a UTF-8 byte-order mark at the start of a file is not part of it.
+void EndAtNul(std::string& line);
+void DropByteOrderMark(std::string& firstLine);
+
 void UpperCase(std::string& text);
 // Completes name on the platform's current drive and directory.
 void CompleteFileName(std::string& name, std::size_t capacity = 80);
 // The same with drive (e.g. "E:") and directory (beginning with "\") given.
 void CompleteFileNameIn(std::string& name, const std::string& drive,
                         const std::string& directory, std::size_t capacity = 80);
+
+// The file a name typed by the user stands for: the name as typed when a
+// file of that name exists on the host, otherwise its completion. A name
+// with "*" or "?" stands for the one file it matches (that file's name), for
+// none when it matches several. False when there is no such file.
+bool FindTypedFile(const std::string& typed, std::string& name);
 
 }  // namespace kb

@@ -149,6 +149,7 @@ struct Entry {
     bool used = false;     // a read or write happened
     std::string tempPath;  // writing: the file being written
     std::string finalPath; // writing: the name it takes on close
+    bool inPlace = false;  // writing: copy into finalPath instead of renaming
     std::unique_ptr<char[]> own;
     char* buf = nullptr;
     std::size_t cap = 0;
@@ -210,6 +211,50 @@ void syncDirectory(const std::string& file) {
     }
 }
 
+// Follows symbolic links to the path they name in the end, which need not
+// exist yet. False on a loop or an unreadable link.
+bool followLinks(std::string& path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat lst {};
+        if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return true;
+        std::vector<char> buf(PATH_MAX + 1);
+        const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return false;
+        std::string target(buf.data(), static_cast<std::size_t>(n));
+        if (target[0] != '/') {
+            const std::size_t slash = path.rfind('/');
+            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+        }
+        path = target;
+    }
+    return false;
+}
+
+// Rewrites the file at path with the whole content of the open file fd.
+bool copyInto(int fd, const std::string& path) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+    int out;
+    do {
+        out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (out < 0 && errno == EINTR);
+    if (out < 0) return false;
+    bool ok = true;
+    char buf[4096];
+    for (;;) {
+        const ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) ok = false;
+        if (r <= 0) break;
+        if (!writeAll(out, buf, static_cast<std::size_t>(r))) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && ::fsync(out) != 0) ok = false;
+    if (::close(out) != 0) ok = false;
+    return ok;
+}
+
 }  // namespace
 
 bool hostPath(const std::string& name, bool forCreate, std::string& path) {
@@ -254,11 +299,7 @@ FileHandle createForWrite(const std::string& name) {
     std::string path;
     if (hasWildcard(name) || !hostPath(name, true, path)) return kNoFile;
     // Replace the file a symbolic link points to, not the link.
-    struct stat lst {};
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        char real[PATH_MAX];
-        if (::realpath(path.c_str(), real)) path = real;
-    }
+    if (!followLinks(path)) return kNoFile;
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return kNoFile;
@@ -276,7 +317,7 @@ FileHandle createForWrite(const std::string& name) {
     std::string temp;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = dir + "." + tempBase + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST && errno != EINTR) return kNoFile;
     }
     if (fd < 0) return kNoFile;
@@ -287,6 +328,7 @@ FileHandle createForWrite(const std::string& name) {
     e->writing = true;
     e->tempPath = temp;
     e->finalPath = path;
+    e->inPlace = exists && st.st_nlink > 1;
     const FileHandle h = addEntry(std::move(e));
     if (h == kNoFile) {
         ::close(fd);
@@ -348,6 +390,19 @@ bool closeFile(FileHandle h) {
     if (e->writing) {
         ok = flush(*e);
         if (ok && ::fsync(e->fd) != 0) ok = false;
+        if (ok && e->inPlace) {
+            // The complete copy is on disk; a failure from here on leaves it
+            // next to the old file.
+            if (copyInto(e->fd, e->finalPath)) {
+                ::close(e->fd);
+                ::unlink(e->tempPath.c_str());
+                g_files[static_cast<std::size_t>(h)].reset();
+                return true;
+            }
+            ::close(e->fd);
+            g_files[static_cast<std::size_t>(h)].reset();
+            return false;
+        }
         if (::close(e->fd) != 0) ok = false;
         if (ok && ::rename(e->tempPath.c_str(), e->finalPath.c_str()) != 0) ok = false;
         if (ok)
@@ -373,6 +428,33 @@ bool fileExists(const std::string& name) {
     if (!resolveComponent(dir, last, false, found)) return false;
     struct stat st {};
     return ::stat(join(dir, found).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool directoryExists(const std::string& name) {
+    std::string dir, last;
+    if (!resolveParent(name, dir, last)) return false;
+    std::string found;
+    return resolveComponent(dir, last, true, found) && isDirectory(join(dir, found));
+}
+
+int countMatchingFiles(const std::string& name, std::string& only) {
+    std::string dir, last;
+    if (!resolveParent(name, dir, last)) return 0;
+    if (!hasWildcard(last)) {
+        if (!fileExists(name)) return 0;
+        only = name;
+        return 1;
+    }
+    // The name up to its last component, as given.
+    const std::size_t sep = name.find_last_of("\\/");
+    std::string prefix = sep == std::string::npos ? std::string() : name.substr(0, sep + 1);
+    if (sep == std::string::npos && name.size() >= 2 && name[1] == ':') prefix = name.substr(0, 2);
+    int count = 0;
+    for (const std::string& n : listDirectory(dir)) {
+        if (!wildcardMatch(last.c_str(), n.c_str()) || isDirectory(join(dir, n))) continue;
+        if (++count == 1) only = prefix + n;
+    }
+    return count;
 }
 
 char currentDrive() { return 'C'; }

@@ -18,7 +18,11 @@
 // A file created for writing is written to a temporary file in the same
 // directory and takes the place of the old file only when it is closed
 // after every write succeeded; until then, and after any failure, the old
-// file stays as it was.
+// file stays as it was. A name that is a symbolic link is written through
+// to the file the link names (created when it does not exist yet). An old
+// file with more than one hard link keeps its inode: once the complete copy
+// next to it is on disk, the old file is rewritten in place from it, so
+// every link sees the new content. The old file's mode is kept.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +60,14 @@ bool closeFile(FileHandle h);
 // Does a file of this name exist (not a directory)? "*" and "?" in the last
 // component match any run of characters / one character, case-insensitively.
 bool fileExists(const std::string& name);
+
+// Is there a directory of this name?
+bool directoryExists(const std::string& name);
+// How many files (not directories) the name matches; the last component may
+// hold "*" and "?" as for fileExists. When there is exactly one, only is
+// its name: the name's drive and directory as given, then the file's own
+// spelling.
+int countMatchingFiles(const std::string& name, std::string& only);
 
 // The current drive letter ('C') and the current directory of a drive,
 // beginning with "\" ("\" for the root and for drives without one).

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "model/model.h"
 #include "control/report.h"
+#include "control/reportrun.h"
 #include "files/keywordfile.h"
 #include "sim/random.h"
 #include "sim/sim.h"
@@ -101,56 +103,114 @@ std::vector<std::vector<std::string>> rows(const std::string& out) {
 }
 
 TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
-    CommandLine c = ParseCommandLine({"--report", "--games", "500", "--seed", "9", "--matrix", "m.txt", "f.inf"});
+    CommandLine c = ParseCommandLine({"--report", "--games", "500", "--seed", "9", "--matrix", "m.txt", "--jobs", "3",
+                                      "--precision", "0.25", "--format", "csv", "f.inf"});
     EXPECT_EQ(c.mode, CommandMode::Report);
     EXPECT_EQ(c.games, 500);
     EXPECT_TRUE(c.seedGiven);
     EXPECT_EQ(c.seed, 9u);
     EXPECT_EQ(c.matrixFile, "m.txt");
+    EXPECT_EQ(c.jobs, 3);
+    EXPECT_EQ(c.precision, 0.25);
+    EXPECT_EQ(c.format, ReportFormat::Csv);
     EXPECT_EQ(c.file, "f.inf");
+
+    // The same with --option=VALUE.
+    CommandLine e = ParseCommandLine({"--report", "--games=500", "--seed=9", "--matrix=m.txt", "--jobs=3",
+                                      "--precision=0.25", "--format=csv", "f.inf"});
+    EXPECT_EQ(e.mode, CommandMode::Report);
+    EXPECT_EQ(e.games, c.games);
+    EXPECT_EQ(e.seed, c.seed);
+    EXPECT_EQ(e.matrixFile, c.matrixFile);
+    EXPECT_EQ(e.jobs, c.jobs);
+    EXPECT_EQ(e.precision, c.precision);
+    EXPECT_EQ(e.format, c.format);
+    EXPECT_EQ(e.file, c.file);
+
+    CommandLine defaults = ParseCommandLine({"--report"});
+    EXPECT_EQ(defaults.games, 100000);
+    EXPECT_EQ(defaults.jobs, 0) << "every usable CPU";
+    EXPECT_EQ(defaults.precision, 0.0);
+    EXPECT_EQ(defaults.format, ReportFormat::Text);
+    EXPECT_FALSE(defaults.seedGiven);
+    EXPECT_EQ(ParseCommandLine({"--report", "--format", "json"}).format, ReportFormat::Json);
+    EXPECT_EQ(ParseCommandLine({"--report", "--format=text"}).format, ReportFormat::Text);
+    EXPECT_EQ(ParseCommandLine({"--report", "--games", "1000000000000"}).games, 1000000000000);
+    EXPECT_EQ(ParseCommandLine({"--report", "--seed", "18446744073709551615"}).seed, 18446744073709551615u);
+    EXPECT_EQ(ParseCommandLine({"--report", "--precision", "2"}).precision, 2.0);
+    EXPECT_EQ(ParseCommandLine({"--report", "--precision", ".5"}).precision, 0.5);
+    EXPECT_EQ(ParseCommandLine({"--report", "--jobs", "1024"}).jobs, 1024);
 
     EXPECT_EQ(ParseCommandLine({}).mode, CommandMode::Screen);
     EXPECT_EQ(ParseCommandLine({"x.inf", "ignored"}).file, "x.inf");
     EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
     EXPECT_EQ(ParseCommandLine({"--version"}).mode, CommandMode::Version);
 
-    const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"},
-        {"--report", "--games"},
-        {"--report", "--games", "12x"},
-        {"--report", "--games", "0"},
-        {"--report", "--games", "-5"},
-        {"--report", "--games", "10000001"},
-        {"--report", "--seed", "abc"},
-        {"--report", "--matrix"},
-        {"--games", "100"},
+    const struct {
+        std::vector<std::string> args;
+        const char* message;  // part of it
+    } bad[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--report", "--games"}, "--games needs a number"},
+        {{"--report", "--games="}, "--games needs a number"},
+        {{"--report", "--games", "12x"}, "--games: not a positive whole number: '12x'"},
+        {{"--report", "--games", "0"}, "--games: not a positive whole number"},
+        {{"--report", "--games", "-5"}, "--games: not a positive whole number"},
+        {{"--report", "--games", "1000000000001"}, "--games: too large: '1000000000001'"},
+        {{"--report", "--games=99999999999999999999999"}, "--games: too large"},
+        {{"--report", "--seed", "abc"}, "--seed: not a whole number: 'abc'"},
+        {{"--report", "--seed", "18446744073709551616"}, "--seed: too large: '18446744073709551616'"},
+        {{"--report", "--seed=123456789012345678901234567890"}, "--seed: too large"},
+        {{"--report", "--matrix"}, "--matrix needs a file name"},
+        {{"--report", "--matrix="}, "--matrix needs a file name"},
+        {{"--report", "--jobs"}, "--jobs needs a number"},
+        {{"--report", "--jobs", "0"}, "--jobs: not a positive whole number: '0'"},
+        {{"--report", "--jobs=two"}, "--jobs: not a positive whole number: 'two'"},
+        {{"--report", "--jobs", "1025"}, "--jobs: too large: '1025' (at most 1024"},
+        {{"--report", "--precision"}, "--precision needs a number"},
+        {{"--report", "--precision", "0"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "-1"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "1e-2"}, "--precision: not a positive number"},
+        {{"--report", "--precision=0.1.2"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "."}, "--precision: not a positive number"},
+        {{"--report", "--format"}, "--format needs"},
+        {{"--report", "--format", "xml"}, "--format: unknown format 'xml' (text, csv or json)"},
+        {{"--report", "--format=CSV"}, "--format: unknown format 'CSV'"},
+        {{"--report=yes"}, "--report takes no value"},
+        {{"--games", "100"}, "go with --report"},
+        {{"--jobs=2"}, "go with --report"},
+        {{"--format", "csv"}, "go with --report"},
     };
-    for (const auto& args : bad) {
-        CommandLine e = ParseCommandLine(args);
-        EXPECT_EQ(e.mode, CommandMode::Error) << args.back();
-        EXPECT_FALSE(e.error.empty());
-        EXPECT_EQ(e.error.find('\n'), std::string::npos);
+    for (const auto& [args, message] : bad) {
+        CommandLine r = ParseCommandLine(args);
+        EXPECT_EQ(r.mode, CommandMode::Error) << args.back();
+        EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
 }
 
-TEST_F(ReportTest, PrintsOneRowPerActivePairingUntilEachHasEnoughGames) {
+TEST_F(ReportTest, PrintsOneRowPerActivePairingWithExactlyTheGamesAsked) {
     std::string file = parameterFile({{'a', kTeamA}, {'c', kTeamA}, {'x', kTeamX}});
-    Run r = run({"--report", "--games", "2500", file});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    auto table = rows(r.out);
-    ASSERT_EQ(table.size(), 3u) << r.out;
-    EXPECT_EQ(table[0], (std::vector<std::string>{"pairing", "games", "win", "draw", "loss", "goals1", "goals2"}));
-    EXPECT_EQ(table[1][0], "a-x");
-    EXPECT_EQ(table[2][0], "c-x");
-    for (std::size_t k = 1; k < table.size(); ++k) {
-        ASSERT_EQ(table[k].size(), 7u);
-        // Batches of 1000: the first count at or above 2500 is 3000.
-        EXPECT_EQ(table[k][1], "3000");
-        EXPECT_EQ(table[k][2].size() - table[k][2].find('.'), 3u) << "two decimals";
-        EXPECT_EQ(table[k][5].size() - table[k][5].find('.'), 5u) << "four decimals";
-        double sum = std::stod(table[k][2]) + std::stod(table[k][3]) + std::stod(table[k][4]);
-        EXPECT_NEAR(sum, 100.0, 0.02);
+    for (int64 games : {int64{2500}, kReportChunkGames + 1, 2 * kReportChunkGames}) {
+        Run r = run({"--report", "--games", std::to_string(games), file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        auto table = rows(r.out);
+        ASSERT_EQ(table.size(), 3u) << r.out;
+        EXPECT_EQ(table[0], (std::vector<std::string>{"pairing", "games", "win", "draw", "loss", "goals1", "goals2"}));
+        EXPECT_EQ(table[1][0], "a-x");
+        EXPECT_EQ(table[2][0], "c-x");
+        for (std::size_t k = 1; k < table.size(); ++k) {
+            ASSERT_EQ(table[k].size(), 7u);
+            EXPECT_EQ(table[k][1], std::to_string(games)) << "every chunk, the shorter last one too";
+            EXPECT_EQ(table[k][2].size() - table[k][2].find('.'), 3u) << "two decimals";
+            EXPECT_EQ(table[k][5].size() - table[k][5].find('.'), 5u) << "four decimals";
+            double sum = std::stod(table[k][2]) + std::stod(table[k][3]) + std::stod(table[k][4]);
+            EXPECT_NEAR(sum, 100.0, 0.02);
+        }
+        // a and c are the same lineup, but their pairings have their own
+        // streams.
+        EXPECT_NE(table[1], table[2]);
     }
 }
 
@@ -211,6 +271,228 @@ TEST_F(ReportTest, MatrixFileIsReadAndChangesTheEstimates) {
     EXPECT_GT(std::stod(rows(none.out)[1][2]), std::stod(rows(many.out)[1][2]) + 1.0);
 }
 
+TEST_F(ReportTest, TheMatrixFileNamedInTheParameterFileIsUsedUnlessMatrixOverridesIt) {
+    const char* hard = "12-110110910-112131108-11415-102000304010000000000";
+    std::string zeros, fives;
+    for (int r = 0; r < 10; ++r) {
+        zeros += "0 0 0 0 0 0 0 0 0 0 0\n";
+        fives += "0 5 5 5 5 5 5 5 5 5 5\n";
+    }
+    // Names relative to the working directory: a value in the parameter file
+    // holds at most 60 characters.
+    const std::string zeroFile = "zero.txt", fiveFile = "five.txt";
+    writeFile(zeroFile, zeros);
+    writeFile(fiveFile, fives);
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(dir);
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{oldCwd};
+    auto named = [&](const std::string& matrix) {
+        return writeFile("NAMED.INF", line("Version", "Kelbrosanter * 4") + line("DMatrix-Datei", matrix) +
+                                          line("Team a", hard) + line("Team x", kTeamX));
+    };
+    const std::vector<std::string> games = {"--report", "--games", "4000"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = games;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    };
+    Run byName = with({named(fiveFile)});
+    Run byOption = with({"--matrix", fiveFile, named(zeroFile)});
+    Run zero = with({"--matrix", zeroFile, named(fiveFile)});
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    ASSERT_EQ(byOption.status, 0) << byOption.err;
+    ASSERT_EQ(zero.status, 0) << zero.err;
+    EXPECT_EQ(byName.out, byOption.out);
+    EXPECT_NE(byName.out, zero.out);
+
+    Run missing = with({named("gone.mat")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "kelbrosanter: cannot read discipline matrix file 'gone.mat'\n");
+    EXPECT_EQ(with({"--matrix", zeroFile, named("gone.mat")}).status, 0);
+}
+
+TEST_F(ReportTest, ADirectoryAsParameterFileIsReportedAsSuch) {
+    fs::create_directories(dir / "adir");
+    Run r = run({"--report", (dir / "adir").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kelbrosanter: parameter file '" + (dir / "adir").string() + "' is a directory\n");
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(text);
+    while (std::getline(in, field, separator)) fields.push_back(field);
+    return fields;
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& out) {
+    std::vector<std::vector<std::string>> result;
+    for (const std::string& l : split(out, '\n')) result.push_back(split(l, ','));
+    return result;
+}
+
+const std::vector<std::string> kCsvHeader = {"pairing", "games",    "win",     "draw",      "loss",     "goals1",
+                                              "goals2",  "se_win",  "se_draw", "se_loss",  "se_goals1", "se_goals2"};
+
+// The fields of the JSON object of one pairing, as name -> text of the
+// value (the report writes one object a line).
+std::map<std::string, std::string> jsonPairing(const std::string& out, const std::string& pairing) {
+    std::map<std::string, std::string> fields;
+    const std::size_t at = out.find("{\"pairing\": \"" + pairing + "\"");
+    if (at == std::string::npos) return fields;
+    const std::string object = out.substr(at + 1, out.find('}', at) - at - 1);
+    for (const std::string& member : split(object, ',')) {
+        const std::size_t colon = member.find(':');
+        std::string key = member.substr(0, colon), value = member.substr(colon + 1);
+        key = key.substr(key.find('"') + 1);
+        key = key.substr(0, key.find('"'));
+        value = value.substr(value.find_first_not_of(' '));
+        if (!value.empty() && value[0] == '"') value = value.substr(1, value.size() - 2);
+        fields[key] = value;
+    }
+    return fields;
+}
+
+TEST_F(ReportTest, SameBytesForAnyNumberOfThreads) {
+    // Four pairings, each of three chunks and a short one; 17 threads are
+    // more than there are pairings.
+    std::string file = parameterFile({{'a', kTeamA}, {'c', kTeamA}, {'x', kTeamX}, {'z', kTeamA}});
+    const std::string games = std::to_string(3 * kReportChunkGames + 7);
+    for (const char* format : {"text", "csv", "json"})
+        for (const std::vector<std::string>& extra :
+             {std::vector<std::string>{}, std::vector<std::string>{"--precision", "0.15", "--seed", "3"}}) {
+            std::string reference;
+            for (const char* jobs : {"1", "2", "17"}) {
+                std::vector<std::string> args = {"--report", "--games", games, "--format", format, "--jobs", jobs};
+                args.insert(args.end(), extra.begin(), extra.end());
+                args.push_back(file);
+                Run r = run(args);
+                ASSERT_EQ(r.status, 0) << r.err;
+                std::string out = r.out;
+                if (std::string(format) == "json") {
+                    const std::string line = std::string("\"jobs\": ") + jobs + ",";
+                    ASSERT_NE(out.find(line), std::string::npos) << out;
+                    out.erase(out.find(line), line.size());
+                }
+                if (reference.empty())
+                    reference = out;
+                else
+                    EXPECT_EQ(out, reference) << format << " with --jobs " << jobs;
+            }
+        }
+}
+
+TEST_F(ReportTest, PrecisionBoundsEveryStandardErrorAndLooserMeansFewerGames) {
+    std::string file = parameterFile({{'a', kTeamA}, {'b', kTeamX}, {'x', kTeamX}, {'y', kTeamA}});
+    std::map<std::string, long long> gamesAt[2];
+    const char* precisions[2] = {"0.3", "0.08"};
+    for (int k = 0; k < 2; ++k) {
+        Run r = run({"--report", "--games", "10000000", "--precision", precisions[k], "--format", "csv", file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto table = csvRows(r.out);
+        ASSERT_EQ(table.size(), 5u);
+        ASSERT_EQ(table[0], kCsvHeader);
+        for (std::size_t row = 1; row < table.size(); ++row) {
+            const auto& f = table[row];
+            for (int se = 7; se <= 9; ++se)
+                EXPECT_LE(std::stod(f[se]), std::stod(precisions[k])) << f[0] << " " << kCsvHeader[se];
+            const long long games = std::stoll(f[1]);
+            EXPECT_LT(games, 10000000);
+            EXPECT_EQ(games % kReportChunkGames, 0) << "stops at a chunk boundary";
+            gamesAt[k][f[0]] = games;
+        }
+    }
+    long long loose = 0, tight = 0;
+    for (const auto& [pairing, games] : gamesAt[0]) {
+        EXPECT_LE(games, gamesAt[1][pairing]) << pairing;
+        loose += games;
+        tight += gamesAt[1][pairing];
+    }
+    EXPECT_LT(2 * loose, tight);
+    // Without --games the precision alone decides: beyond the usual 100000.
+    Run unbounded = run({"--report", "--precision", "0.08", "--format", "csv", file});
+    ASSERT_EQ(unbounded.status, 0) << unbounded.err;
+    const auto unboundedTable = csvRows(unbounded.out);
+    ASSERT_EQ(unboundedTable.size(), 5u);
+    for (std::size_t row = 1; row < unboundedTable.size(); ++row)
+        EXPECT_EQ(std::stoll(unboundedTable[row][1]), gamesAt[1][unboundedTable[row][0]]);
+    EXPECT_GT(tight, 4 * 100000);
+    // --games stays the most a pairing plays.
+    Run capped = run({"--report", "--games", "100000", "--precision", "0.01", "--format", "csv", file});
+    ASSERT_EQ(capped.status, 0) << capped.err;
+    const auto cappedTable = csvRows(capped.out);
+    ASSERT_EQ(cappedTable.size(), 5u);
+    for (std::size_t row = 1; row < cappedTable.size(); ++row) EXPECT_EQ(cappedTable[row][1], "100000");
+}
+
+TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
+    std::string file = parameterFile({{'a', kTeamA}, {'e', kTeamX}, {'x', kTeamX}, {'y', kTeamA}});
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, std::vector<std::string>{"--precision", "0.5", "--seed", "7"}}) {
+        auto args = [&](const char* format) {
+            std::vector<std::string> a = {"--report", "--games", "100000", "--jobs", "3", "--format", format};
+            a.insert(a.end(), extra.begin(), extra.end());
+            a.push_back(file);
+            return a;
+        };
+        Run text = run(args("text")), csv = run(args("csv")), json = run(args("json"));
+        ASSERT_EQ(text.status, 0) << text.err;
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        ASSERT_EQ(json.status, 0) << json.err;
+        auto t = rows(text.out);
+        auto c = csvRows(csv.out);
+        ASSERT_EQ(t.size(), 5u);
+        ASSERT_EQ(c.size(), t.size());
+        EXPECT_EQ(c[0], kCsvHeader);
+        for (std::size_t row = 1; row < t.size(); ++row) {
+            ASSERT_EQ(c[row].size(), 12u) << csv.out;
+            EXPECT_EQ(std::vector<std::string>(c[row].begin(), c[row].begin() + 7), t[row]);
+            for (int se = 7; se < 12; ++se) {
+                EXPECT_EQ(c[row][se].size() - c[row][se].find('.'), 5u) << "four decimals: " << c[row][se];
+                EXPECT_GT(std::stod(c[row][se]), 0.0);
+            }
+            const auto j = jsonPairing(json.out, t[row][0]);
+            ASSERT_EQ(j.size(), 12u) << json.out;
+            for (int field = 0; field < 12; ++field) EXPECT_EQ(j.at(kCsvHeader[field]), c[row][field]);
+        }
+        const bool precise = !extra.empty();
+        EXPECT_NE(json.out.find("\"file\": \"" + file + "\""), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find(precise ? "\"seed\": 7," : "\"seed\": " + std::to_string(kDefaultSeed) + ","),
+                  std::string::npos)
+            << json.out;
+        EXPECT_NE(json.out.find("\"jobs\": 3,"), std::string::npos);
+        EXPECT_NE(json.out.find(precise ? "\"stop\": {\"games\": 100000, \"precision\": 0.5}"
+                                        : "\"stop\": {\"games\": 100000, \"precision\": null}"),
+                  std::string::npos)
+            << json.out;
+        EXPECT_EQ(json.out.front(), '{');
+        EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
+    }
+}
+
+TEST(ReportProgressLine, ShowsGamesRateLargestErrorAndTimeLeft) {
+    ReportProgress p;
+    p.gamesDone = 500000;
+    p.gamesBound = 1500000;
+    p.gamesLeft = 1000000;
+    p.largestError = 0.12345;
+    EXPECT_EQ(FormatProgress(p, 2.0, 0),
+              "500000 of 1500000 games, 250000 games/s, largest standard error 0.1235, about 4 s left");
+    p.gamesLeft = 250000 * 200;
+    EXPECT_EQ(FormatProgress(p, 2.0, 0.1), "500000 games, 250000 games/s, largest standard error 0.1235, about 3 min 20 s left");
+    p.gamesLeft = 250000LL * 7500;
+    EXPECT_EQ(FormatProgress(p, 2.0, 0.1), "500000 games, 250000 games/s, largest standard error 0.1235, about 2 h 5 min left");
+    // No result yet, no estimate of what is left.
+    p.largestError = -1;
+    p.gamesLeft = -1;
+    EXPECT_EQ(FormatProgress(p, 2.0, 0.1), "500000 games, 250000 games/s");
+}
+
 double binomial(int n, int k, double p) {
     double c = 1;
     for (int t = 1; t <= k; ++t) c = c * (n - k + t) / t;
@@ -223,12 +505,6 @@ TEST_F(ReportTest, EstimatesMatchExactProbabilities) {
     // a's chance scores when (30 - 6)(28 - 10) = 432 >= 1..840; x's when
     // (30 - 0)(28 - 12) = 480 >= 1..840.
     std::string file = parameterFile({{'a', kTeamA}, {'x', kTeamX}});
-    const long games = 200000;
-    Run r = run({"--report", "--games", std::to_string(games), file});
-    ASSERT_EQ(r.status, 0) << r.err;
-    auto table = rows(r.out);
-    ASSERT_EQ(table.size(), 2u);
-    const double n = std::stod(table[1][1]);
     const double p1 = 432.0 / 840, p2 = 480.0 / 840;
     double win = 0, draw = 0;
     for (int g1 = 0; g1 <= 4; ++g1)
@@ -238,15 +514,31 @@ TEST_F(ReportTest, EstimatesMatchExactProbabilities) {
             if (g1 == g2) draw += p;
         }
     const double loss = 1 - win - draw;
-    auto within = [&](double percent, double p) {
-        const double sigma = std::sqrt(p * (1 - p) / n);
-        return std::abs(percent / 100 - p) <= 5 * sigma + 0.0001;  // printed to 0.01 %
-    };
-    EXPECT_TRUE(within(std::stod(table[1][2]), win)) << table[1][2] << " vs " << 100 * win;
-    EXPECT_TRUE(within(std::stod(table[1][3]), draw)) << table[1][3] << " vs " << 100 * draw;
-    EXPECT_TRUE(within(std::stod(table[1][4]), loss)) << table[1][4] << " vs " << 100 * loss;
-    EXPECT_NEAR(std::stod(table[1][5]), 4 * p1, 5 * std::sqrt(4 * p1 * (1 - p1) / n) + 0.0001);
-    EXPECT_NEAR(std::stod(table[1][6]), 10 * p2, 5 * std::sqrt(10 * p2 * (1 - p2) / n) + 0.0001);
+    // A fixed count, and a precision stop; every seed's estimate within four
+    // of its printed standard errors (plus the printed rounding), and the
+    // printed errors those of the exact probabilities.
+    const std::vector<std::vector<std::string>> runs = {{"--games", "200000"},
+                                                         {"--games", "3000000", "--precision", "0.08", "--seed", "5"}};
+    for (const auto& extra : runs) {
+        std::vector<std::string> args = {"--report", "--format", "csv"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(file);
+        Run r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto table = csvRows(r.out);
+        ASSERT_EQ(table.size(), 2u);
+        const auto& f = table[1];
+        const double n = std::stod(f[1]);
+        const double exact[5] = {100 * win, 100 * draw, 100 * loss, 4 * p1, 10 * p2};
+        const double exactError[5] = {100 * std::sqrt(win * (1 - win) / n), 100 * std::sqrt(draw * (1 - draw) / n),
+                                      100 * std::sqrt(loss * (1 - loss) / n), std::sqrt(4 * p1 * (1 - p1) / n),
+                                      std::sqrt(10 * p2 * (1 - p2) / n)};
+        for (int k = 0; k < 5; ++k) {
+            const double estimate = std::stod(f[2 + k]), error = std::stod(f[7 + k]);
+            EXPECT_NEAR(estimate, exact[k], 4 * error + (k < 3 ? 0.005 : 0.00005)) << kCsvHeader[2 + k];
+            EXPECT_NEAR(error, exactError[k], 0.03 * exactError[k] + 0.00005) << kCsvHeader[7 + k];
+        }
+    }
 }
 
 }  // namespace

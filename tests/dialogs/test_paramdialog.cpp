@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+#include <cctype>
 
 #include "dialog_fixture.h"
 #include "dialogs/dialogs.h"
@@ -141,8 +144,7 @@ protected:
         oldDir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
         writeMatrix("dmat.txt", 10, 0);
-        expected_ = "dmat.txt";
-        CompleteFileName(expected_);
+        expected_ = "dmat.txt";  // it exists as typed
     }
     void TearDown() override {
         std::filesystem::current_path(oldDir_);
@@ -161,9 +163,7 @@ protected:
     std::string expected_;
 };
 
-TEST_F(MatrixFileDialogTest, LowerCaseNameIsStoredAsFullPathAndLoadedAtCommit) {
-    ASSERT_EQ(expected_.substr(0, 3), "C:\\");
-    ASSERT_EQ(expected_.substr(expected_.size() - 9), "\\DMAT.TXT");
+TEST_F(MatrixFileDialogTest, AnExistingNameIsStoredAsTypedAndLoadedAtCommit) {
     keys.keys("ddmat.txt\r");
     keys.keysWithPauses("\r");  // the dialog's RETURN
     keys.keysWithPauses("v");   // the key for the matrix view at the commit
@@ -236,15 +236,86 @@ TEST_F(MatrixFileDialogTest, EscapeDropsTheNewName) {
     EXPECT_EQ(disciplineMatrix.at(1, 0), 0);
 }
 
-TEST_F(MatrixFileDialogTest, WildcardNameExistsButLoadsNothing) {
-    // "*.txt" matches dmat.txt, so the name is taken; the file layer opens
-    // no wildcard name, so the commit reads nothing and shows nothing.
-    keys.keys("d*.txt\r\r!");
+// Which file a typed name stands for: as typed when it exists (relative,
+// absolute, long or several extensions, none, ".."), otherwise the DOS
+// completion; wildcards only when they match exactly one file.
+TEST_F(MatrixFileDialogTest, TypedNamesFindTheFilesThatExist) {
+    const std::string cwd = dir_ / "w2";
+    std::filesystem::create_directories(dir_ / "w1");
+    std::filesystem::create_directories(cwd);
+    std::filesystem::current_path(cwd);
+    const std::string completed = "C:" + [] {
+        std::string d = std::filesystem::current_path().string();
+        for (char& c : d) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return d;
+    }() + "\\";
+    int offset = 0;
+    auto file = [&](const std::string& name) {
+        offset += 1000;
+        writeMatrix((std::filesystem::path("w2") / name).string(), 10, offset);
+        return offset;
+    };
+    struct Case {
+        std::string typed;
+        std::string stored;  // "" for refused
+        int offset;
+    };
+    std::vector<Case> cases = {
+        {"tabelle.text", "tabelle.text", file("tabelle.text")},
+        {"meine.v2.mat", "meine.v2.mat", file("meine.v2.mat")},
+        {"dm", "dm", file("dm")},
+        {"MeInE.V2.MAT", "MeInE.V2.MAT", 2000},  // found whatever its case
+        {"neu.matrix", completed + "NEU.MAT", file("NEU.MAT")},  // only its completion exists
+        {"alt", completed + "alt.dat", file("alt.dat")},          // ALT.* matches one file
+        {"*.text", "tabelle.text", 1000},
+        {"d?", "dm", 3000},
+        {"*.mat", "", 0},  // several files match
+        {"nirgends.mat", "", 0},
+    };
+    writeMatrix("w1/meine.mat", 10, 9000);
+    cases.push_back({"../w1/meine.mat", "../w1/meine.mat", 9000});
+    cases.push_back({(dir_ / "w1/meine.mat").string(), (dir_ / "w1/meine.mat").string(), 9000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        simParameters.disciplineMatrixFile = "OLD";
+        setSimulationDefaults();
+        keys.shots.clear();
+        keys.keys("d" + c.typed + "\r");
+        keys.keysWithPauses("\r");  // the message's key, or the dialog's RETURN
+        if (c.stored.empty()) keys.keys("\r");
+        keys.keys("v!");  // "v" for the matrix view at the commit
+        EXPECT_TRUE(EditParameters());
+        if (c.stored.empty()) {
+            EXPECT_EQ(simParameters.disciplineMatrixFile, "OLD");
+            EXPECT_EQ(trimRight(RecordingBackend::rowOf(keys.shots.at(0), 24)),
+                      " Datei existiert nicht!  (Taste druecken)");
+            EXPECT_EQ(disciplineMatrix.at(2, 3), 0);
+            ASSERT_TRUE(platform::keyWaiting());
+            EXPECT_EQ(platform::readKey(), 'v');  // no view
+        } else {
+            EXPECT_EQ(simParameters.disciplineMatrixFile, c.stored);
+            EXPECT_EQ(disciplineMatrix.at(2, 3), 203 + c.offset);
+        }
+        ASSERT_TRUE(platform::keyWaiting());
+        EXPECT_EQ(platform::readKey(), '!');
+    }
+}
+
+TEST_F(MatrixFileDialogTest, ACompletedNameIsKeptWholeInALongDirectory) {
+    std::filesystem::path deep = dir_;
+    for (int k = 0; k < 4; ++k) deep /= "ein-recht-langer-verzeichnisname";
+    std::filesystem::create_directories(deep);
+    std::filesystem::current_path(deep);
+    ASSERT_GT(deep.string().size(), 100u);
+    writeMatrix((deep / "lang.mat").string(), 10, 500);
+    keys.keys("dlang\r\r");  // LANG.* matches lang.mat
+    keys.keysWithPauses("v");
     EXPECT_TRUE(EditParameters());
-    ASSERT_TRUE(platform::keyWaiting());
-    EXPECT_EQ(platform::readKey(), '!');
-    EXPECT_TRUE(simParameters.disciplineMatrixFile.empty());
-    EXPECT_EQ(disciplineMatrix.at(1, 0), 0);
+    EXPECT_TRUE(keys.empty());
+    std::string expected = "C:" + deep.string() + "/";
+    for (char& c : expected) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(simParameters.disciplineMatrixFile, expected + "lang.mat");
+    EXPECT_EQ(disciplineMatrix.at(7, 7), 707 + 500);
 }
 
 TEST_F(MatrixFileDialogTest, FileNameTypingEditsEchoesAndDoesNotSimulate) {

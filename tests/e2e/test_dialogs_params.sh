@@ -49,14 +49,15 @@ wait_for_row_text 23 "(Taste druecken)"
 send_keys Space
 wait_for_row 25 " s) Strafenb=OBF   d) D-Matrix-Datei="
 
-# A matrix file typed in lower case.
+# A matrix file typed without its extension: no file "dmat" exists, so the
+# name is completed (DMAT.*), which matches dmat.txt alone.
 send_keys d
 wait_for_text " D-Matrix-Datei:"
-send_text "dmat.txt"
-wait_for_row_text 23 " D-Matrix-Datei:  dmat.txt"
+send_text "dmat"
+wait_for_row_text 23 " D-Matrix-Datei:  dmat"
 send_keys Enter
-wait_for_row_text 25 "\\DMAT.TXT"
-row_has 25 "d) D-Matrix-Datei=C:\\" || fail "the matrix file name is no full path: $(screen_row 25)"
+wait_for_row_text 25 "\\dmat.txt"
+row_has 25 "d) D-Matrix-Datei=C:\\" || fail "the completed name is no full path: $(screen_row 25)"
 send_keys Enter
 # The commit reads the file and shows the new matrix.
 wait_for_row_text 2 "Disziplinarmatrix"
@@ -75,7 +76,7 @@ send_text "nothere.txt"
 send_keys Enter
 wait_for_row 24 " Datei existiert nicht!  (Taste druecken)"
 send_keys Space
-wait_for_row_text 25 "\\DMAT.TXT"
+wait_for_row_text 25 "\\dmat.txt"
 send_keys Escape
 wait_for_row 23 "$MENU"
 

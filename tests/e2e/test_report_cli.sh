@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line of the real binary: --help, --version, the headless
-# report with its output, determinism and error statuses; no progress line
-# when stderr is not a terminal.
+# report with its output, determinism for any number of threads, CSV and
+# JSON read by a real parser, error statuses; no progress line when stderr
+# is not a terminal, and one when it is.
 source "$(dirname "$0")/lib.sh" "$1"
 
 kw() { printf '%-15s = %s\r\n' "$1" "$2"; }
@@ -15,6 +16,15 @@ kw() { printf '%-15s = %s\r\n' "$1" "$2"; }
 "$E2E_BIN" --help >help.txt || fail "--help: exit status $?"
 grep -q -- "--report" help.txt || fail "--help does not show --report"
 [ "$("$E2E_BIN" --version)" = "Kelbrosanter 4.0" ] || fail "--version"
+for option in --help --version; do
+    set +e
+    "$E2E_BIN" $option >/dev/full 2>err.txt
+    status=$?
+    set -e
+    [ "$status" = 1 ] || fail "$option >/dev/full: exit status $status"
+    [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^kelbrosanter: cannot write" err.txt ||
+        fail "$option >/dev/full: $(cat err.txt)"
+done
 
 "$E2E_BIN" --report --games 3000 >r1.txt 2>e1.txt || fail "report: exit status $?"
 "$E2E_BIN" --report --games 3000 KELBROSA.INF >r2.txt 2>/dev/null || fail "report with FILE"
@@ -24,7 +34,49 @@ grep -q -- "--report" help.txt || fail "--help does not show --report"
 [ "$(cut -d' ' -f1 r1.txt | tail -n +2 | tr '\n' ' ')" = "a-x b-x " ] || fail "rows: $(cat r1.txt)"
 cmp -s r1.txt r2.txt || fail "same arguments, different output"
 cmp -s r1.txt r3.txt && fail "another seed, same output"
-awk 'NR > 1 && $2 < 3000 { bad = 1 } END { exit bad }' r1.txt || fail "a pairing below 3000 games"
+awk 'NR > 1 && $2 != 3000 { bad = 1 } END { exit bad }' r1.txt || fail "a pairing without 3000 games"
+"$E2E_BIN" --report --games=3000 --seed=99 --jobs=2 >r4.txt || fail "--option=VALUE"
+cmp -s r3.txt r4.txt || fail "--games=3000 --seed=99 differs from the separate forms"
+
+# The same bytes for one thread, two, and more threads than pairings.
+for jobs in 1 2 17; do
+    "$E2E_BIN" --report --games 150000 --jobs $jobs --format csv >j$jobs.txt || fail "--jobs $jobs"
+done
+cmp -s j1.txt j2.txt && cmp -s j1.txt j17.txt || fail "output depends on --jobs"
+
+# CSV and JSON: parsed for real, the same numbers as the text format.
+"$E2E_BIN" --report --games 150000 --jobs 3 >t.txt
+"$E2E_BIN" --report --games 150000 --jobs 3 --format json >j.json
+python3 -m json.tool j.json >/dev/null || fail "not valid JSON: $(cat j.json)"
+python3 - t.txt j1.txt j.json <<'EOF' || fail "formats disagree"
+import csv, json, sys
+text = [l.split() for l in open(sys.argv[1])]
+rows = list(csv.reader(open(sys.argv[2])))
+doc = json.load(open(sys.argv[3]))
+assert text[0] == "pairing games win draw loss goals1 goals2".split(), text[0]
+assert rows[0] == "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2".split(","), rows[0]
+assert doc["file"] == "KELBROSA.INF" and doc["jobs"] == 3, doc
+assert doc["stop"] == {"games": 150000, "precision": None}, doc["stop"]
+assert isinstance(doc["seed"], int)
+assert len(text) == len(rows) == len(doc["pairings"]) + 1 == 3
+for t, c, j in zip(text[1:], rows[1:], doc["pairings"]):
+    assert t == c[:7], (t, c)
+    for name, value in zip(rows[0], c):
+        assert (j[name] == value) if name == "pairing" else abs(j[name] - float(value)) < 1e-12, (name, j, c)
+    assert all(float(se) > 0 for se in c[7:]), c
+EOF
+
+# A precision: every printed standard error at most P.
+"$E2E_BIN" --report --precision 0.05 --format csv >p.txt || fail "--precision"
+awk -F, 'NR > 1 && ($8 > 0.05 || $9 > 0.05 || $10 > 0.05) { bad = 1 } END { exit bad }' p.txt ||
+    fail "a standard error above 0.05: $(cat p.txt)"
+
+# A report that cannot be written.
+set +e
+"$E2E_BIN" --report --games 1000 >/dev/full 2>err.txt
+status=$?
+set -e
+[ "$status" = 1 ] && grep -q "cannot write the report" err.txt || fail "report >/dev/full: $status $(cat err.txt)"
 
 expect_error() {  # status, fragment, args...
     local want=$1 frag=$2 status
@@ -40,10 +92,30 @@ expect_error() {  # status, fragment, args...
 }
 expect_error 2 "unknown option" --bogus
 expect_error 2 "not a positive whole number" --report --games ten
+expect_error 2 "--games: too large" --report --games 2000000000000
+expect_error 2 "--seed: too large" --report --seed 99999999999999999999
+expect_error 2 "--jobs: not a positive whole number" --report --jobs 0
+expect_error 2 "--jobs: not a positive whole number" --report --jobs=many
+expect_error 2 "--jobs: too large" --report --jobs 100000
+expect_error 2 "--precision: not a positive number" --report --precision=-0.1
+expect_error 2 "--format: unknown format 'xml'" --report --format xml
+expect_error 2 "go with --report" --format csv
 expect_error 1 "not found" --report nothere.inf
 expect_error 1 "matrix" --report --matrix nomatrix.txt
 kw Version "Kelbrosanter * 3" >OLD.INF
 expect_error 1 "Kelbrosanter \* 4" --report OLD.INF
 kw Version "Kelbrosanter * 4" >EMPTY.INF
 expect_error 1 "no active pairing" --report EMPTY.INF
+
+# With stderr a terminal, a progress line after a second, gone at the end;
+# stdout gets only the rows.
+printf 'set -g status off\n' >tmux.conf
+printf '%q --report --games 12000000 --jobs 1 >out.txt; echo $? >status; exec sleep 600\n' "$E2E_BIN" >run.sh
+tmx -f tmux.conf new-session -d -s kb -x 120 -y 5 "sh ./run.sh"
+wait_until 'screen_has "games/s, largest standard error"' "the progress line"
+screen_text | grep -q "of 24000000 games, .* left" || fail "progress line: $(screen_text)"
+wait_until program_exited "the report to end"
+[ "$(exit_status)" = 0 ] || fail "report in a terminal: exit status $(exit_status)"
+[ -z "$(screen_text | tr -d ' \n')" ] || fail "progress line left behind: $(screen_text)"
+[ "$(wc -l <out.txt)" = 3 ] && ! grep -q "games/s" out.txt || fail "stdout: $(cat out.txt)"
 echo "PASS"

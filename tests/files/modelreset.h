@@ -3,7 +3,7 @@
 
 #include "model/model.h"
 #include "files/keywordfile.h"
-#include "screen/colours.h"
+#include "files/matrixfile.h"
 #include "sim/sim.h"
 
 namespace kbtest {
@@ -14,8 +14,11 @@ inline void resetModel() {
     kb::simParameters.gamesPerBatch = 1000;
     kb::simParameters.obfRule = true;
     kb::simParameters.disciplineMatrixFile.clear();
+    kb::ForgetUnreadMatrixFile();
     kb::displaySettings = kb::DisplaySettings{};
-    kb::displaySettings.colourSpec = kb::ColourScheme(1);
+    // The text of colour scheme 1, written out: the files stand below the
+    // screen that holds the schemes.
+    kb::displaySettings.colourSpec = "12 0 13 0  4 7 1  7 1  7 0  3 0 7  8";
     kb::clearAllLineupsAndStats();
     kb::parameterFileName = "KELBROSA.INF";
     kb::batchCounter = 0;

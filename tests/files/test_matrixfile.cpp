@@ -1,4 +1,5 @@
-// The discipline matrix read from a text file, and the dialog's commit.
+// The discipline matrix read from a text file, the reading step of the
+// dialog's commit and the matrix a loaded parameter file names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,14 +8,12 @@
 #include "files/fileutil.h"
 #include "files/matrixfile.h"
 #include "files/modelreset.h"
-#include "files/scripted.h"
 #include "platform/console.h"
 
 namespace kb {
 namespace {
 
 using kbtest::resetModel;
-using kbtest::ScriptedScreen;
 using kbtest::TempDir;
 using kbtest::writeBytes;
 
@@ -64,41 +63,68 @@ TEST_F(MatrixFile, UnopenableNamesChangeNothing) {
     for (const char* name : {"MISSING.TXT", "*.TXT", "D?.TXT", "A:\\DM.TXT", ""}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(ReadMatrixFile(name));
-        ScriptedScreen screen;
-        screen.keys.keys("Z");
-        LoadMatrixFile(name);
-        screen.expectNextKey('Z');  // nothing shown
+        EXPECT_FALSE(TakeMatrixFile(name));
         EXPECT_EQ(simParameters.disciplineMatrixFile, "");
         EXPECT_EQ(disciplineMatrix.at(1, 0), 0);
         EXPECT_EQ(disciplineMatrix.at(1, 10), before);
     }
 }
 
-TEST_F(MatrixFile, TheCommitReadsANewNameOnlyAndShowsTheMatrix) {
-    writeBytes(dir.file("dm.txt"), "4 4 4\n");
-    ScriptedScreen screen;
-    screen.keys.keys("xZ");
-    LoadMatrixFile("DM.TXT");
-    screen.expectNextKey('Z');
-    ASSERT_EQ(screen.keys.screensAtKey.size(), 2u);  // the view's key, then the sentinel
-    EXPECT_NE(screen.keys.screensAtKey[0].find("Disziplinarmatrix"), std::string::npos);
-    EXPECT_NE(platform::rowText(1).find("Kelbrosanter"), std::string::npos);  // main screen redrawn
-    EXPECT_EQ(simParameters.disciplineMatrixFile, "DM.TXT");
+TEST_F(MatrixFile, ANulEndsALineAsInTheParameterFile) {
+    // The rest of the line after the NUL is not part of it; the next line
+    // is the next row.
+    const char bytes[] = "1 2 5\0 junk 7\r\n3 3\0\n";
+    writeBytes(dir.file("nul.txt"), std::string(bytes, sizeof bytes - 1));
+    ASSERT_TRUE(ReadMatrixFile("nul.txt"));
+    EXPECT_EQ(rowText(1), "1 2 5 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(rowText(2), "3 3 0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(rowText(3), "0 0 0 0 0 0 0 0 0 0 0");
+}
+
+TEST_F(MatrixFile, AByteOrderMarkAtTheStartIsNotPartOfTheFirstRow) {
+    writeBytes(dir.file("bom.txt"), "\xEF\xBB\xBF" "9 8 7\r\n6\r\n");
+    ASSERT_TRUE(ReadMatrixFile("bom.txt"));
+    EXPECT_EQ(rowText(1), "9 8 7 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(rowText(2), "6 0 0 0 0 0 0 0 0 0 0");
+}
+
+TEST_F(MatrixFile, ANamedFileThatCannotBeReadIsKeptAndReadWhenChosenAgain) {
+    simParameters.disciplineMatrixFile = "MEINE.MAT";
+    const int16 before = disciplineMatrix.at(2, 5);
+    EXPECT_EQ(ReadNamedMatrixFile(), NamedMatrix::Unreadable);
+    EXPECT_EQ(simParameters.disciplineMatrixFile, "MEINE.MAT");
+    EXPECT_EQ(disciplineMatrix.at(2, 5), before);
+
+    // The same name at the commit reads the file now that it is there, once.
+    writeBytes(dir.file("meine.mat"), "4 4 4\n");
+    EXPECT_TRUE(TakeMatrixFile("MEINE.MAT"));
+    EXPECT_EQ(rowText(1), "4 4 4 0 0 0 0 0 0 0 0");
+    writeBytes(dir.file("meine.mat"), "6 6 6\n");
+    EXPECT_FALSE(TakeMatrixFile("MEINE.MAT"));
     EXPECT_EQ(rowText(1), "4 4 4 0 0 0 0 0 0 0 0");
 
-    // The same name again: the file is not read, even though it changed.
-    writeBytes(dir.file("dm.txt"), "6 6 6\n");
-    screen.keys.keys("Z");
-    LoadMatrixFile("DM.TXT");
-    screen.expectNextKey('Z');
-    EXPECT_EQ(rowText(1), "4 4 4 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(ReadNamedMatrixFile(), NamedMatrix::Read);  // a load reads it again
+    EXPECT_EQ(rowText(1), "6 6 6 0 0 0 0 0 0 0 0");
+    simParameters.disciplineMatrixFile.clear();
+    EXPECT_EQ(ReadNamedMatrixFile(), NamedMatrix::None);
+}
 
-    // A name loaded from a parameter file is not read either.
-    simParameters.disciplineMatrixFile = "dm.txt";
-    screen.keys.keys("Z");
-    LoadMatrixFile("dm.txt");
-    screen.expectNextKey('Z');
-    EXPECT_EQ(rowText(1), "4 4 4 0 0 0 0 0 0 0 0");
+TEST_F(MatrixFile, AHeadlessRunTakesTheGivenFileElseTheNamedOne) {
+    writeBytes(dir.file("named.txt"), "1 1\n");
+    writeBytes(dir.file("given.txt"), "2 2\n");
+    std::string name;
+    EXPECT_TRUE(ReadMatrixForRun("", name));  // no name: the built-in matrix
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(disciplineMatrix.at(1, 10), 3);
+    simParameters.disciplineMatrixFile = "named.txt";
+    EXPECT_TRUE(ReadMatrixForRun("", name));
+    EXPECT_EQ(rowText(1), "1 1 0 0 0 0 0 0 0 0 0");
+    EXPECT_TRUE(ReadMatrixForRun("given.txt", name));
+    EXPECT_EQ(rowText(1), "2 2 0 0 0 0 0 0 0 0 0");
+    simParameters.disciplineMatrixFile = "gone.txt";
+    EXPECT_FALSE(ReadMatrixForRun("", name));
+    EXPECT_EQ(name, "gone.txt");
+    EXPECT_TRUE(ReadMatrixForRun("named.txt", name));  // the given file overrides
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "files/loadsave.h"
 #include "files/modelreset.h"
 #include "files/paramfile.h"
-#include "screen/colours.h"
 #include "sim/sim.h"
 
 namespace kb {
@@ -205,7 +204,7 @@ TEST_F(ParamFile, AllEightLineupsAndEverySettingRoundTrip) {
     simParameters.disciplineMatrixFile = "C:\\WORK\\DM.DAT  ";
     simParameters.gamesPerBatch = 10000;
     displaySettings.updateFrequency = 1000;
-    displaySettings.colourSpec = ColourScheme(5);
+    displaySettings.colourSpec = "12 0 13 0  0 7 1 15 9 15 0 14 0 7 11";  // scheme 5
     Lineup saved[8];
     for (int k = 0; k < 8; ++k) saved[k] = lineups[k];
     const SimParameters params = simParameters;

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "model/model.h"
+#include "dialogs/dialogs.h"
 #include "files/fileutil.h"
 #include "files/loadsave.h"
+#include "files/matrixfile.h"
 #include "files/modelreset.h"
 #include "files/paramfile.h"
-#include "files/scripted.h"
+#include "dialogs/scripted.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 
@@ -112,12 +114,14 @@ TEST_F(LoadSave, StartupSetsTheStartValuesAndLoadsTheDefaultFileSilently) {
     EXPECT_EQ(lineup(6).rowValueTotal(), 138);
 }
 
-TEST_F(LoadSave, AnOldVersionIsIgnoredAtStartupAndReportedByTheLoadCommand) {
+TEST_F(LoadSave, AnOldVersionIsReportedAtStartupAndByTheLoadCommand) {
     writeBytes(dir.file("old.inf"), kVersion3 + kSettings);
     platform::setArguments({"old.inf"});
-    screen.keys.keys("Z");
+    screen.keys.keys("xZ");
     StartupLoad();
     screen.expectNextKey('Z');
+    ASSERT_EQ(screen.keys.screensAtKey.size(), 2u);  // the message's key, then the sentinel
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[0], kOldVersionMessage));
     EXPECT_EQ(simParameters.goalkeeperDie, 28);
     EXPECT_FALSE(lineup(6).active());
 
@@ -242,6 +246,164 @@ TEST_F(LoadSave, ASaveIntoAReadOnlyDirectoryIsReported) {
     ::chmod(dir.file("ro").c_str(), 0755);
     EXPECT_EQ(readBytes(dir.file("ro/KELBROSA.INF")), "old");
     EXPECT_EQ(listDir(dir.file("ro")), std::vector<std::string>{"KELBROSA.INF"});
+}
+
+// A parameter file that is there but not taken over is reported at start-up
+// as by the load command, so that no save overwrites it unawares.
+TEST_F(LoadSave, AFileThatIsThereButNotLoadedIsReportedAtStartupAndByLoad) {
+    writeBytes(dir.file("old.inf"), kVersion3 + kSettings);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.inf").c_str(), 0644), 0);  // cannot be read as a file
+    std::string huge = kVersion4;  // more keyword lines than a load takes
+    for (int k = 0; k < 70000; ++k) {
+        std::string keyword = "Zeile" + std::to_string(k);
+        keyword.resize(15, ' ');
+        huge += keyword + " = 1\r\n";
+    }
+    writeBytes(dir.file("huge.inf"), huge);
+    ASSERT_EQ(::mkdir(dir.file("ordner.inf").c_str(), 0755), 0);
+    const struct {
+        std::string name;
+        const char* message;
+    } cases[] = {
+        {"old.inf", kOldVersionMessage},
+        {"fifo.inf", "Die Parameter-Datei konnte nicht gelesen werden!"},
+        {"huge.inf", "Die Parameter-Datei konnte nicht gelesen werden!"},
+        {"ordner.inf", "Die Parameter-Datei ist ein Verzeichnis!"},
+        {dir.file("ordner.inf"), "Die Parameter-Datei ist ein Verzeichnis!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool startup : {true, false}) {
+            resetModel();
+            markState();
+            screen.keys.screensAtKey.clear();
+            if (startup) {
+                platform::setArguments({c.name});
+                platform::gotoXY(1, 1);  // where the program starts
+                screen.keys.keys("xZ");
+                StartupLoad();
+                EXPECT_EQ(stats(3, 2).games, 0);  // start values
+            } else {
+                parameterFileName = c.name;
+                screen.keys.keys("jxZ");
+                LoadCommand();
+                EXPECT_TRUE(stateKept());
+            }
+            screen.expectNextKey('Z');
+            const std::size_t messageAt = startup ? 0 : 1;
+            ASSERT_EQ(screen.keys.screensAtKey.size(), messageAt + 2);
+            EXPECT_TRUE(contains(screen.keys.screensAtKey[messageAt], c.message))
+                << screen.keys.screensAtKey[messageAt];
+            EXPECT_FALSE(contains(screen.keys.screensAtKey[messageAt], kMissingMessage));
+            EXPECT_EQ(parameterFileName, c.name);
+            EXPECT_EQ(simParameters.goalkeeperDie, 28);
+            EXPECT_TRUE(contains(platform::rowText(1), "Kelbrosanter"));
+        }
+    }
+}
+
+TEST_F(LoadSave, AByteOrderMarkBeforeTheVersionLineIsNoObstacle) {
+    writeBytes(dir.file("KELBROSA.INF"), "\xEF\xBB\xBF" + kVersion4 + kSettings);
+    screen.keys.keys("Z");
+    StartupLoad();
+    screen.expectNextKey('Z');  // no message
+    EXPECT_EQ(simParameters.goalkeeperDie, 55);
+    EXPECT_EQ(lineup(6).rowValueTotal(), 138);
+}
+
+// The matrix named in a parameter file is the one in force after a start-up
+// or a load; one that cannot be read is reported and its name kept.
+TEST_F(LoadSave, TheMatrixFileNamedInTheParameterFileIsRead) {
+    writeBytes(dir.file("meine.mat"), "9 9 9\r\n8\r\n");
+    writeBytes(dir.file("KELBROSA.INF"), kVersion4 + "DMatrix-Datei   = MEINE.MAT\r\n" + kSettings);
+    screen.keys.keys("Z");
+    StartupLoad();
+    screen.expectNextKey('Z');  // no matrix view, no message
+    EXPECT_EQ(simParameters.disciplineMatrixFile, "MEINE.MAT");
+    EXPECT_EQ(disciplineMatrix.at(1, 2), 9);
+    EXPECT_EQ(disciplineMatrix.at(2, 0), 8);
+    EXPECT_EQ(disciplineMatrix.at(3, 10), 0);
+
+    // The load command reads it again.
+    writeBytes(dir.file("meine.mat"), "7 7 7\r\n");
+    screen.keys.keys("jZ");
+    LoadCommand();
+    screen.expectNextKey('Z');
+    EXPECT_EQ(disciplineMatrix.at(1, 2), 7);
+}
+
+TEST_F(LoadSave, AMatrixFileThatCannotBeReadIsReportedKeptAndReadWhenChosenAgain) {
+    writeBytes(dir.file("KELBROSA.INF"), kVersion4 + "DMatrix-Datei   = MEINE.MAT\r\n" + kSettings);
+    const int16 builtIn = disciplineMatrix.at(10, 10);
+    screen.keys.keys("xZ");
+    StartupLoad();
+    screen.expectNextKey('Z');
+    ASSERT_EQ(screen.keys.screensAtKey.size(), 2u);
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[0], " Die Matrix-Datei konnte nicht gelesen werden!  (Taste druecken)"));
+    EXPECT_EQ(simParameters.goalkeeperDie, 55);  // the rest was loaded
+    EXPECT_EQ(simParameters.disciplineMatrixFile, "MEINE.MAT");
+    EXPECT_EQ(disciplineMatrix.at(10, 10), builtIn);
+
+    // The name survives a save.
+    screen.keys.keys("jZ");
+    SaveCommand();
+    screen.expectNextKey('Z');
+    EXPECT_TRUE(contains(readBytes(dir.file("KELBROSA.INF")), "\r\nDMatrix-Datei   = MEINE.MAT\r\n"));
+
+    // Once the file is there, choosing the same name in the dialog reads it.
+    writeBytes(dir.file("meine.mat"), "5 5 5\r\n");
+    screen.keys.keys("dMEINE.MAT\r\rvZ");  // "v" for the matrix view
+    EXPECT_TRUE(EditParameters());
+    screen.expectNextKey('Z');
+    EXPECT_EQ(simParameters.disciplineMatrixFile, "MEINE.MAT");
+    EXPECT_EQ(disciplineMatrix.at(1, 2), 5);
+    EXPECT_EQ(disciplineMatrix.at(10, 10), 0);
+}
+
+// A save keeps what stands around the file: links and the mode.
+TEST_F(LoadSave, ASaveWritesThroughLinksAndKeepsTheMode) {
+    // A dangling symbolic link: the file it names is created, the link stays.
+    ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("real/ziel.inf", dir.file("KELBROSA.INF").c_str()), 0);
+    screen.keys.keys("jZ");
+    SaveCommand();
+    screen.expectNextKey('Z');
+    struct stat lst {};
+    ASSERT_EQ(::lstat(dir.file("KELBROSA.INF").c_str(), &lst), 0);
+    EXPECT_TRUE(S_ISLNK(lst.st_mode));
+    EXPECT_EQ(readBytes(dir.file("real/ziel.inf")).substr(0, kVersion4.size()), kVersion4);
+
+    // Two hard links to one file with mode 0640: rewritten in place, both
+    // names see the new content, nothing is left next to it.
+    const std::string a = dir.file("a.inf"), b = dir.file("b.inf");
+    writeBytes(a, "old\r\n");
+    ASSERT_EQ(::chmod(a.c_str(), 0640), 0);
+    ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(a.c_str(), &before), 0);
+    parameterFileName = a;
+    simParameters.goalkeeperDie = 42;
+    screen.keys.keys("jZ");
+    SaveCommand();
+    screen.expectNextKey('Z');
+    struct stat after {};
+    ASSERT_EQ(::stat(b.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(readBytes(a), readBytes(b));
+    EXPECT_TRUE(contains(readBytes(b), "Torw-Wuerfel    = 42\r\n"));
+    EXPECT_EQ(listDir(dir.path), (std::vector<std::string>{"KELBROSA.INF", "a.inf", "b.inf", "real"}));
+
+    // A plain file keeps its mode too.
+    writeBytes(dir.file("c.inf"), "old\r\n");
+    ASSERT_EQ(::chmod(dir.file("c.inf").c_str(), 0600), 0);
+    parameterFileName = "c.inf";
+    screen.keys.keys("jZ");
+    SaveCommand();
+    screen.expectNextKey('Z');
+    ASSERT_EQ(::stat(dir.file("c.inf").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+// The commands around the parameter file and the matrix file that ask,
+// show and redraw: start-up loading, the load and save commands, and the
+// matrix view after the parameter dialog read a matrix file.
+#include <algorithm>
+#include <string>
+
+#include "dialogs/dialogs.h"
+#include "files/loadsave.h"
+#include "files/matrixfile.h"
+#include "model/model.h"
+#include "platform/platform.h"
+#include "screen/colours.h"
+#include "screen/mainscreen.h"
+#include "screen/matrixview.h"
+#include "screen/output.h"
+#include "screen/prompt.h"
+
+namespace kb {
+
+namespace {
+
+constexpr const char* kMissingMessage = "Die angegebene Parameter-Datei existiert noch nicht!";
+constexpr const char* kOldVersionMessage = "Die Datei wurde nicht geladen - alte Version!";
+constexpr const char* kUnreadableMessage = "Die Parameter-Datei konnte nicht gelesen werden!";
+constexpr const char* kDirectoryMessage = "Die Parameter-Datei ist ein Verzeichnis!";
+constexpr const char* kMatrixMessage = "Die Matrix-Datei konnte nicht gelesen werden!";
+constexpr const char* kWriteFailedMessage = "Die Datei konnte nicht geschrieben werden!";
+
+// Loads parameterFileName and says what went wrong: a file that is there
+// but not taken over, or a matrix file it names that cannot be read. A
+// missing file is not reported here.
+bool loadAndReport() {
+    const FileKind kind = ParameterFileKind(parameterFileName);
+    const LoadResult result = LoadParameterFile();
+    switch (result) {
+        case LoadResult::Loaded:
+            ApplyColourSpec(displaySettings.colourSpec);
+            if (ReadNamedMatrixFile() == NamedMatrix::Unreadable) ShowMessage(kMatrixMessage);
+            return true;
+        case LoadResult::OldVersion:
+            ShowMessage(kOldVersionMessage);
+            return false;
+        case LoadResult::NoHandle:
+        case LoadResult::NotLoaded:
+            if (kind == FileKind::Directory) ShowMessage(kDirectoryMessage);
+            if (kind == FileKind::File) ShowMessage(kUnreadableMessage);
+            return false;
+    }
+    return false;
+}
+
+// The line below the answered question, where a message follows.
+void endAnswerLine() {
+    WriteLineBreak();
+    WriteText(" ");
+}
+
+}  // namespace
+
+void RequestGridRedraw() {
+    const int16 due = std::max<int16>(displaySettings.updateFrequency, 1);
+    if (batchCounter < due) batchCounter = due;
+}
+
+void StartupLoad() {
+    SetStartValues();
+    parameterFileName = "KELBROSA.INF";
+    if (platform::argumentCount() >= 1) {
+        // Kept whole: a host path cut short would load and save another file.
+        parameterFileName = platform::argument(1);
+        if (ParameterFileKind(parameterFileName) == FileKind::Missing) ShowMessage(kMissingMessage);
+    }
+    loadAndReport();
+    DrawMainScreen();
+}
+
+void LoadCommand() {
+    if (!AskYesNo(" Werte aus Datei laden (J/N) ? ")) return;
+    endAnswerLine();
+    if (loadAndReport()) RequestGridRedraw();
+    DrawMainScreen();
+}
+
+void SaveCommand() {
+    if (!AskYesNo(" Aktuelle Werte auf Diskette schreiben (J/N) ? ")) return;
+    if (!SaveParameterFile()) {
+        endAnswerLine();
+        ShowMessage(kWriteFailedMessage);
+    }
+}
+
+void LoadMatrixFile(const std::string& name) {
+    if (!TakeMatrixFile(name)) return;
+    ShowDisciplineMatrix();
+    DrawMainScreen();
+}
+
+}  // namespace kb
