@@ -91,9 +91,9 @@ void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tal
         sim_detail::addCounts(tally, r.counts, games);
         return;
     }
-    sim_detail::Pcg32 gen{random.state};
+    auto gen = sim_detail::Pcg32Lanes::from(random.state);
     sim_detail::playMatchesOn(setup, gen, tally, games);
-    random.state = gen.state;
+    random.state = gen.now;
 }
 
 void addTally(PairingStats& record, const MatchTally& tally) {

@@ -10,8 +10,8 @@
 // - FastSource<Gen>: the same draws, but a test compares the generator's raw
 //   32-bit value with the bound instead of reducing it (see Bound). It needs
 //   every bound's range to be at least 2, so that every test takes a value.
-// Gen is a generator value type with `std::uint32_t next()`: Pcg32 in the
-// program, others in the tests.
+// Gen is a generator value type with `std::uint32_t next()`: Pcg32Lanes in
+// the program, others in the tests.
 #pragma once
 
 #include <algorithm>
@@ -31,10 +31,27 @@ using kb::MatchRules;
 inline MatchRules currentRules() { return rulesFrom(simParameters); }
 
 // ---- Generators and draw sources -------------------------------------------
-// The program's generator as a value.
-struct Pcg32 {
-    std::uint64_t state;
-    KB_INLINE std::uint32_t next() { return nextRandom32(state); }
+// The program's generator as a value, stepped on two interleaved lanes:
+// `now` is the state of the next value and `ahead` the one after it; each
+// step computes the state two ahead of `now` with the squared multiplier.
+// The values are those of nextRandom32, but a step no longer waits for the
+// one just before it, so the match's other work overlaps the generator.
+struct Pcg32Lanes {
+    static constexpr std::uint64_t kMultiplier2 = random_detail::kMultiplier * random_detail::kMultiplier;
+    static constexpr std::uint64_t kIncrement2 =
+        random_detail::kIncrement * random_detail::kMultiplier + random_detail::kIncrement;
+    std::uint64_t now, ahead;
+    static Pcg32Lanes from(std::uint64_t state) {
+        return {state, state * random_detail::kMultiplier + random_detail::kIncrement};
+    }
+    KB_INLINE std::uint32_t next() {
+        const std::uint64_t old = now;
+        now = ahead;
+        ahead = old * kMultiplier2 + kIncrement2;
+        const auto xorShifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
+        const auto rot = static_cast<unsigned>(old >> 59);
+        return (xorShifted >> rot) | (xorShifted << ((32 - rot) & 31));
+    }
 };
 
 // Lemire's reduction of random.h on any generator: 0..n-1, n >= 1.

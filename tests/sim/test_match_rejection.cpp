@@ -26,6 +26,18 @@ std::uint32_t bandStart(std::uint32_t n, std::uint32_t j) {
     return static_cast<std::uint32_t>(((static_cast<std::uint64_t>(j) << 32) + n - 1) / n);
 }
 
+// The engine's generator gives the values and states of nextRandom32.
+TEST(FastDraws, LanedGeneratorFollowsTheGenerator) {
+    for (const std::uint64_t seed : {0ull, 1ull, 0x4B656C62726F7361ull, ~0ull}) {
+        std::uint64_t state = random_detail::stateFromSeed(seed).state;
+        auto lanes = sim_detail::Pcg32Lanes::from(state);
+        for (int k = 0; k < 1000; ++k) {
+            ASSERT_EQ(lanes.next(), nextRandom32(state)) << "seed " << seed << ", value " << k;
+            ASSERT_EQ(lanes.now, state) << "seed " << seed << ", value " << k;
+        }
+    }
+}
+
 // Gives the scripted values, then values of a fixed generator.
 struct ScriptGen {
     const std::vector<std::uint32_t>* script;
