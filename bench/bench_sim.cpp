@@ -1,4 +1,5 @@
-// Speed of one match against the bare random draws it makes.
+// Speed of the engine's runs of matches against the bare random draws they
+// make.
 //
 // The lineups are a realistic set: hardness and extra points in several
 // rows, a sweeper in most, five to nine field players. The draws of a match
@@ -117,25 +118,20 @@ BENCHMARK(BM_DrawsOnly)->Arg(0)->Arg(1);
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // The summary: the same matches timed with and without the match around
-// their draws, in alternating rounds; the median of the rounds of each, so
-// that a round disturbed by the machine's other work does not decide it.
+// their draws, back to back in each round. The rates are the medians of the
+// rounds and the ratio the median of the rounds' ratios, so that a round
+// disturbed by the machine's other work does not decide them.
 void simSummary() {
     using Clock = std::chrono::steady_clock;
     constexpr long kBatches = 300;  // 300,000 matches a round
-    constexpr int kRounds = 9;
+    constexpr int kRounds = 11;
     for (const Rule& rule : kRules) {
         setUpLineups();
         setRule(rule);
         resetRandom();
         const long long draws = countDraws(kBatches, rule.obf);
-        std::vector<double> matchTimes, drawTimes;
+        std::vector<double> matchTimes, drawTimes, ratios;
         for (int round = 0; round < kRounds; ++round) {
             setUpLineups();
             setRule(rule);
@@ -147,16 +143,19 @@ void simSummary() {
             auto t2 = Clock::now();
             matchTimes.push_back(seconds(t1 - t0));
             drawTimes.push_back(seconds(t2 - t1));
+            ratios.push_back(seconds(t2 - t1) / seconds(t1 - t0));
         }
         const double matches = static_cast<double>(kBatches) * kBatch;
-        const double matchRate = matches / median(matchTimes), drawRate = matches / median(drawTimes);
+        const double matchRate = matches / bench::median(matchTimes);
+        const double drawRate = matches / bench::median(drawTimes);
         char ratio[16];
-        std::snprintf(ratio, sizeof ratio, "%.2f", matchRate / drawRate);
+        std::snprintf(ratio, sizeof ratio, "%.2f", bench::median(ratios));
         char perMatch[16];
         std::snprintf(perMatch, sizeof perMatch, "%.1f", static_cast<double>(draws) / matches);
         std::printf("sim %s: %s draws per match\n", rule.name, perMatch);
         bench::addSummaryLine(std::string("match ") + rule.name + ": " + bench::formatRate(matchRate) +
-                              " matches/s, draws-only: " + bench::formatRate(drawRate) + " matches/s, ratio " + ratio + " (median of " + std::to_string(kRounds) + ")");
+                              " matches/s, draws-only: " + bench::formatRate(drawRate) + " matches/s, ratio " +
+                              ratio + " (medians of " + std::to_string(kRounds) + " rounds)");
     }
     setSimulationDefaults();
     clearAllLineupsAndStats();
