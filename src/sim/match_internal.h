@@ -238,10 +238,13 @@ struct SidePlan {
     RowSet rows;
     int tableSize;
     int hardness;
-    // OBF: the bookings of each matrix row in the side's hardness column
-    // (none when the table is empty), and the entries that are the empty
-    // second half of a doubled player (they stand for the entry before).
-    int16 bookings[10];
+    // OBF: the matrix whose column bookingColumn (the side's hardness) gives
+    // the bookings (a matrix of zeros when the table is empty), and, for
+    // FastSource, the entries that are the empty second half
+    // of a doubled player (they stand for the entry before; the other
+    // sources look at the table, which costs a short run less).
+    const DisciplineMatrix* bookingMatrix;
+    int bookingColumn;
     std::uint32_t secondHalves;
     // UN3: one player's red-card test.
     Bound redCard;
@@ -256,6 +259,8 @@ struct MatchPlan {
     Bound miss;          // used while rules.penaltyMissPercent > 0
 };
 
+inline constexpr DisciplineMatrix kNoBookings{};
+
 inline int tableSize(const Lineup& l) { return std::clamp<int>(l.drawCount, 0, kDrawTableSize); }
 
 inline SidePlan makeSidePlan(const MatchRules& r, const DisciplineMatrix& matrix, const Lineup& l, bool limits) {
@@ -264,12 +269,12 @@ inline SidePlan makeSidePlan(const MatchRules& r, const DisciplineMatrix& matrix
     s.rows = l.rowValues;
     s.tableSize = tableSize(l);
     s.hardness = l.hardness.total;
-    const int column = std::clamp<int>(l.hardness.total, 0, 10);
-    for (int row = 1; row <= 10; ++row)
-        s.bookings[row - 1] = s.tableSize < 1 ? int16{0} : matrix.at(row, column);
+    s.bookingMatrix = s.tableSize < 1 ? &kNoBookings : &matrix;
+    s.bookingColumn = std::clamp<int>(l.hardness.total, 0, 10);
     s.secondHalves = 0;
-    for (int k = 1; k < s.tableSize; ++k)
-        if (l.drawTable[k].row < 1) s.secondHalves |= std::uint32_t{1} << k;
+    if (limits)
+        for (int k = 1; k < s.tableSize; ++k)
+            if (l.drawTable[k].row < 1) s.secondHalves |= std::uint32_t{1} << k;
     s.redCard = makeBound(kRedCardRange, static_cast<std::int32_t>(r.redCardRate) * l.hardness.total, limits);
     s.defence = makeDefence(r, s.rows[kRowT], s.rows[kRowA], limits);
     return s;
@@ -319,7 +324,7 @@ KB_INLINE void sendOff(Source& draw, const DrawEntry& e, RowSet& regular, RowSet
 
 template <bool ExtraTime, class Source>
 KB_INLINE void bookings(Source& draw, const SidePlan& side, RowSet& regular, RowSet& extra, bool& weakened) {
-    const int n = side.bookings[draw(10) - 1];  // 0 or below: no booking
+    const int n = side.bookingMatrix->at(draw(10), side.bookingColumn);  // 0 or below: no booking
     // The per-match counters of the private table copy, as two bit sets:
     // entries booked at least once and at least twice. The stored table is
     // only read.
@@ -328,7 +333,10 @@ KB_INLINE void bookings(Source& draw, const SidePlan& side, RowSet& regular, Row
         int k = draw(side.tableSize) - 1;
         // The empty second half of a doubled player stands for him.
         // (Bitwise, so that no branch hangs on a random value.)
-        k -= static_cast<int>((side.secondHalves >> k) & 1u);
+        if constexpr (Source::kUsesLimits)
+            k -= static_cast<int>((side.secondHalves >> k) & 1u);
+        else
+            k -= static_cast<int>(side.lineup->drawTable[k].row < 1) & static_cast<int>(k > 0);
         const std::uint32_t bit = std::uint32_t{1} << k;
         twice |= once & bit;
         once |= bit;
