@@ -2,9 +2,9 @@
 // source. The public functions of sim.h are thin wrappers of these.
 //
 // A draw source gives a draw of 1..n (operator()) and the test
-// "draw(n) <= t" on a bound prepared once per run (atMost; atMostIn<n> for a
-// bound whose range n is fixed in the code). Three sources
-// give the same numbers in the same order:
+// "draw(n) <= t" on a bound prepared once per run (atMost; atMostIn<n> for
+// a bound whose range n is fixed in the code). Three sources give the same
+// numbers in the same order:
 // - SeamSource: every draw through drawUniform, so the test hook sees it;
 // - PlainSource<Gen>: a local generator, each draw reduced as random.h does;
 // - FastSource<Gen>: the same draws, but a test compares the generator's raw
@@ -167,13 +167,6 @@ KB_INLINE bool penaltyScores(Draw& draw, const MatchRules& r, int k) {
     if (r.penaltyMissPercent > 0 && draw(100) <= r.penaltyMissPercent) return false;
     if (k < 1) return true;
     return k < draw(r.penaltyDie);
-}
-
-template <class Draw>
-KB_INLINE int penaltyGoals(Draw& draw, const MatchRules& r, int kicks, int k) {
-    int goals = 0;
-    for (int c = 0; c < kicks; ++c) goals += penaltyScores(draw, r, k) ? 1 : 0;
-    return goals;
 }
 
 template <class Draw>
@@ -372,6 +365,8 @@ KB_INLINE int chanceGoals(Source& draw, int chances, const Defence& d) {
     return goals;
 }
 
+// A kick: the miss test while misses are on, then, unless the goal is empty,
+// the penalty die against the goalkeeper.
 template <class Source>
 KB_INLINE int penaltyKickGoals(Source& draw, const MatchPlan& p, int kicks, const Defence& d) {
     int goals = 0;
