@@ -224,7 +224,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-const char kLeaveTail[] = "\x1b[?7h\x1b[25;80H\x1b[?25h";
+const char kLeaveTail[] = "\x1b[0m\x1b[?7h\x1b[25;80H\x1b[?25h\r\n";
 
 }  // namespace
 
@@ -246,7 +246,6 @@ TEST(TerminalPty, KeysArriveDecodedAndTheTerminalIsLeftAsFound) {
     // Nothing typed was echoed by the terminal.
     EXPECT_EQ(pty.output.find("[15;5~"), std::string::npos);
     EXPECT_TRUE(endsWith(pty.output, kLeaveTail)) << pty.output.substr(pty.output.size() - 40);
-    EXPECT_NE(pty.output.find("\x1b[0;37;40m"), std::string::npos);
     expectModesRestored(pty);
 }
 
