@@ -258,7 +258,8 @@ TEST(TerminalPty, RefusesATerminalBelow80x25WithoutTouchingIt) {
         EXPECT_EQ(WEXITSTATUS(status), 1);
         std::string msg = pty.result();
         EXPECT_NE(msg.find(std::to_string(columns) + " x " + std::to_string(rows)), std::string::npos) << msg;
-        EXPECT_NE(msg.find("80 x 25"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("80 x 25 are needed (enlarge the window, or run `resize -s 25 80`)"),
+                  std::string::npos) << msg;
         EXPECT_EQ(msg.find('\n'), std::string::npos);
         EXPECT_EQ(pty.output, "");
         expectModesRestored(pty);
