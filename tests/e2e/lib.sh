@@ -41,16 +41,19 @@ tmx() { tmux -L "$E2E_SOCK" "$@"; }
 # show the colours the program left) and idles.
 # Environment knobs: E2E_COLS, E2E_ROWS (window size), E2E_COLORTERM
 # (COLORTERM for the program; empty by default), E2E_REDIRECT (shell
-# redirections for the program, e.g. '>out.txt').
+# redirections for the program, e.g. '>out.txt'), E2E_LIMITS (ulimit
+# options for the program alone, e.g. '-f 0').
 start_program() {
-    local cols=${E2E_COLS:-80} rows=${E2E_ROWS:-25} args="" a
+    local cols=${E2E_COLS:-80} rows=${E2E_ROWS:-25} args="" a run
     for a in "$@"; do args+=" $(printf '%q' "$a")"; done
+    run="COLORTERM=$(printf '%q' "${E2E_COLORTERM:-}") $(printf '%q' "$E2E_BIN")$args"
+    [ -n "${E2E_LIMITS:-}" ] && run="(ulimit ${E2E_LIMITS} && exec env $run)"
     rm -f status stty.before stty.after go printed
     # The trap keeps this shell alive through a Ctrl-C meant for the program.
     cat >run.sh <<EOF
 trap : INT
 stty -g >stty.before
-COLORTERM=$(printf '%q' "${E2E_COLORTERM:-}") $(printf '%q' "$E2E_BIN")$args ${E2E_REDIRECT:-} 2>stderr.txt
+$run ${E2E_REDIRECT:-} 2>stderr.txt
 echo \$? >status
 stty -g >stty.after
 while [ ! -f go ]; do sleep 0.05; done
