@@ -16,7 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "files/fileutil.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/keydecoder.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -78,6 +80,22 @@ int childBusyDeafToHangup(int result) {
     }
     TerminalStop();
     (void)!write(result, "done", 4);
+    return 0;
+}
+
+// A save in progress: the temporary file is written, then the program
+// waits for a key (and the test sends it a signal).
+int childInTheMiddleOfASave(int result) {
+    std::string error;
+    if (!TerminalStart(error)) return 2;
+    FileHandle h = createForWrite("SAVE.INF");
+    if (h == kNoFile || !writeChars(h, "Version = 4\r\n", 13)) return 3;
+    gotoXY(1, 1);
+    writeText("bereit");
+    (void)readKey();
+    closeFile(h);
+    TerminalStop();
+    (void)!write(result, "saved", 5);
     return 0;
 }
 
@@ -383,4 +401,23 @@ TEST(TerminalPty, StopAndContinueRestoreThenRepaint) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectModesRestored(pty);
+}
+
+TEST(TerminalPty, ASignalDuringASaveRemovesItsTemporaryFile) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        kbtest::TempDir dir;  // the child's working directory too
+        ASSERT_FALSE(dir.path.empty());
+        kbtest::writeBytes(dir.file("SAVE.INF"), "alt");
+        Pty pty(childInTheMiddleOfASave, 80, 25);
+        ASSERT_TRUE(pty.ok());
+        ASSERT_NE(pty.waitFor("bereit"), std::string::npos) << sig;
+        ASSERT_EQ(kbtest::listDir(dir.path).size(), 2u) << "no temporary file while saving";
+        kill(pty.pid(), sig);
+        int status = pty.finish();
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(kbtest::listDir(dir.path), std::vector<std::string>{"SAVE.INF"}) << sig;
+        EXPECT_EQ(kbtest::readBytes(dir.file("SAVE.INF")), "alt");
+        expectModesRestored(pty);
+    }
 }
