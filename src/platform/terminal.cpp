@@ -263,8 +263,8 @@ void handleSignals() {
     if (g_resumed) {
         g_resumed = 0;
         if (inForeground()) {
+            g_held = 1;  // first: a signal from here on restores the terminal
             tcsetattr(kIn, TCSADRAIN, &g_raw);
-            g_held = 1;
             writeAll(enterSequence());
         } else {
             g_held = 0;  // the shell took the terminal back when the job stopped
