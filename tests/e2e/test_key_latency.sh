@@ -33,7 +33,23 @@ import os, select, statistics, subprocess, sys, time
 
 sock, rounds, bound = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
 tm = subprocess.Popen(["tmux", "-L", sock, "-C", "attach", "-t", "kb"],
-                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                      stderr=subprocess.DEVNULL, bufsize=0)
+
+def done(status):
+    # The control client must not outlive the measurement (it would hold
+    # the test's output open).
+    try:
+        tm.stdin.write(b"detach-client\n")
+        tm.stdin.close()
+        tm.wait(timeout=2)
+    except Exception:
+        pass
+    if tm.poll() is None:
+        tm.kill()
+        tm.wait()
+    sys.exit(status)
+
 buf = b""
 
 def lines(deadline):
@@ -70,16 +86,15 @@ for i in range(rounds):
         ms = key_to_echo(key, token)
         if ms is None:
             print("no echo of", key.decode())
-            sys.exit(1)
+            done(1)
         samples.append(ms)
     time.sleep(0.02)
-tm.stdin.write(b"detach-client\n")
 samples.sort()
 median = statistics.median(samples)
 p90 = samples[int(len(samples) * 0.9)]
 print("key to echo over %d keys: median %.2f ms, min %.2f, 90%% %.2f, max %.2f"
       % (len(samples), median, samples[0], p90, samples[-1]))
-sys.exit(0 if median <= bound else 1)
+done(0 if median <= bound else 1)
 PY
 python3 latency.py "$E2E_SOCK" "$ROUNDS" "$BOUND_MS" || fail "median key-to-echo time above $BOUND_MS ms"
 quit_program
