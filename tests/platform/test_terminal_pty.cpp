@@ -421,3 +421,21 @@ TEST(TerminalPty, ASignalDuringASaveRemovesItsTemporaryFile) {
         expectModesRestored(pty);
     }
 }
+
+TEST(TerminalPty, ALargeBurstLosesNoKey) {
+    // More keys than the queue holds arrive at once; the program reads one
+    // at a time. The rest waits with the kernel instead of being dropped.
+    Pty pty(childEchoKeys, 80, 25);
+    ASSERT_TRUE(pty.ok());
+    ASSERT_NE(pty.waitFor("Hallo"), std::string::npos);
+    const std::size_t count = 2 * kMaxWaitingKeys;  // rounds of three keys: 3 x the queue
+    std::string burst;
+    for (std::size_t i = 0; i < count / 2; ++i) burst += "x\x1b[A";  // a sequence may be cut anywhere
+    std::thread sender([&] { pty.send(burst + "q"); });
+    int status = pty.finish(20000);
+    sender.join();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    std::string expected;
+    for (std::size_t i = 0; i < count / 2; ++i) expected += "120 0 72 ";
+    EXPECT_EQ(pty.result(), expected + "113 ");
+}
