@@ -140,8 +140,9 @@ void wake() {
     errno = savedErrno;
 }
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal signals: restore, then die
-// of the same signal (installed with SA_RESETHAND | SA_NODEFER).
+// Every signal whose default action ends the program: remove the temporary
+// file of a save in progress, restore the terminal, then die of the same
+// signal (installed with SA_RESETHAND | SA_NODEFER).
 void onTerminatingSignal(int sig) {
     removeTempFilesNow();
     restoreTerminal();
@@ -198,13 +199,8 @@ void installSignals() {
     for (int sig : kFixedTerminating) g_terminating[g_terminatingCount++] = sig;
     for (int sig = SIGRTMIN; sig <= SIGRTMAX && g_terminatingCount < kMaxTerminating; ++sig)
         g_terminating[g_terminatingCount++] = sig;
-    for (int i = 0; i < g_terminatingCount; ++i) {
+    for (int i = 0; i < g_terminatingCount; ++i)
         install(g_terminating[i], onTerminatingSignal, SA_RESETHAND | SA_NODEFER, &g_oldTerminating[i]);
-        // A signal the program was started to ignore (nohup, a background
-        // job without job control) stays ignored.
-        if (g_oldTerminating[i].sa_handler == SIG_IGN && !(g_oldTerminating[i].sa_flags & SA_SIGINFO))
-            sigaction(g_terminating[i], &g_oldTerminating[i], nullptr);
-    }
     // A write past the file-size limit fails as a result instead.
     install(SIGXFSZ, SIG_IGN, 0, &g_oldFileSize);
     g_stopAction = {};

@@ -19,11 +19,14 @@ wait_for_text "Stopped"
 type_line "kill %1"
 gone() { ! kill -0 "$pid" 2>/dev/null || grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; }
 wait_until gone "the stopped program to end on kill %1"
-type_line ""  # the shell reports the job's end with its next prompt
-wait_for_text "Terminated"
-type_line 'echo "jobs=$(jobs -p | wc -l)" >status'
-wait_until '[ -s status ]' "the shell to take commands again"
-[ "$(cat status)" = "jobs=0" ] || fail "the job is still there: $(cat status)"
+# The shell takes commands again and, once it has seen the end, has no job.
+no_jobs() {
+    rm -f status
+    type_line 'echo "jobs=$(jobs -p | wc -l)" >status'
+    wait_until '[ -s status ]' "the shell to take commands again"
+    [ "$(cat status)" = "jobs=0" ] || { sleep 0.2; false; }
+}
+wait_until no_jobs "the shell to see the job end"
 tmx kill-server
 
 # Every terminating signal: the terminal is restored, the program dies of it.
