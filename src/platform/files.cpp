@@ -397,15 +397,12 @@ bool closeFile(FileHandle h) {
         if (ok && e->inPlace) {
             // The complete copy is on disk; a failure from here on leaves it
             // next to the old file.
-            if (copyInto(e->fd, e->finalPath)) {
-                ::close(e->fd);
-                ::unlink(e->tempPath.c_str());
-                g_files[static_cast<std::size_t>(h)].reset();
-                return true;
-            }
+            const bool copied = copyInto(e->fd, e->finalPath);
             ::close(e->fd);
+            if (copied) ::unlink(e->tempPath.c_str());
+            releaseTempFile(e->tempPath);
             g_files[static_cast<std::size_t>(h)].reset();
-            return false;
+            return copied;
         }
         if (::close(e->fd) != 0) ok = false;
         if (ok && ::rename(e->tempPath.c_str(), e->finalPath.c_str()) != 0) ok = false;

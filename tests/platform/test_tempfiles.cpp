@@ -129,5 +129,29 @@ TEST(TempFiles, AFileBeingWrittenIsRegisteredUntilItIsClosed) {
     EXPECT_TRUE(listDir(dir.path).empty());
 }
 
+TEST(TempFiles, ARewriteInPlaceReleasesItsTemporaryFile) {
+    // A file with a second hard link is rewritten in place; the copy beside
+    // it goes, and must leave the registry too, or a later signal would
+    // remove whatever then has that name.
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    writeBytes(dir.file("SAVE.INF"), "alt");
+    ASSERT_EQ(::link(dir.file("SAVE.INF").c_str(), dir.file("LINK.INF").c_str()), 0);
+    std::string temp;
+    for (int round = 0; round < 2; ++round) {
+        const FileHandle h = createForWrite("SAVE.INF");
+        ASSERT_NE(h, kNoFile);
+        ASSERT_TRUE(writeChars(h, "neu", 3));
+        for (const std::string& n : listDir(dir.path))
+            if (n[0] == '.') temp = dir.file(n);
+        ASSERT_TRUE(closeFile(h));
+    }
+    EXPECT_EQ(listDir(dir.path), (std::vector<std::string>{"LINK.INF", "SAVE.INF"}));
+    // A file that now has the copy's name is not the program's to remove.
+    writeBytes(temp, "fremd");
+    removeTempFilesNow();
+    EXPECT_TRUE(pathExists(temp));
+}
+
 }  // namespace
 }  // namespace kb::platform
