@@ -15,6 +15,7 @@
 #include "bench_lineups.h"
 #include "model/model.h"
 #include "control/report.h"
+#include "control/scheduler.h"
 #include "control/reportrun.h"
 #include "files/keywordfile.h"
 #include "files/loadsave.h"
@@ -31,18 +32,13 @@ constexpr long long kGamesPerPairing = 20000;  // 300,000 games a round
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 
-// kGamesPerPairing games for each of the fifteen pairings, batch by batch.
-void engineLoop(bool obf) {
+// kGamesPerPairing games for each of the fifteen pairings, batch by batch,
+// as the screen's scheduler plays them.
+void engineLoop() {
     const int batch = simParameters.gamesPerBatch;
     for (long long done = 0; done < kGamesPerPairing; done += batch)
         for (int i = 1; i <= 5; ++i)
-            for (int j = 1; j <= 3; ++j) {
-                buildDrawTable(team1(i), obf);
-                buildDrawTable(team2(j), obf);
-                stats(i, j).chances1 = chanceCount(team1(i).rowValues, team2(j).rowValues, false);
-                stats(i, j).chances2 = chanceCount(team2(j).rowValues, team1(i).rowValues, false);
-                for (int g = 0; g < batch; ++g) playMatch(i, j, obf);
-            }
+            for (int j = 1; j <= 3; ++j) PlayBatch(i, j);
 }
 
 void reportSummary() {
@@ -77,7 +73,7 @@ void reportSummary() {
             simParameters.gamesPerBatch = 1000;
             resetRandom();
             auto t0 = Clock::now();
-            engineLoop(rule.obf);
+            engineLoop();
             auto t1 = Clock::now();
             std::ostringstream out, err;
             if (RunReport(cmd, out, err, false) != 0) {

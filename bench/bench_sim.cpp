@@ -1,4 +1,5 @@
-// Speed of one match against the bare random draws it makes.
+// Speed of the engine's runs of matches against the bare random draws they
+// make.
 //
 // The lineups are a realistic set: hardness and extra points in several
 // rows, a sweeper in most, five to nine field players. The draws of a match
@@ -36,12 +37,17 @@ void prepare(int i, int j, bool obf) {
     stats(i, j).chances2 = chanceCount(team2(j).rowValues, team1(i).rowValues, false);
 }
 
-// Batch number b: kBatch matches of pairing b mod 15.
+// Batch number b: kBatch matches of pairing b mod 15, as one run of the
+// engine on the program's random source (as the scheduler plays them).
 void playBatch(long b, bool obf) {
     const int pairing = static_cast<int>(b % 15);
     const int i = pairing / 3 + 1, j = pairing % 3 + 1;
     prepare(i, j, obf);
-    for (int g = 0; g < kBatch; ++g) playMatch(i, j, obf);
+    PairingSetup setup = makePairingSetup(team1(i), team2(j), simParameters, disciplineMatrix);
+    setup.obfRule = obf;
+    MatchTally tally;
+    playMatches(setup, randomState, tally, kBatch);
+    addTally(stats(i, j), tally);
 }
 
 // `batches` batches, cycling over the fifteen pairings.
@@ -112,20 +118,21 @@ BENCHMARK(BM_DrawsOnly)->Arg(0)->Arg(1);
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Two significant digits in the short exponent form: 8.1e6.
-
 // The summary: the same matches timed with and without the match around
-// their draws; the best of five rounds of each.
+// their draws, back to back in each round. The rates are the medians of the
+// rounds and the ratio the median of the rounds' ratios, so that a round
+// disturbed by the machine's other work does not decide them.
 void simSummary() {
     using Clock = std::chrono::steady_clock;
     constexpr long kBatches = 300;  // 300,000 matches a round
+    constexpr int kRounds = 11;
     for (const Rule& rule : kRules) {
         setUpLineups();
         setRule(rule);
         resetRandom();
         const long long draws = countDraws(kBatches, rule.obf);
-        double bestMatch = 1e30, bestDraws = 1e30;
-        for (int round = 0; round < 5; ++round) {
+        std::vector<double> matchTimes, drawTimes, ratios;
+        for (int round = 0; round < kRounds; ++round) {
             setUpLineups();
             setRule(rule);
             resetRandom();
@@ -134,18 +141,21 @@ void simSummary() {
             auto t1 = Clock::now();
             drawOnly(draws);
             auto t2 = Clock::now();
-            bestMatch = std::min(bestMatch, seconds(t1 - t0));
-            bestDraws = std::min(bestDraws, seconds(t2 - t1));
+            matchTimes.push_back(seconds(t1 - t0));
+            drawTimes.push_back(seconds(t2 - t1));
+            ratios.push_back(seconds(t2 - t1) / seconds(t1 - t0));
         }
         const double matches = static_cast<double>(kBatches) * kBatch;
-        const double matchRate = matches / bestMatch, drawRate = matches / bestDraws;
+        const double matchRate = matches / bench::median(matchTimes);
+        const double drawRate = matches / bench::median(drawTimes);
         char ratio[16];
-        std::snprintf(ratio, sizeof ratio, "%.2f", matchRate / drawRate);
+        std::snprintf(ratio, sizeof ratio, "%.2f", bench::median(ratios));
         char perMatch[16];
         std::snprintf(perMatch, sizeof perMatch, "%.1f", static_cast<double>(draws) / matches);
         std::printf("sim %s: %s draws per match\n", rule.name, perMatch);
         bench::addSummaryLine(std::string("match ") + rule.name + ": " + bench::formatRate(matchRate) +
-                              " matches/s, draws-only: " + bench::formatRate(drawRate) + " matches/s, ratio " + ratio);
+                              " matches/s, draws-only: " + bench::formatRate(drawRate) + " matches/s, ratio " +
+                              ratio + " (medians of " + std::to_string(kRounds) + " rounds)");
     }
     setSimulationDefaults();
     clearAllLineupsAndStats();

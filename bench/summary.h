@@ -3,7 +3,9 @@
 // loops) and adds lines; bench_main prints all lines at the very end.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kb::bench {
 
@@ -19,6 +21,15 @@ void addSummaryLine(std::string line);
 
 // A rate with two significant digits in the short form 8.1e6.
 std::string formatRate(double v);
+
+// The median of timings or rates (the mean of the middle two for an even
+// count; 0 for none).
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // Runs the registered functions and prints the collected lines (bench_main).
 void runSummaries();

@@ -1,7 +1,8 @@
 // Kelbrosanter: read the command line; for the full-screen program start the
 // terminal, bring the modules up, run the main program, then the exit hooks
 // (last screen stays, cursor on row 25, column 80, light grey on black) and
-// give the terminal back. --report runs the same simulation headless.
+// give the terminal back (attributes reset, cursor on column 1 of the line
+// below the screen). --report runs the same simulation headless.
 #include <unistd.h>
 
 #include <cerrno>

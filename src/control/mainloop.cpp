@@ -19,6 +19,9 @@ namespace kb {
 
 namespace {
 
+// Ctrl-L: the terminal is repainted, as in any full-screen terminal program.
+constexpr int kKeyCtrlL = 12;
+
 void editTeam1(int key) {
     const int i = key - 'a' + 1;
     if (!EditLineup(static_cast<char>(key), team1(i))) return;
@@ -48,8 +51,10 @@ void MainProgram() {
     ApplyColourSpec(displaySettings.colourSpec);
     StartupLoad();
     ShowMenuLine();
-    while (DispatchKey())
-        if (!SchedulerStep()) platform::waitBriefly();  // nothing to simulate: don't spin
+    while (DispatchKey()) {
+        platform::showKeyEffects();  // before the next batch, not after it
+        if (!SchedulerStep()) platform::waitBriefly();  // nothing to simulate: block until a key
+    }
 }
 
 bool DispatchKey() {
@@ -85,6 +90,10 @@ bool DispatchKey() {
             break;
         case 'n':
             DrawMainScreen();
+            platform::repaintTerminal();  // also what others wrote into the terminal goes
+            break;
+        case kKeyCtrlL:
+            platform::repaintTerminal();
             break;
         case 'q':
         case platform::kKeyEsc:

@@ -217,13 +217,10 @@ std::string enterSequence() {
     return "\x1b[?7l\x1b[0m";
 }
 
-std::string leaveSequence(bool trueColour) {
-    std::string s = "\x1b[0;";
-    s += colourParameter(7, trueColour, false);
-    s += ';';
-    s += colourParameter(0, trueColour, true);
-    s += "m\x1b[?7h\x1b[25;80H\x1b[?25h";
-    return s;
+std::string leaveSequence() {
+    // The shell's output takes the terminal's own colours again and starts
+    // on a fresh line below the last screen.
+    return "\x1b[0m\x1b[?7h\x1b[25;80H\x1b[?25h\r\n";
 }
 
 }  // namespace kb::platform

@@ -43,9 +43,10 @@ std::string backgroundParameter(int colour, bool trueColour);
 std::string cellGlyph(char ch);
 
 // Sequences to enter and to leave the program's terminal state. Leaving:
-// all attributes reset, light grey on black, auto-wrap back on, cursor on
-// column 80 of row 25 and shown.
+// all attributes reset to the terminal's defaults, auto-wrap back on, the
+// cursor shown, on column 80 of row 25 and from there (CR LF) on column 1
+// of the line below.
 std::string enterSequence();
-std::string leaveSequence(bool trueColour);
+std::string leaveSequence();
 
 }  // namespace kb::platform

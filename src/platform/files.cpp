@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/tempfiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -312,6 +313,7 @@ FileHandle createForWrite(const std::string& name) {
     // The temporary name must stay a valid name however long the file's
     // own name is: only the start of the name goes into it.
     const std::string tempBase = base.substr(0, 100);
+    removeStaleTempFiles(dir, tempBase);  // left by a killed program
     static unsigned counter = 0;
     int fd = -1;
     std::string temp;
@@ -321,6 +323,7 @@ FileHandle createForWrite(const std::string& name) {
         if (fd < 0 && errno != EEXIST && errno != EINTR) return kNoFile;
     }
     if (fd < 0) return kNoFile;
+    (void)registerTempFile(temp);  // a terminating signal removes it
     if (exists) (void)::fchmod(fd, st.st_mode & 07777);
 
     auto e = std::make_unique<Entry>();
@@ -333,6 +336,7 @@ FileHandle createForWrite(const std::string& name) {
     if (h == kNoFile) {
         ::close(fd);
         ::unlink(temp.c_str());
+        releaseTempFile(temp);
     }
     return h;
 }
@@ -393,15 +397,12 @@ bool closeFile(FileHandle h) {
         if (ok && e->inPlace) {
             // The complete copy is on disk; a failure from here on leaves it
             // next to the old file.
-            if (copyInto(e->fd, e->finalPath)) {
-                ::close(e->fd);
-                ::unlink(e->tempPath.c_str());
-                g_files[static_cast<std::size_t>(h)].reset();
-                return true;
-            }
+            const bool copied = copyInto(e->fd, e->finalPath);
             ::close(e->fd);
+            if (copied) ::unlink(e->tempPath.c_str());
+            releaseTempFile(e->tempPath);
             g_files[static_cast<std::size_t>(h)].reset();
-            return false;
+            return copied;
         }
         if (::close(e->fd) != 0) ok = false;
         if (ok && ::rename(e->tempPath.c_str(), e->finalPath.c_str()) != 0) ok = false;
@@ -409,6 +410,7 @@ bool closeFile(FileHandle h) {
             syncDirectory(e->finalPath);
         else
             ::unlink(e->tempPath.c_str());
+        releaseTempFile(e->tempPath);
     } else {
         ::close(e->fd);
     }

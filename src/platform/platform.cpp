@@ -15,8 +15,7 @@ ExitHook g_exitHook = nullptr;
 bool g_exitRan = false;
 std::vector<std::string> g_args;
 
-// Time the quiet part of a wait blocks before the idle work runs again.
-constexpr int kIdleBlockMs = 30;
+bool g_keyRead = false;  // a key was read since showKeyEffects last ran
 }  // namespace
 
 void setBackend(Backend* b) {
@@ -47,6 +46,7 @@ int readKey() {
     }
     int k = *g_pending;
     g_pending.reset();
+    g_keyRead = true;
     return k;
 }
 
@@ -54,7 +54,17 @@ void setIdleWork(IdleWork work) { g_idle = work; }
 bool runIdleWorkOnce() { return g_idle ? g_idle() : false; }
 
 void waitBriefly() {
-    if (g_backend && !keyWaiting()) g_backend->waitForInput(kIdleBlockMs);
+    if (g_backend && !keyWaiting()) g_backend->waitForInput(-1);
+}
+
+void showKeyEffects() {
+    if (!g_keyRead) return;
+    g_keyRead = false;
+    if (g_backend && !g_pending) g_backend->present();
+}
+
+void repaintTerminal() {
+    if (g_backend) g_backend->repaint();
 }
 
 void waitForKeySimulating() {

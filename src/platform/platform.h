@@ -31,6 +31,9 @@ public:
     virtual void waitForInput(int timeoutMs) = 0;
     // Shows the console now if it changed.
     virtual void present() = 0;
+    // Forgets what the terminal shows, so that the next frame sends every
+    // cell (text another process wrote there goes away).
+    virtual void repaint() {}
 };
 
 void setBackend(Backend* backend);
@@ -41,8 +44,8 @@ bool keyWaiting();
 int readKey();
 
 // The idle work of every simulating wait (the scheduler step). It returns
-// false when it had nothing to do, so that the wait can block briefly
-// instead of spinning.
+// false when it had nothing to do, so that the wait can block until a key
+// comes instead of spinning.
 using IdleWork = bool (*)();
 void setIdleWork(IdleWork work);
 // Runs the installed idle work once (one scheduler step); false when there
@@ -50,14 +53,21 @@ void setIdleWork(IdleWork work);
 bool runIdleWorkOnce();
 
 // The one key wait: while no key is waiting run the idle work; when that
-// had nothing to do, block on the key source for a short time. Returns with
-// a key waiting (it is not read).
+// had nothing to do, block on the key source until a key may be waiting.
+// Returns with a key waiting (it is not read).
 void waitForKeySimulating();
 // The same without idle work (messages, the matrix view, file names).
 void waitForKeyQuiet();
-// Blocks a short time (tens of milliseconds) or until a key may be waiting:
-// for a loop whose idle work had nothing to do.
+// For a loop whose idle work had nothing to do: blocks until a key may be
+// waiting (or a signal or a change of the window needs the backend). With
+// nothing to simulate the program costs nothing: no periodic wake-ups.
 void waitBriefly();
+
+// After a key was handled: shows its effect now (the backend shows the
+// console at once, without the pacing of the simulation's redraws).
+void showKeyEffects();
+// The terminal is repainted in full with the next frame.
+void repaintTerminal();
 
 // Exit hooks: each new hook runs first, then the one installed before it.
 using ExitHook = void (*)();

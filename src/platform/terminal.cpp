@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/keydecoder.h"
 #include "platform/platform.h"
+#include "platform/tempfiles.h"
 
 namespace kb::platform {
 
@@ -27,7 +28,8 @@ constexpr int kOut = STDOUT_FILENO;
 
 // ---- State the signal handlers use (async-signal-safe access only) -------
 
-volatile std::sig_atomic_t g_active = 0;   // raw mode is on and must be undone
+volatile std::sig_atomic_t g_active = 0;   // the backend runs
+volatile std::sig_atomic_t g_held = 0;     // the terminal is in raw mode and must be undone
 volatile std::sig_atomic_t g_resumed = 0;  // continued after a stop
 volatile std::sig_atomic_t g_resized = 0;  // window size changed
 struct termios g_saved;                    // the modes found at start
@@ -35,11 +37,26 @@ char g_leave[192];                         // leaveSequence(), prepared at start
 std::size_t g_leaveLength = 0;
 int g_wakePipe[2] = {-1, -1};              // handlers wake a blocked poll()
 
-constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-                                       SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kTerminatingCount = sizeof kTerminatingSignals / sizeof kTerminatingSignals[0];
-struct sigaction g_oldTerminating[kTerminatingCount];
-struct sigaction g_oldStop, g_oldContinue, g_oldResize;
+// Every signal whose default action ends the program (the real-time ones
+// are added at start).
+constexpr int kFixedTerminating[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,
+                                     SIGFPE,  SIGILL,  SIGABRT,   SIGUSR1, SIGUSR2, SIGALRM,
+                                     SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGSYS,  SIGTRAP,
+#ifdef SIGPOLL
+                                     SIGPOLL,
+#endif
+#ifdef SIGPWR
+                                     SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                     SIGSTKFLT,
+#endif
+};
+constexpr int kMaxTerminating = 128;
+int g_terminating[kMaxTerminating];
+int g_terminatingCount = 0;
+struct sigaction g_oldTerminating[kMaxTerminating];
+struct sigaction g_oldStop, g_oldContinue, g_oldResize, g_oldFileSize;
 struct sigaction g_stopAction;
 
 // ---- Main-side state -----------------------------------------------------
@@ -49,6 +66,8 @@ AnsiScreen g_shown;
 KeyDecoder g_keys;
 std::string g_frame;
 bool g_tooSmall = false;       // window below 80 x 25: frames wait until it grows
+bool g_readPaused = false;     // the key queue was full: input left with the kernel
+bool g_keyTaken = false;       // a key was handed out since the last frame
 bool g_outputBroken = false;   // the terminal refused output
 std::int64_t g_lastFrameMs = 0;
 bool g_atexitInstalled = false;
@@ -59,7 +78,23 @@ std::int64_t nowMs() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Writes everything unless the terminal fails; usable in signal handlers.
+// Writes what the terminal takes without blocking, for signal handlers:
+// a terminal held by flow control must not hang the program's end.
+void writeFromHandler(const char* p, std::size_t n) {
+    while (n > 0) {
+        pollfd pf{kOut, POLLOUT, 0};
+        if (poll(&pf, 1, 100) <= 0 || !(pf.revents & POLLOUT)) return;
+        ssize_t w = write(kOut, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        } else if (!(w < 0 && errno == EINTR)) {
+            return;
+        }
+    }
+}
+
+// Writes everything unless the terminal fails.
 bool writeRaw(const char* p, std::size_t n) {
     while (n > 0) {
         ssize_t w = write(kOut, p, n);
@@ -83,12 +118,15 @@ void writeAll(const std::string& s) {
 }
 
 // Puts the terminal back as it was found (async-signal-safe). The CAN in
-// front ends an escape sequence a signal may have cut in half.
+// front ends an escape sequence a signal may have cut in half. Nothing is
+// done when the terminal is not held (while stopped it was restored
+// already, and a background job touching it would be stopped again).
 void restoreTerminal() {
-    if (!g_active) return;
+    if (!g_held) return;
+    g_held = 0;
     int savedErrno = errno;
-    writeRaw("\x18", 1);
-    writeRaw(g_leave, g_leaveLength);
+    writeFromHandler("\x18", 1);
+    writeFromHandler(g_leave, g_leaveLength);
     tcsetattr(kIn, TCSANOW, &g_saved);
     errno = savedErrno;
 }
@@ -102,9 +140,11 @@ void wake() {
     errno = savedErrno;
 }
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal signals: restore, then die
-// of the same signal (installed with SA_RESETHAND | SA_NODEFER).
+// Every signal whose default action ends the program: remove the temporary
+// file of a save in progress, restore the terminal, then die of the same
+// signal (installed with SA_RESETHAND | SA_NODEFER).
 void onTerminatingSignal(int sig) {
+    removeTempFilesNow();
     restoreTerminal();
     g_active = 0;
     raise(sig);
@@ -155,9 +195,14 @@ void install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
 }
 
 void installSignals() {
-    for (int i = 0; i < kTerminatingCount; ++i)
-        install(kTerminatingSignals[i], onTerminatingSignal, SA_RESETHAND | SA_NODEFER,
-                &g_oldTerminating[i]);
+    g_terminatingCount = 0;
+    for (int sig : kFixedTerminating) g_terminating[g_terminatingCount++] = sig;
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && g_terminatingCount < kMaxTerminating; ++sig)
+        g_terminating[g_terminatingCount++] = sig;
+    for (int i = 0; i < g_terminatingCount; ++i)
+        install(g_terminating[i], onTerminatingSignal, SA_RESETHAND | SA_NODEFER, &g_oldTerminating[i]);
+    // A write past the file-size limit fails as a result instead.
+    install(SIGXFSZ, SIG_IGN, 0, &g_oldFileSize);
     g_stopAction = {};
     g_stopAction.sa_handler = onStop;
     sigemptyset(&g_stopAction.sa_mask);
@@ -168,8 +213,8 @@ void installSignals() {
 }
 
 void restoreSignals() {
-    for (int i = 0; i < kTerminatingCount; ++i)
-        sigaction(kTerminatingSignals[i], &g_oldTerminating[i], nullptr);
+    for (int i = 0; i < g_terminatingCount; ++i) sigaction(g_terminating[i], &g_oldTerminating[i], nullptr);
+    sigaction(SIGXFSZ, &g_oldFileSize, nullptr);
     sigaction(SIGTSTP, &g_oldStop, nullptr);
     sigaction(SIGCONT, &g_oldContinue, nullptr);
     sigaction(SIGWINCH, &g_oldResize, nullptr);
@@ -184,12 +229,28 @@ bool windowSize(int& columns, int& rows) {
     return true;
 }
 
+// A window below 80 x 25 shows only this, cut to its width.
+void showTooSmall(int columns) {
+    std::string line = tooSmallNotice();
+    if (columns > 0 && static_cast<std::size_t>(columns) < line.size()) line.resize(static_cast<std::size_t>(columns));
+    writeAll("\x1b[0m\x1b[H\x1b[2J" + line);
+}
+
 void checkSize() {
     int columns = 0, rows = 0;
     g_tooSmall = windowSize(columns, rows) && (columns < kColumns || rows < kRows);
+    if (g_tooSmall && g_held) showTooSmall(columns);
 }
 
-// After a resume or a resize: take raw mode back (resume) and repaint all.
+// Is the program the terminal's foreground job? A background job that
+// touched the terminal modes would be stopped.
+bool inForeground() {
+    pid_t group = tcgetpgrp(kIn);
+    return group < 0 || group == getpgrp();
+}
+
+// After a resume or a resize: take raw mode back (resume, when in the
+// foreground) and repaint all.
 void handleSignals() {
     if (!g_resumed && !g_resized) return;
     char buf[64];
@@ -197,8 +258,13 @@ void handleSignals() {
     }
     if (g_resumed) {
         g_resumed = 0;
-        tcsetattr(kIn, TCSADRAIN, &g_raw);
-        writeAll(enterSequence());
+        if (inForeground()) {
+            g_held = 1;  // first: a signal from here on restores the terminal
+            tcsetattr(kIn, TCSADRAIN, &g_raw);
+            writeAll(enterSequence());
+        } else {
+            g_held = 0;  // the shell took the terminal back when the job stopped
+        }
     }
     g_resized = 0;
     checkSize();
@@ -207,6 +273,7 @@ void handleSignals() {
 
 // The terminal has gone (hang-up with SIGHUP ignored): no key can come.
 [[noreturn]] void terminalLost() {
+    removeTempFilesNow();
     restoreTerminal();
     g_active = 0;
     _exit(1);
@@ -239,7 +306,8 @@ void checkHangup(std::int64_t now) {
 }
 
 void showFrame() {
-    if (!g_active || g_tooSmall || g_outputBroken) return;
+    g_keyTaken = false;
+    if (!g_active || !g_held || g_tooSmall || g_outputBroken) return;
     Console& c = console();
     if (g_shown.valid && c.dirtyRows == 0 && !c.cursorDirty) return;
     g_frame.clear();
@@ -253,12 +321,31 @@ public:
     bool pollKey(int& key) override {
         if (!g_active) return false;
         handleSignals();
-        readInput();
+        readWhenRoom();
         std::int64_t now = nowMs();
         if (g_keys.keys.empty()) checkHangup(now);
-        expireKeySequence(g_keys, now);
-        if (now - g_lastFrameMs >= kMinFrameIntervalMs) showFrame();
-        return takeKey(g_keys, key);
+        if (!g_readPaused) expireKeySequence(g_keys, now);
+        // What the last key did is shown as soon as it is done (the program
+        // asks for the next key); the simulation's redraws are paced.
+        if ((g_keyTaken && g_keys.keys.empty()) || now - g_lastFrameMs >= kMinFrameIntervalMs) showFrame();
+        if (!takeKey(g_keys, key)) return false;
+        g_keyTaken = true;
+        return true;
+    }
+
+    // Reads the terminal unless the key queue is full; then the bytes wait
+    // with the kernel until there is room again, and no sequence cut by
+    // that pause is taken as ended.
+    static void readWhenRoom(bool pollSaidReady = false) {
+        if (keyDecoderFull(g_keys)) {
+            g_readPaused = true;
+            return;
+        }
+        if (g_readPaused) {
+            g_readPaused = false;
+            restartKeyDelay(g_keys, nowMs());
+        }
+        readInput(pollSaidReady);
     }
 
     void waitForInput(int timeoutMs) override {
@@ -273,15 +360,18 @@ public:
         int r = poll(fds, 2, timeout);
         if (r > 0) {
             if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-                readInput(true);  // what is left, or the end
+                readWhenRoom(true);  // what is left, or the end
             else if (fds[0].revents & POLLIN)
-                readInput();
+                readWhenRoom();
         }
         handleSignals();
         expireKeySequence(g_keys, nowMs());
     }
 
     void present() override { showFrame(); }
+
+    // Forget what the terminal shows: the next frame sends every cell.
+    void repaint() override { invalidate(g_shown); }
 };
 
 TerminalBackend g_backend;
@@ -301,7 +391,7 @@ bool TerminalStart(std::string& error) {
     int columns = 0, rows = 0;
     if (windowSize(columns, rows) && (columns < kColumns || rows < kRows)) {
         error = "the terminal has " + std::to_string(columns) + " x " + std::to_string(rows) +
-                " cells; at least 80 x 25 are needed";
+                " cells; at least 80 x 25 are needed (enlarge the window, or run `resize -s 25 80`)";
         return false;
     }
     if (tcgetattr(kIn, &g_saved) != 0) {
@@ -330,11 +420,14 @@ bool TerminalStart(std::string& error) {
     const char* colourTerm = std::getenv("COLORTERM");
     bool trueColour = colourTerm && (std::strcmp(colourTerm, "truecolor") == 0 ||
                                      std::strcmp(colourTerm, "24bit") == 0);
-    std::string leave = leaveSequence(trueColour);
+    std::string leave = leaveSequence();
     g_leaveLength = leave.size() < sizeof g_leave ? leave.size() : sizeof g_leave;
     std::memcpy(g_leave, leave.data(), g_leaveLength);
 
     g_keys = KeyDecoder{};
+    g_keys.flavour = keyFlavourForTerm(std::getenv("TERM"));
+    g_readPaused = false;
+    g_keyTaken = false;
     g_shown = AnsiScreen{};
     g_shown.trueColour = trueColour;
     invalidate(g_shown);
@@ -350,6 +443,7 @@ bool TerminalStart(std::string& error) {
         g_atexitInstalled = true;
     }
     g_active = 1;
+    g_held = 1;
     tcsetattr(kIn, TCSADRAIN, &g_raw);
     writeAll(enterSequence());
     setBackend(&g_backend);
@@ -359,8 +453,11 @@ bool TerminalStart(std::string& error) {
 void TerminalStop() {
     if (!g_active) return;
     showFrame();
-    writeAll(std::string(g_leave, g_leaveLength));
-    tcsetattr(kIn, TCSADRAIN, &g_saved);
+    if (g_held) {
+        writeAll(std::string(g_leave, g_leaveLength));
+        tcsetattr(kIn, TCSADRAIN, &g_saved);
+        g_held = 0;
+    }
     g_active = 0;
     restoreSignals();
     for (int& fd : g_wakePipe) {
@@ -371,5 +468,7 @@ void TerminalStop() {
 }
 
 bool TerminalActive() { return g_active != 0; }
+
+std::string tooSmallNotice() { return " Fenster zu klein: mindestens 80 x 25 Zeichen "; }
 
 }  // namespace kb::platform

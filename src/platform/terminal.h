@@ -6,9 +6,16 @@
 // line editing; Ctrl-C and Ctrl-Z keep working), switches auto-wrap off,
 // installs the backend and the signal handling. TerminalStop shows the
 // last frame and leaves the terminal as it found it, except that the last
-// screen stays visible with the cursor on column 80 of row 25, light grey
-// on black. SIGINT, SIGTERM, SIGHUP, SIGQUIT and fatal signals restore the
-// terminal before the program dies; Ctrl-Z restores it while stopped.
+// screen stays visible; attributes are reset to the terminal's defaults and
+// the cursor goes to column 1 of the line below the screen. Every signal
+// whose default action ends the program restores the terminal (unless the
+// program is stopped, when it is restored already) and removes the
+// temporary files of a save in progress before the program dies; SIGXFSZ
+// is ignored, so that writing past the file-size limit fails as a result.
+// Ctrl-Z restores the terminal while stopped.
+//
+// A window below 80 x 25 shows only tooSmallNotice() while the program
+// goes on; when it is large enough again everything is repainted.
 #pragma once
 
 #include <string>
@@ -19,9 +26,11 @@ namespace kb::platform {
 bool TerminalStart(std::string& error);
 void TerminalStop();
 bool TerminalActive();
+std::string tooSmallNotice();
 
-// Frames are sent at most this often from pollKey; waitForInput and
-// present() send at once.
+// The simulation's redraws reach the terminal at most this often (from
+// pollKey); the effect of a key is sent as soon as the program asks for
+// the next key, and waitForInput and present() send at once.
 inline constexpr int kMinFrameIntervalMs = 20;
 
 }  // namespace kb::platform

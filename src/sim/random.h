@@ -105,12 +105,11 @@ inline int16 drawUniform(int16 n) {
     return static_cast<int16>(randomBelow(static_cast<std::uint32_t>(n)) + 1);
 }
 
-// Where the draws of a match come from. A match that finds no hook installed
-// takes the source's state into a local copy for its whole length and hands
-// it back at the end (LocalDraws): the state then stays in a register
-// instead of going through memory at every loop of the match. With a hook
-// installed every draw goes through drawUniform (SeamDraws). Both give the
-// same numbers in the same order.
+// Draw sources as callables: SeamDraws goes through drawUniform (so the
+// test hook sees every draw), LocalDraws works on a local copy of a state
+// word, which then stays in a register instead of going through memory at
+// every draw. Both give the same numbers in the same order. (The engine's
+// run of matches has its own sources, in sim/match_internal.h.)
 struct SeamDraws {
     int16 operator()(int16 n) const { return drawUniform(n); }
 };

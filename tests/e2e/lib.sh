@@ -41,16 +41,19 @@ tmx() { tmux -L "$E2E_SOCK" "$@"; }
 # show the colours the program left) and idles.
 # Environment knobs: E2E_COLS, E2E_ROWS (window size), E2E_COLORTERM
 # (COLORTERM for the program; empty by default), E2E_REDIRECT (shell
-# redirections for the program, e.g. '>out.txt').
+# redirections for the program, e.g. '>out.txt'), E2E_LIMITS (ulimit
+# options for the program alone, e.g. '-f 0').
 start_program() {
-    local cols=${E2E_COLS:-80} rows=${E2E_ROWS:-25} args="" a
+    local cols=${E2E_COLS:-80} rows=${E2E_ROWS:-25} args="" a run
     for a in "$@"; do args+=" $(printf '%q' "$a")"; done
+    run="COLORTERM=$(printf '%q' "${E2E_COLORTERM:-}") $(printf '%q' "$E2E_BIN")$args"
+    [ -n "${E2E_LIMITS:-}" ] && run="(ulimit ${E2E_LIMITS} && exec env $run)"
     rm -f status stty.before stty.after go printed
     # The trap keeps this shell alive through a Ctrl-C meant for the program.
     cat >run.sh <<EOF
 trap : INT
 stty -g >stty.before
-COLORTERM=$(printf '%q' "${E2E_COLORTERM:-}") $(printf '%q' "$E2E_BIN")$args ${E2E_REDIRECT:-} 2>stderr.txt
+$run ${E2E_REDIRECT:-} 2>stderr.txt
 echo \$? >status
 stty -g >stty.after
 while [ ! -f go ]; do sleep 0.05; done
@@ -78,6 +81,13 @@ type_line() { tmx send-keys -t kb -l "$1"; tmx send-keys -t kb Enter; }
 screen_text() { tmx capture-pane -p -t kb; }
 screen_colours() { tmx capture-pane -p -e -t kb; }
 screen_row() { screen_text | sed -n "${1}p"; }
+# final_row N: row N of the program's last screen once it has ended (its
+# closing line feed after row 25 pushed one line out of the 25-row window).
+final_row() {
+    local rows
+    rows=$(pane_format '#{pane_height}')
+    if [ "$rows" -gt 25 ]; then screen_row "$1"; else tmx capture-pane -p -S -1 -t kb | sed -n "${1}p"; fi
+}
 pane_format() { tmx display -p -t kb "$1"; }
 cursor_pos() { pane_format '#{cursor_x},#{cursor_y}'; }  # 0-based
 # The program's process: the child of the window's shell (read from /proc,
@@ -183,21 +193,20 @@ quit_program() {
     fi
 }
 
-# check_terminal_left: after the program ended, the cursor is on column 80
-# of row 25 and shown, auto-wrap is on, no alternate screen, the terminal
-# modes are those found at the start, and further output is light grey on
-# black (E2E_COLORTERM decides which form the colours take).
+# check_terminal_left: after the program ended, the cursor is on column 1
+# of the line below the last screen and shown, auto-wrap is on, no
+# alternate screen, the terminal modes are those found at the start, and
+# further output is in the terminal's own colours.
 check_terminal_left() {
-    [ "$(cursor_pos)" = "79,24" ] || fail "cursor at $(cursor_pos), not column 80 of row 25"
+    [ "$(cursor_pos)" = "0,24" ] || fail "cursor at $(cursor_pos), not column 1 of the line below the screen"
     [ "$(pane_format '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
     [ "$(pane_format '#{wrap_flag}')" = 1 ] || fail "auto-wrap left off"
     [ "$(pane_format '#{alternate_on}')" = 0 ] || fail "alternate screen in use"
     cmp -s stty.before stty.after || fail "terminal modes not restored: $(cat stty.before) vs $(cat stty.after)"
     : >go
     wait_until '[ -f printed ]' "the shell to write after the program"
-    local want="37|40"
-    case "${E2E_COLORTERM:-}" in truecolor | 24bit) want="38;2;170;170;170|48;2;0;0;0" ;; esac
     local got
     got=$(last_char_colours 25)
-    [ "$got" = "$want" ] || fail "output after the end in colours $got, not light grey on black ($want)"
+    [ "$got" = "default|default" ] || fail "output after the end in colours $got, not the terminal's own"
+    [[ "$(screen_row 25)" == X* ]] || fail "the shell's output did not start on column 1 of a fresh line"
 }

@@ -72,7 +72,7 @@ for quit_key in q Escape; do
     send_keys J
     wait_for_exit
     [ "$(exit_status)" = 0 ] || fail "exit status $(exit_status) after $quit_key J"
-    row_starts 1 "$TITLE" || fail "the last screen did not stay"
+    [[ "$(final_row 1)" == "$TITLE"* ]] || fail "the last screen did not stay"
     check_terminal_left
     tmx kill-server
 done

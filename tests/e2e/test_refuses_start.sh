@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program refuses to start, with exit status 1, one line on stderr and
 # the terminal untouched, when standard input or output is not a terminal
-# or the terminal is smaller than 80 x 25.
+# or the terminal is smaller than 80 x 25 (then the message says how to
+# get a larger one).
 source "$(dirname "$0")/lib.sh" "$1"
 
 one_line_error() {  # file, expected fragment
@@ -42,6 +43,8 @@ for size in "79 25" "80 24"; do
     wait_until program_exited "the program to give up at $size"
     [ "$(exit_status)" = 1 ] || fail "$size: exit status $(exit_status)"
     one_line_error stderr.txt "$E2E_COLS x $E2E_ROWS.*80 x 25"
+    grep -qF '(enlarge the window, or run `resize -s 25 80`)' stderr.txt ||
+        fail "$size: the message does not say what to do: $(cat stderr.txt)"
     cmp -s stty.before stty.after || fail "$size: terminal modes changed"
     [ "$(cursor_pos)" = "0,0" ] || fail "$size: the terminal was touched"
     [ -z "$(screen_text | tr -d ' \n')" ] || fail "$size: something was drawn"

@@ -19,7 +19,7 @@ for how in TERM C-c; do
     fi
     wait_for_exit
     [ "$(exit_status)" = $want ] || fail "$how: exit status $(exit_status), expected $want"
-    row_starts 1 "$TITLE" || fail "$how: the last screen did not stay"
+    [[ "$(final_row 1)" == "$TITLE"* ]] || fail "$how: the last screen did not stay"
     check_terminal_left
     tmx kill-server
 done
@@ -59,8 +59,7 @@ type_line "fg"
 wait_for_row 1 "$TITLE"
 screen_has "Stopped" && fail "no full repaint after fg"
 # q; the real menu asks first, then J. The shell's prompt ("$" at the end
-# of a line: it starts in the bottom-right cell) is back when the program
-# has ended.
+# of a line) is back when the program has ended.
 prompt_back() { screen_text | grep -q '\$ *$'; }
 send_keys q
 wait_until 'screen_has "Beenden (J/N)" || prompt_back' "the program to end or ask"

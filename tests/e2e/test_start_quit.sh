@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start the program at 80 x 25, read its first screen, quit, and check that
-# the terminal is left as it should be: last screen visible, cursor on
-# column 80 of row 25 and shown, modes restored, light grey on black; once
-# with the 16 ANSI colours and once with 24-bit colour.
+# the terminal is left as it should be: last screen visible, cursor shown
+# on column 1 of the line below it, modes restored, the terminal's own
+# colours; once with the 16 ANSI colours and once with 24-bit colour.
 source "$(dirname "$0")/lib.sh" "$1"
 
 TITLE=" Kelbrosanter - Version 4.0 (1996/10/15)  -  von den Kelbrosanter-Autoren"
@@ -22,7 +22,7 @@ for colourterm in "" truecolor; do
 
     quit_program
     [ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
-    [ "$(screen_row 1)" = "$before" ] || fail "the last screen did not stay"
+    [ "$(final_row 1)" = "$before" ] || fail "the last screen did not stay"
     check_terminal_left
     tmx kill-server
 done

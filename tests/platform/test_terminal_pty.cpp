@@ -16,7 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "files/fileutil.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/keydecoder.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -78,6 +80,22 @@ int childBusyDeafToHangup(int result) {
     }
     TerminalStop();
     (void)!write(result, "done", 4);
+    return 0;
+}
+
+// A save in progress: the temporary file is written, then the program
+// waits for a key (and the test sends it a signal).
+int childInTheMiddleOfASave(int result) {
+    std::string error;
+    if (!TerminalStart(error)) return 2;
+    FileHandle h = createForWrite("SAVE.INF");
+    if (h == kNoFile || !writeChars(h, "Version = 4\r\n", 13)) return 3;
+    gotoXY(1, 1);
+    writeText("bereit");
+    (void)readKey();
+    closeFile(h);
+    TerminalStop();
+    (void)!write(result, "saved", 5);
     return 0;
 }
 
@@ -224,7 +242,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-const char kLeaveTail[] = "\x1b[?7h\x1b[25;80H\x1b[?25h";
+const char kLeaveTail[] = "\x1b[0m\x1b[?7h\x1b[25;80H\x1b[?25h\r\n";
 
 }  // namespace
 
@@ -246,7 +264,6 @@ TEST(TerminalPty, KeysArriveDecodedAndTheTerminalIsLeftAsFound) {
     // Nothing typed was echoed by the terminal.
     EXPECT_EQ(pty.output.find("[15;5~"), std::string::npos);
     EXPECT_TRUE(endsWith(pty.output, kLeaveTail)) << pty.output.substr(pty.output.size() - 40);
-    EXPECT_NE(pty.output.find("\x1b[0;37;40m"), std::string::npos);
     expectModesRestored(pty);
 }
 
@@ -259,7 +276,8 @@ TEST(TerminalPty, RefusesATerminalBelow80x25WithoutTouchingIt) {
         EXPECT_EQ(WEXITSTATUS(status), 1);
         std::string msg = pty.result();
         EXPECT_NE(msg.find(std::to_string(columns) + " x " + std::to_string(rows)), std::string::npos) << msg;
-        EXPECT_NE(msg.find("80 x 25"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("80 x 25 are needed (enlarge the window, or run `resize -s 25 80`)"),
+                  std::string::npos) << msg;
         EXPECT_EQ(msg.find('\n'), std::string::npos);
         EXPECT_EQ(pty.output, "");
         expectModesRestored(pty);
@@ -383,4 +401,41 @@ TEST(TerminalPty, StopAndContinueRestoreThenRepaint) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectModesRestored(pty);
+}
+
+TEST(TerminalPty, ASignalDuringASaveRemovesItsTemporaryFile) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        kbtest::TempDir dir;  // the child's working directory too
+        ASSERT_FALSE(dir.path.empty());
+        kbtest::writeBytes(dir.file("SAVE.INF"), "alt");
+        Pty pty(childInTheMiddleOfASave, 80, 25);
+        ASSERT_TRUE(pty.ok());
+        ASSERT_NE(pty.waitFor("bereit"), std::string::npos) << sig;
+        ASSERT_EQ(kbtest::listDir(dir.path).size(), 2u) << "no temporary file while saving";
+        kill(pty.pid(), sig);
+        int status = pty.finish();
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(kbtest::listDir(dir.path), std::vector<std::string>{"SAVE.INF"}) << sig;
+        EXPECT_EQ(kbtest::readBytes(dir.file("SAVE.INF")), "alt");
+        expectModesRestored(pty);
+    }
+}
+
+TEST(TerminalPty, ALargeBurstLosesNoKey) {
+    // More keys than the queue holds arrive at once; the program reads one
+    // at a time. The rest waits with the kernel instead of being dropped.
+    Pty pty(childEchoKeys, 80, 25);
+    ASSERT_TRUE(pty.ok());
+    ASSERT_NE(pty.waitFor("Hallo"), std::string::npos);
+    const std::size_t count = 2 * kMaxWaitingKeys;  // rounds of three keys: 3 x the queue
+    std::string burst;
+    for (std::size_t i = 0; i < count / 2; ++i) burst += "x\x1b[A";  // a sequence may be cut anywhere
+    std::thread sender([&] { pty.send(burst + "q"); });
+    int status = pty.finish(20000);
+    sender.join();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    std::string expected;
+    for (std::size_t i = 0; i < count / 2; ++i) expected += "120 0 72 ";
+    EXPECT_EQ(pty.result(), expected + "113 ");
 }

@@ -26,6 +26,7 @@ struct VirtualTerminal {
     int fg = -1, bg = -1;
     bool cursorShown = true;
     bool autowrap = true;
+    int scrolled = 0;  // lines a line feed on the last row pushed out
     std::vector<std::string> faults;
 
     void put(char32_t cp) {
@@ -102,6 +103,19 @@ struct VirtualTerminal {
                 }
                 csi(body, s[j]);
                 i = j + 1;
+            } else if (b == '\r') {
+                x = 1;
+                ++i;
+            } else if (b == '\n') {
+                if (y < kRows) {
+                    ++y;
+                } else {
+                    ++scrolled;
+                    for (int r = 1; r < kRows; ++r)
+                        for (int c = 0; c < kColumns; ++c) cells[r - 1][c] = cells[r][c];
+                    for (VCell& c : cells[kRows - 1]) c = VCell{U' ', fg, bg};
+                }
+                ++i;
             } else if (b < 0x20 || b == 0x7f) {
                 faults.push_back("control byte " + std::to_string(b));
                 ++i;
@@ -294,21 +308,35 @@ TEST_F(RenderTest, CodePage437Glyphs) {
     EXPECT_EQ(vt.cells[0][2].cp, U'\u2190');
 }
 
+// Leaving: the last screen stays, the terminal's own colours are back and
+// the cursor stands on column 1 of the line below row 25.
 TEST_F(RenderTest, LeaveSequence) {
     for (bool tc : {false, true}) {
         VirtualTerminal t;
         t.play(enterSequence());
         EXPECT_FALSE(t.autowrap);
+        AnsiScreen s;
+        s.trueColour = tc;
+        invalidate(s);
+        setColours(7, 0);
+        gotoXY(1, 1);
+        writeText("erste Zeile");
+        gotoXY(80, 25);
+        std::string out;
+        renderFrame(s, console(), out);
+        t.play(out);
         t.cursorShown = false;
-        t.play(leaveSequence(tc));
-        EXPECT_TRUE(t.faults.empty());
+        t.play(leaveSequence());
+        EXPECT_TRUE(t.faults.empty()) << t.faults.front();
         EXPECT_TRUE(t.autowrap);
         EXPECT_TRUE(t.cursorShown);
-        EXPECT_EQ(t.x, 80);
+        EXPECT_EQ(t.x, 1);
         EXPECT_EQ(t.y, 25);
-        EXPECT_EQ(t.fg, tc ? 0x1AAAAAA : 37);
-        EXPECT_EQ(t.bg, tc ? 0x1000000 : 40);
+        EXPECT_EQ(t.scrolled, 1) << "one line feed after row 25";
+        EXPECT_EQ(t.fg, -1) << "default colours";
+        EXPECT_EQ(t.bg, -1);
     }
+    EXPECT_EQ(leaveSequence().find("\x1b[0m"), 0u);
 }
 
 TEST_F(RenderTest, RandomEditsAlwaysEndInTheSameScreen) {

@@ -43,9 +43,15 @@ TEST(MatchAllocation, NoneUnderEitherRule) {
         buildDrawTable(team2(1), obf);
         stats(1, 1).chances1 = chanceCount(team1(1).rowValues, team2(1).rowValues, false);
         stats(1, 1).chances2 = chanceCount(team2(1).rowValues, team1(1).rowValues, false);
+        PairingSetup setup = makePairingSetup(team1(1), team2(1), simParameters, disciplineMatrix);
+        setup.obfRule = obf;
+        RandomState random = randomState;
+        MatchTally tally;
         const long before = g_allocations.load();
         for (int g = 0; g < 20000; ++g) playMatch(1, 1, obf);
+        playMatches(setup, random, tally, 20000);  // a run, as the scheduler and the report play
         EXPECT_EQ(g_allocations.load(), before) << (obf ? "OBF" : "UN3");
+        EXPECT_EQ(tally.games, 20000);
     }
     EXPECT_EQ(stats(1, 1).games, 40000);
     setSimulationDefaults();
