@@ -458,7 +458,7 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
             }
         }
         if (cmd.method == ReportMethod::Exact && !over.empty()) {
-            err << "kelbrosanter: exact computation would exceed the budget of " << formatSeconds(cmd.budget)
+            err << "kelbrosanter: exact computation would exceed the budget of " << shortest(cmd.budget) << " s"
                 << " per pairing for " << over << "; --method auto simulates those pairings\n";
             return 1;
         }

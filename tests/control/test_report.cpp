@@ -635,7 +635,9 @@ TEST_F(ReportTest, ExactOverTheBudgetFailsBeforeComputingAndAutoSimulatesThose) 
     EXPECT_EQ(exact.err.find('\n'), exact.err.size() - 1) << "one line: " << exact.err;
     EXPECT_NE(exact.err.find("b-y (about "), std::string::npos) << exact.err;
     EXPECT_EQ(exact.err.find("a-x"), std::string::npos) << exact.err;
-    EXPECT_NE(exact.err.find("budget of 1.0 s per pairing"), std::string::npos) << exact.err;
+    EXPECT_NE(exact.err.find("budget of 1 s per pairing"), std::string::npos) << exact.err;
+    Run tight = run({"--report", "--method", "exact", "--budget", "0.5", file});
+    EXPECT_NE(tight.err.find("budget of 0.5 s per pairing"), std::string::npos) << tight.err;
     EXPECT_NE(exact.err.find("--method auto"), std::string::npos) << exact.err;
 
     Run mixed = run({"--report", "--method", "auto", "--games", "20000", "--format", "csv", file});
