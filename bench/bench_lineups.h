@@ -6,36 +6,12 @@
 
 #include "model/model.h"
 #include "sim/sim.h"
+#include "support/lineup_figures.h"
 
 namespace kb::bench {
 
-struct Figures {
-    int goalkeeper, sweeper;
-    std::vector<int> v, m, s;
-    int hardness[5];
-    int extra[5];
-};
-
-inline Lineup build(const Figures& figures) {
-    Lineup l;
-    clearLineup(l);
-    l.goalkeeper = static_cast<int16>(figures.goalkeeper);
-    l.sweeper = static_cast<int16>(figures.sweeper);
-    const std::vector<int>* field[3] = {&figures.v, &figures.m, &figures.s};
-    for (int r = 3; r <= 5; ++r)
-        for (int slot = 1; slot <= kSlotsPerRow; ++slot) {
-            const auto& players = *field[r - 3];
-            l.player(r, slot) = static_cast<int16>(slot <= static_cast<int>(players.size()) ? players[slot - 1] : -1);
-        }
-    for (int r = 1; r <= 5; ++r) {
-        l.hardness[r] = static_cast<int16>(figures.hardness[r - 1]);
-        l.extraPoints[r] = static_cast<int16>(figures.extra[r - 1]);
-        l.hardness.total = static_cast<int16>(l.hardness.total + figures.hardness[r - 1]);
-        l.extraPoints.total = static_cast<int16>(l.extraPoints.total + figures.extra[r - 1]);
-    }
-    recomputeRowValues(l);
-    return l;
-}
+using support::build;
+using support::Figures;
 
 inline void setUpLineups() {
     setSimulationDefaults();

@@ -23,12 +23,7 @@ struct BatchCase {
     std::uint64_t state;
 };
 
-std::string recordLine(const PairingStats& p) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "{%d, %d, %d, %d, %d, %d, %" PRId64 ", %" PRId64 "}", p.games, p.team1Wins,
-                  p.draws, p.team2Wins, p.chances1, p.chances2, p.goals1, p.goals2);
-    return buf;
-}
+using support::recordLine;
 
 // clang-format off
 const BatchCase kCases[] = {

@@ -5,36 +5,13 @@
 #include <vector>
 
 #include "sim/sim.h"
+#include "support/lineup_figures.h"
 
 namespace kb::test {
 
-struct Figures {
-    int goalkeeper, sweeper;
-    std::vector<int> v, m, s;
-    int hardness[5];
-    int extra[5];
-};
-
-inline Lineup build(const Figures& f) {
-    Lineup l;
-    clearLineup(l);
-    l.goalkeeper = static_cast<int16>(f.goalkeeper);
-    l.sweeper = static_cast<int16>(f.sweeper);
-    const std::vector<int>* field[3] = {&f.v, &f.m, &f.s};
-    for (int r = 3; r <= 5; ++r)
-        for (int slot = 1; slot <= kSlotsPerRow; ++slot) {
-            const auto& players = *field[r - 3];
-            l.player(r, slot) = static_cast<int16>(slot <= static_cast<int>(players.size()) ? players[slot - 1] : -1);
-        }
-    for (int r = 1; r <= 5; ++r) {
-        l.hardness[r] = static_cast<int16>(f.hardness[r - 1]);
-        l.extraPoints[r] = static_cast<int16>(f.extra[r - 1]);
-        l.hardness.total = static_cast<int16>(l.hardness.total + f.hardness[r - 1]);
-        l.extraPoints.total = static_cast<int16>(l.extraPoints.total + f.extra[r - 1]);
-    }
-    recomputeRowValues(l);
-    return l;
-}
+using support::build;
+using support::Figures;
+using support::recordLine;
 
 // 0..7: realistic lineups (hardness and extra points in several rows, a
 // sweeper in most); 8: no sweeper and very hard (hardness 12, beyond the

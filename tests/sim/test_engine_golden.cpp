@@ -21,6 +21,7 @@ namespace {
 
 using test::build;
 using test::kFigures;
+using support::recordLine;
 
 enum class Matrix { Default, Heavy };
 
@@ -160,12 +161,6 @@ struct ScreenCase {
     std::uint64_t state;
 };
 
-std::string recordLine(const PairingStats& p) {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "{%d, %d, %d, %d, %d, %d, %" PRId64 ", %" PRId64 "}", p.games, p.team1Wins,
-                  p.draws, p.team2Wins, p.chances1, p.chances2, p.goals1, p.goals2);
-    return buf;
-}
 
 // clang-format off
 const ScreenCase kScreenCases[] = {

@@ -1,0 +1,51 @@
+// Lineups written as figures (goalkeeper, sweeper, the field rows, hardness
+// and extra points per row), for the tests and the benchmarks; and the
+// one-line form of a pairing record that recorded-results tests print.
+#pragma once
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/sim.h"
+
+namespace kb::support {
+
+struct Figures {
+    int goalkeeper, sweeper;
+    std::vector<int> v, m, s;
+    int hardness[5];
+    int extra[5];
+};
+
+inline Lineup build(const Figures& f) {
+    Lineup l;
+    clearLineup(l);
+    l.goalkeeper = static_cast<int16>(f.goalkeeper);
+    l.sweeper = static_cast<int16>(f.sweeper);
+    const std::vector<int>* field[3] = {&f.v, &f.m, &f.s};
+    for (int r = 3; r <= 5; ++r)
+        for (int slot = 1; slot <= kSlotsPerRow; ++slot) {
+            const auto& players = *field[r - 3];
+            l.player(r, slot) = static_cast<int16>(slot <= static_cast<int>(players.size()) ? players[slot - 1] : -1);
+        }
+    for (int r = 1; r <= 5; ++r) {
+        l.hardness[r] = static_cast<int16>(f.hardness[r - 1]);
+        l.extraPoints[r] = static_cast<int16>(f.extra[r - 1]);
+        l.hardness.total = static_cast<int16>(l.hardness.total + f.hardness[r - 1]);
+        l.extraPoints.total = static_cast<int16>(l.extraPoints.total + f.extra[r - 1]);
+    }
+    recomputeRowValues(l);
+    return l;
+}
+
+// A pairing record as the initialiser of a recorded case.
+inline std::string recordLine(const PairingStats& p) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "{%d, %d, %d, %d, %d, %d, %" PRId64 ", %" PRId64 "}", p.games, p.team1Wins,
+                  p.draws, p.team2Wins, p.chances1, p.chances2, p.goals1, p.goals2);
+    return buf;
+}
+
+}  // namespace kb::support
