@@ -6,19 +6,25 @@
 
 namespace kb {
 
+using sim_detail::SeamSource;
+
 bool shotScores(int16 goalkeeperValue, int16 sweeperValue) {
-    SeamDraws draw;
-    return sim_detail::shotGoals(draw, sim_detail::currentRules(), 1, goalkeeperValue, sweeperValue) > 0;
+    SeamSource draw;
+    const sim_detail::Defence d =
+        sim_detail::makeDefence(sim_detail::currentRules(), goalkeeperValue, sweeperValue, false);
+    return sim_detail::chanceGoals(draw, 1, d) > 0;
 }
 
 bool penaltyScores(int16 goalkeeperValue) {
-    SeamDraws draw;
+    SeamSource draw;
     return sim_detail::penaltyScores(draw, sim_detail::currentRules(), goalkeeperValue);
 }
 
 int16 countPenalties(int16 hardness) {
-    SeamDraws draw;
-    return static_cast<int16>(sim_detail::countPenalties(draw, sim_detail::currentRules(), hardness));
+    SeamSource draw;
+    const sim_detail::Bound given =
+        sim_detail::makeBound(sim_detail::kPercentRange, sim_detail::currentRules().penaltyPercent, false);
+    return static_cast<int16>(sim_detail::penaltiesGiven(draw, given, hardness));
 }
 
 bool redCardTest(int16 hardnessTotal) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/match_internal.h"
 #include "sim/sim.h"
 
 namespace kb {
@@ -30,32 +31,18 @@ using Vec = std::vector<double>;
 
 // ---- The tests of a match as probabilities ---------------------------------
 
-struct Rules {
-    int goalkeeperDie;
-    int sweeperDie;
-    int dieProduct;  // as the match forms it: 16 bits
-    int penaltyDie;
-    int penaltyMissPercent;
-    int redCardRate;
-    double award;    // a try gives a penalty
-    double noMiss;   // a kick does not miss outright
-    bool extraTime;
-    bool shootout;
+// The engine's rules with the two probabilities every kick and try needs.
+struct Rules : MatchRules {
+    double award;   // a try gives a penalty
+    double noMiss;  // a kick does not miss outright
     bool obf;
 };
 
 Rules rulesOf(const SimParameters& p) {
     Rules r;
-    r.goalkeeperDie = p.goalkeeperDie;
-    r.sweeperDie = p.sweeperDie;
-    r.dieProduct = static_cast<int16>(p.goalkeeperDie * p.sweeperDie);
-    r.penaltyDie = p.penaltyDie;
-    r.penaltyMissPercent = p.penaltyMissPercent;
-    r.redCardRate = p.redCardRate;
+    static_cast<MatchRules&>(r) = rulesFrom(p);
     r.award = std::clamp<int>(p.penaltyPercent, 0, 100) / 100.0;
     r.noMiss = p.penaltyMissPercent > 0 ? (100 - std::min<int>(p.penaltyMissPercent, 100)) / 100.0 : 1.0;
-    r.extraTime = p.extraTime;
-    r.shootout = p.shootout;
     r.obf = p.obfRule;
     return r;
 }
@@ -65,7 +52,7 @@ double shotProb(const Rules& r, int k, int s) {
     if (k >= r.goalkeeperDie) return 0;
     const int threshold = (r.sweeperDie - s) * (r.goalkeeperDie - k);
     if (r.dieProduct < 2) return threshold >= 1 ? 1.0 : 0.0;  // the draw is always 1
-    return std::clamp(threshold, 0, r.dieProduct) / static_cast<double>(r.dieProduct);
+    return std::clamp<int>(threshold, 0, r.dieProduct) / static_cast<double>(r.dieProduct);
 }
 
 // One penalty kick against goalkeeper row value k.
@@ -76,11 +63,7 @@ double kickProb(const Rules& r, int k) {
 }
 
 // +1 the kick always scores, -1 it never can, 0 it depends on the draws.
-int certainKick(const Rules& r, int k) {
-    if (r.penaltyMissPercent >= 100) return -1;
-    if (k < 1) return r.penaltyMissPercent > 0 ? 0 : 1;
-    return k >= r.penaltyDie ? -1 : 0;
-}
+using sim_detail::certainKick;
 
 // Binomial probabilities 0..n by the recurrence over the tries (no
 // binomial coefficients, so any n is safe).

@@ -48,25 +48,14 @@ struct Pcg32Lanes {
         const std::uint64_t old = now;
         now = ahead;
         ahead = old * kMultiplier2 + kIncrement2;
-        const auto xorShifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
-        const auto rot = static_cast<unsigned>(old >> 59);
-        return (xorShifted >> rot) | (xorShifted << ((32 - rot) & 31));
+        return pcgOutput(old);
     }
 };
 
 // Lemire's reduction of random.h on any generator: 0..n-1, n >= 1.
 template <class Gen>
 KB_INLINE std::uint32_t below(Gen& gen, std::uint32_t n) {
-    std::uint64_t m = static_cast<std::uint64_t>(gen.next()) * n;
-    std::uint32_t low = static_cast<std::uint32_t>(m);
-    if (low < n) [[unlikely]] {
-        const std::uint32_t threshold = (0u - n) % n;
-        while (low < threshold) {
-            m = static_cast<std::uint64_t>(gen.next()) * n;
-            low = static_cast<std::uint32_t>(m);
-        }
-    }
-    return static_cast<std::uint32_t>(m >> 32);
+    return reduceBelow([&gen] { return gen.next(); }, n);
 }
 
 // The test draw(n) <= t. With x the generator's value, a draw is
@@ -150,30 +139,11 @@ struct FastSource {
 };
 
 // ---- The probability tests on a callable draw -----------------------------
-// Goals from `chances` goal tests against a goalkeeper row value k and a
-// sweeper row value s. A goalkeeper of goalkeeperDie or more stops every
-// chance without a draw.
-template <class Draw>
-KB_INLINE int shotGoals(Draw& draw, const MatchRules& r, int chances, int k, int s) {
-    if (k >= r.goalkeeperDie) return 0;
-    const int threshold = (r.sweeperDie - s) * (r.goalkeeperDie - k);
-    int goals = 0;
-    for (int c = 0; c < chances; ++c) goals += (threshold >= draw(r.dieProduct)) ? 1 : 0;
-    return goals;
-}
-
 template <class Draw>
 KB_INLINE bool penaltyScores(Draw& draw, const MatchRules& r, int k) {
     if (r.penaltyMissPercent > 0 && draw(100) <= r.penaltyMissPercent) return false;
     if (k < 1) return true;
     return k < draw(r.penaltyDie);
-}
-
-template <class Draw>
-KB_INLINE int countPenalties(Draw& draw, const MatchRules& r, int hardness) {
-    int n = 0;
-    for (int t = 0; t < hardness; ++t) n += (draw(100) <= r.penaltyPercent) ? 1 : 0;
-    return n;
 }
 
 // Regular time: share(x) = x; extra time: (x + 2) div 3. Divisions
@@ -350,13 +320,16 @@ KB_INLINE void redCards(Source& draw, const SidePlan& side, RowSet& regular, Row
             sendOff<ExtraTime>(draw, side.lineup->drawTable[k], regular, extra, weakened);
 }
 
+// The penalties given for a side's hardness: one test per hardness point.
 template <class Source>
-KB_INLINE int penaltiesGiven(Source& draw, const MatchPlan& p, int hardness) {
+KB_INLINE int penaltiesGiven(Source& draw, const Bound& given, int hardness) {
     int n = 0;
-    for (int t = 0; t < hardness; ++t) n += draw.template atMostIn<kPercentRange>(p.penaltyGiven) ? 1 : 0;
+    for (int t = 0; t < hardness; ++t) n += draw.template atMostIn<kPercentRange>(given) ? 1 : 0;
     return n;
 }
 
+// Goals from `chances` goal tests against a defence; a goalkeeper of
+// goalkeeperDie or more stops every chance without a draw.
 template <class Source>
 KB_INLINE int chanceGoals(Source& draw, int chances, const Defence& d) {
     if (d.stopsEveryChance) return 0;
@@ -444,12 +417,12 @@ KB_INLINE void match(Source& draw, const MatchPlan& p, RunCounts& c) {
         bookings<ExtraTime>(draw, s1, r1, e1, weakened);
     else
         redCards<ExtraTime>(draw, s1, r1, e1, weakened);
-    const int p2 = penaltiesGiven(draw, p, s1.hardness);
+    const int p2 = penaltiesGiven(draw, p.penaltyGiven, s1.hardness);
     if constexpr (Obf)
         bookings<ExtraTime>(draw, s2, r2, e2, weakened);
     else
         redCards<ExtraTime>(draw, s2, r2, e2, weakened);
-    const int p1 = penaltiesGiven(draw, p, s2.hardness);
+    const int p1 = penaltiesGiven(draw, p.penaltyGiven, s2.hardness);
 
     // The prepared counts and tests hold for the unchanged lineups. (A
     // sending-off is common: no branch hint here.)
@@ -534,6 +507,16 @@ inline void addCounts(MatchTally& tally, const RunCounts& c, int64 games) {
     tally.goals2Squared += c.goals2Squared;
 }
 
+// playMatches with the plain reduction throughout (also the tests'
+// reference for the fast source).
+template <class Gen>
+void playMatchesPlain(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64 games) {
+    if (games <= 0) return;
+    const auto r = run(PlainSource<Gen>{gen}, makeMatchPlan(setup, false), setup.obfRule, games);
+    gen = r.source.gen;
+    addCounts(tally, r.counts, games);
+}
+
 // Runs shorter than this (single matches of the screen program's tests and
 // tools) are not worth the divisions of FastSource's bounds.
 inline constexpr int64 kShortRun = 8;
@@ -543,22 +526,11 @@ inline constexpr int64 kShortRun = 8;
 template <class Gen>
 void playMatchesOn(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64 games) {
     if (games <= 0) return;
-    if (games >= kShortRun && fastBoundsFit(setup.rules)) [[likely]] {
-        const auto r = run(FastSource<Gen>{gen}, makeMatchPlan(setup, true), setup.obfRule, games);
-        gen = r.source.gen;
-        addCounts(tally, r.counts, games);
-    } else {
-        const auto r = run(PlainSource<Gen>{gen}, makeMatchPlan(setup, false), setup.obfRule, games);
-        gen = r.source.gen;
-        addCounts(tally, r.counts, games);
+    if (games < kShortRun || !fastBoundsFit(setup.rules)) {
+        playMatchesPlain(setup, gen, tally, games);
+        return;
     }
-}
-
-// The same with the plain reduction throughout (the tests' reference).
-template <class Gen>
-void playMatchesPlain(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64 games) {
-    if (games <= 0) return;
-    const auto r = run(PlainSource<Gen>{gen}, makeMatchPlan(setup, false), setup.obfRule, games);
+    const auto r = run(FastSource<Gen>{gen}, makeMatchPlan(setup, true), setup.obfRule, games);
     gen = r.source.gen;
     addCounts(tally, r.counts, games);
 }

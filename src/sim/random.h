@@ -51,27 +51,39 @@ inline constexpr std::uint64_t kDefaultSeed = 0x4B656C62726F7361ull;
 // state before any code runs.
 constinit inline RandomState randomState = random_detail::stateFromSeed(kDefaultSeed);
 
-// One step of the generator on a given state word: the next 32-bit value.
-inline std::uint32_t nextRandom32(std::uint64_t& state) {
-    const std::uint64_t old = state;
-    state = old * random_detail::kMultiplier + random_detail::kIncrement;
+// PCG32's output of the state a step starts from.
+constexpr std::uint32_t pcgOutput(std::uint64_t old) {
     const auto xorShifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
     const auto rot = static_cast<unsigned>(old >> 59);
     return (xorShifted >> rot) | (xorShifted << ((32 - rot) & 31));
 }
 
-// Uniform 0..n-1 from the given state word, n >= 1.
-inline std::uint32_t randomBelow(std::uint64_t& state, std::uint32_t n) {
-    std::uint64_t m = static_cast<std::uint64_t>(nextRandom32(state)) * n;
+// One step of the generator on a given state word: the next 32-bit value.
+inline std::uint32_t nextRandom32(std::uint64_t& state) {
+    const std::uint64_t old = state;
+    state = old * random_detail::kMultiplier + random_detail::kIncrement;
+    return pcgOutput(old);
+}
+
+// Lemire's multiply and reject: uniform 0..n-1 from the 32-bit values of
+// `next`, n >= 1.
+template <class Next>
+inline std::uint32_t reduceBelow(Next&& next, std::uint32_t n) {
+    std::uint64_t m = static_cast<std::uint64_t>(next()) * n;
     std::uint32_t low = static_cast<std::uint32_t>(m);
     if (low < n) [[unlikely]] {
         const std::uint32_t threshold = (0u - n) % n;
         while (low < threshold) {
-            m = static_cast<std::uint64_t>(nextRandom32(state)) * n;
+            m = static_cast<std::uint64_t>(next()) * n;
             low = static_cast<std::uint32_t>(m);
         }
     }
     return static_cast<std::uint32_t>(m >> 32);
+}
+
+// Uniform 0..n-1 from the given state word, n >= 1.
+inline std::uint32_t randomBelow(std::uint64_t& state, std::uint32_t n) {
+    return reduceBelow([&state] { return nextRandom32(state); }, n);
 }
 
 // The same on the program's random source.
@@ -104,22 +116,5 @@ inline int16 drawUniform(int16 n) {
         return drawHook->draw(n);
     return static_cast<int16>(randomBelow(static_cast<std::uint32_t>(n)) + 1);
 }
-
-// Draw sources as callables: SeamDraws goes through drawUniform (so the
-// test hook sees every draw), LocalDraws works on a local copy of a state
-// word, which then stays in a register instead of going through memory at
-// every draw. Both give the same numbers in the same order. (The engine's
-// run of matches has its own sources, in sim/match_internal.h.)
-struct SeamDraws {
-    int16 operator()(int16 n) const { return drawUniform(n); }
-};
-
-struct LocalDraws {
-    std::uint64_t state;
-    int16 operator()(int16 n) {
-        if (n < 2) return 1;
-        return static_cast<int16>(randomBelow(state, static_cast<std::uint32_t>(n)) + 1);
-    }
-};
 
 }  // namespace kb
