@@ -8,8 +8,6 @@
 #include <atomic>
 #include <memory>
 #include <ostream>
-#include <system_error>
-#include <thread>
 
 #include "model/model.h"
 #include "control/reportrun.h"
@@ -161,21 +159,10 @@ std::vector<ExactResult> computeExact(const std::vector<const Lineup*>& ones, co
                                       const SimParameters& params, const DisciplineMatrix& matrix, int jobs) {
     std::vector<ExactResult> results(ones.size());
     std::atomic<std::size_t> next{0};
-    auto work = [&] {
+    runOnThreads(std::min<int64>(std::max(jobs, 1), static_cast<int64>(ones.size())), [&](bool) {
         for (std::size_t k = next.fetch_add(1); k < ones.size(); k = next.fetch_add(1))
             results[k] = exactPairing(*ones[k], *twos[k], params, matrix);
-    };
-    std::vector<std::thread> helpers;
-    const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), ones.size());
-    for (std::size_t k = 1; k < wanted; ++k) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the threads started so far share the work
-        }
-    }
-    work();
-    for (std::thread& t : helpers) t.join();
+    });
     return results;
 }
 

@@ -173,21 +173,25 @@ private:
 
 }  // namespace
 
-std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress) {
-    if (plan.pairings.empty() || plan.games < 1) return std::vector<MatchTally>(plan.pairings.size());
-    Run run(plan, progress);
-    const int64 wanted = std::min<int64>(std::max(plan.jobs, 1), run.totalChunks());
+void runOnThreads(int64 threads, const std::function<void(bool callingThread)>& work) {
     std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(wanted - 1));
-    for (int64 k = 1; k < wanted; ++k) {
+    helpers.reserve(static_cast<std::size_t>(std::max<int64>(threads - 1, 0)));
+    for (int64 k = 1; k < threads; ++k) {
         try {
-            helpers.emplace_back([&run] { run.work(false); });
+            helpers.emplace_back(work, false);
         } catch (const std::system_error&) {
             break;  // the threads started so far share the work
         }
     }
-    run.work(true);
+    work(true);
     for (std::thread& t : helpers) t.join();
+}
+
+std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress) {
+    if (plan.pairings.empty() || plan.games < 1) return std::vector<MatchTally>(plan.pairings.size());
+    Run run(plan, progress);
+    runOnThreads(std::min<int64>(std::max(plan.jobs, 1), run.totalChunks()),
+                 [&run](bool callingThread) { run.work(callingThread); });
     return run.results();
 }
 

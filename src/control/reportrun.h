@@ -60,6 +60,11 @@ struct ReportProgress {
 };
 using ProgressFunction = std::function<void(const ReportProgress&)>;
 
+// Runs work(false) on threads - 1 new threads and work(true) on the calling
+// one, then waits for all; when the system gives no more threads, those
+// started so far share the work.
+void runOnThreads(int64 threads, const std::function<void(bool callingThread)>& work);
+
 // Plays the plan on plan.jobs threads (the calling thread is one of them;
 // fewer when the system gives no more) and returns one tally per pairing,
 // in the plan's order. progress, when set, is called on the calling thread
