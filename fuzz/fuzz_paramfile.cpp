@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     parameterFileName = in;
-    if (LoadParameterFileQuiet() != LoadResult::Loaded) return 0;
+    if (LoadParameterFile() != LoadResult::Loaded) return 0;
 
     for (const Lineup& l : lineups) {
         int sum = 0;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(SaveParameterFile(), "a loaded file cannot be saved");
     resetModel();
     stats(1, 1).games = 5;
-    check(LoadParameterFileQuiet() == LoadResult::Loaded, "a saved file does not load");
+    check(LoadParameterFile() == LoadResult::Loaded, "a saved file does not load");
     check(stats(1, 1).games == 0, "statistics not cleared");
     check(simParameters == params, "parameters differ after save and load");
     check(displaySettings == display, "display settings differ after save and load");

@@ -27,6 +27,7 @@ void editTeam1(int key) {
     if (!EditLineup(static_cast<char>(key), team1(i))) return;
     DrawLineupPanel(i, 0);
     for (int j = 1; j <= 3; ++j) clearPairing(stats(i, j));
+    RequestGridRedraw();
 }
 
 void editTeam2(int key) {
@@ -34,6 +35,7 @@ void editTeam2(int key) {
     if (!EditLineup(static_cast<char>(key), team2(j))) return;
     DrawLineupPanel(0, j);
     for (int i = 1; i <= 5; ++i) clearPairing(stats(i, j));
+    RequestGridRedraw();
 }
 
 }  // namespace
@@ -70,6 +72,7 @@ bool DispatchKey() {
         case 'p':
             if (EditParameters()) {
                 clearAllPairings();
+                RequestGridRedraw();
                 DrawParameterLine();
             }
             break;

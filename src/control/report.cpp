@@ -365,7 +365,7 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     }
     SetStartValues();
     parameterFileName = name;
-    switch (LoadParameterFileQuiet()) {
+    switch (LoadParameterFile()) {
         case LoadResult::Loaded:
             break;
         case LoadResult::OldVersion:

@@ -148,7 +148,6 @@ bool EditLineup(char key, Lineup& stored) {
     // rebuilt the stored table while the editor was open.
     if (working == stored) return false;
     stored = working;
-    RequestGridRedraw();  // the caller resets this lineup's pairings
     return true;
 }
 

@@ -190,7 +190,6 @@ bool EditParameters() {
         simParameters.shootout = w.shootout;
         simParameters.obfRule = w.obfRule;
         LoadMatrixFile(w.disciplineMatrixFile);
-        RequestGridRedraw();  // the caller resets all pairings
     }
     return changed;
 }

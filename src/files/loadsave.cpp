@@ -26,8 +26,6 @@ LoadResult LoadParameterFile() {
     return LoadResult::Loaded;
 }
 
-LoadResult LoadParameterFileQuiet() { return LoadParameterFile(); }
-
 FileKind ParameterFileKind(const std::string& name) {
     if (platform::directoryExists(name)) return FileKind::Directory;
     return platform::fileExists(name) ? FileKind::File : FileKind::Missing;

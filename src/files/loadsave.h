@@ -19,8 +19,6 @@ void SetStartValues();
 // changes. The colour text is taken over but not applied, and the matrix
 // file it names is not read (see ReadNamedMatrixFile).
 LoadResult LoadParameterFile();
-// The same (the name the headless report and the tools use).
-LoadResult LoadParameterFileQuiet();
 
 // What stands under a parameter-file name on the host.
 enum class FileKind { Missing, Directory, File };

@@ -58,7 +58,7 @@ protected:
     LoadResult load(const std::string& lines,
                     const std::string& version = "Version         = Kelbrosanter * 4\r\n") {
         writeBytes(dir.file("P.INF"), version + lines);
-        return LoadParameterFileQuiet();
+        return LoadParameterFile();
     }
     TempDir dir;
 };
@@ -219,7 +219,7 @@ TEST_F(ParamFile, AllEightLineupsAndEverySettingRoundTrip) {
     stats(2, 3).games = 50;
     stats(2, 3).team1Wins = 50;
     disciplineMatrix.at(3, 4) = 1234;
-    ASSERT_EQ(LoadParameterFileQuiet(), LoadResult::Loaded);
+    ASSERT_EQ(LoadParameterFile(), LoadResult::Loaded);
     for (int k = 0; k < 8; ++k) EXPECT_TRUE(sameLineup(lineups[k], saved[k])) << k;
     EXPECT_EQ(simParameters, params);
     EXPECT_EQ(displaySettings, display);
@@ -238,7 +238,7 @@ TEST_F(ParamFile, InactiveLineupsAreNotWrittenAndComeBackEmpty) {
     ASSERT_FALSE(lineup(7).active());
     ASSERT_TRUE(SaveParameterFile());
     EXPECT_EQ(readBytes(dir.file("P.INF")).find("Team y"), std::string::npos);
-    ASSERT_EQ(LoadParameterFileQuiet(), LoadResult::Loaded);
+    ASSERT_EQ(LoadParameterFile(), LoadResult::Loaded);
     EXPECT_TRUE(isCleared(lineup(7)));
     EXPECT_TRUE(sameLineup(lineup(1), exampleLineup()));
 }
@@ -393,12 +393,12 @@ TEST_F(ParamFile, HandAddedLinesAreGoneAfterTheNextSave) {
 
 TEST_F(ParamFile, MissingAndUnreadableFiles) {
     parameterFileName = "NOPE.INF";
-    EXPECT_EQ(LoadParameterFileQuiet(), LoadResult::NotLoaded);
+    EXPECT_EQ(LoadParameterFile(), LoadResult::NotLoaded);
     parameterFileName = "*.INF";
     writeBytes(dir.file("X.INF"), "Version         = Kelbrosanter * 4\r\n");
-    EXPECT_EQ(LoadParameterFileQuiet(), LoadResult::NotLoaded);
+    EXPECT_EQ(LoadParameterFile(), LoadResult::NotLoaded);
     parameterFileName = dir.path;  // a directory
-    EXPECT_EQ(LoadParameterFileQuiet(), LoadResult::NotLoaded);
+    EXPECT_EQ(LoadParameterFile(), LoadResult::NotLoaded);
     // Over and over, and no handle is lost.
     for (int k = 0; k < 40; ++k) {
         parameterFileName = k % 2 ? "NOPE.INF" : "P.INF";
