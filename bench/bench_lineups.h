@@ -11,7 +11,6 @@
 namespace kb::bench {
 
 using support::build;
-using support::Figures;
 
 inline void setUpLineups() {
     setSimulationDefaults();
