@@ -33,6 +33,14 @@ cd "$E2E_DIR"
 
 tmx() { tmux -L "$E2E_SOCK" "$@"; }
 
+# need_tool TOOL PACKAGE WHY: ends the test as skipped (exit status 77,
+# which CTest counts as a skip) when TOOL is missing, naming it.
+need_tool() {
+    command -v "$1" >/dev/null && return
+    echo "SKIP: $1 is missing, needed $3 (Debian: apt-get install $2)"
+    exit 77
+}
+
 # ---- Starting ----------------------------------------------------------------
 
 # start_program [ARGS...]: runs the binary in an 80 x 25 window. The
@@ -47,6 +55,7 @@ tmx() { tmux -L "$E2E_SOCK" "$@"; }
 # '-f 0'), E2E_RECORD (when not empty: every byte the program writes to the
 # terminal, from its first on, is recorded in ./raw.out).
 start_program() {
+    need_tool tmux tmux "to run the program in a terminal"
     local cols=${E2E_COLS:-80} rows=${E2E_ROWS:-25} args="" a run
     for a in "$@"; do args+=" $(printf '%q' "$a")"; done
     run="COLORTERM=$(printf '%q' "${E2E_COLORTERM:-}") NO_COLOR=$(printf '%q' "${E2E_NO_COLOR:-}")"
@@ -78,6 +87,7 @@ EOF
 # start_shell: an interactive bash with job control in the window (for
 # Ctrl-Z and fg); type commands with type_line.
 start_shell() {
+    need_tool tmux tmux "to run the program in a terminal"
     printf 'set -g status off\n' >tmux.conf
     printf 'PS1="$ "\n' >bashrc
     tmx -f tmux.conf new-session -d -s kb -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" \

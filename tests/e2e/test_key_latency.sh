@@ -13,7 +13,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 ROUNDS=${LATENCY_ROUNDS:-40}
 BOUND_MS=${LATENCY_BOUND_MS:-50}
 
-command -v python3 >/dev/null || { echo "SKIP: python3 is needed to measure"; exit 0; }
+need_tool python3 python3 "to measure"
 
 keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
 {
