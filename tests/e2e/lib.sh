@@ -43,6 +43,10 @@ need_tool() {
 
 # ---- Starting ----------------------------------------------------------------
 
+# keyword_line KEYWORD VALUE: one line of a parameter file as the program
+# writes it (keyword in columns 1-15, "=" in column 17, CR LF).
+keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
+
 # start_program [ARGS...]: runs the binary in an 80 x 25 window. The
 # window's shell records the terminal modes before and after, the exit
 # status in ./status, then waits for ./go, writes "X" at the cursor (to

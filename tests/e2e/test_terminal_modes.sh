@@ -10,7 +10,6 @@ source "$(dirname "$0")/lib.sh" "$1"
 TITLE=" Kelbrosanter - Version 4.0 (1996/10/15)  -  von den Kelbrosanter-Autoren"
 
 # Scheme 6: game counts light grey (7) on white (15).
-keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
 {
     keyword_line "Version" "Kelbrosanter * 4"
     keyword_line "Farben" "12 0 13 0  0 7 1 15 9 15 0 10 0 7  7"
