@@ -251,7 +251,11 @@ void decodeCsi(KeyDecoder& d, std::string_view body, char final) {
     if (tildeKey(p[0], d.flavour, suffix, key, implied)) pushSpecial(d, key, modifiers | suffix | implied);
 }
 
-// The keypad's characters in application mode.
+// The keypad's characters in application mode (which the program sets).
+// Some terminals send these codes for the keypad's arrows and editing keys
+// too when Num Lock is off (st for its arrows: ESC O x, r, t, v; the Linux
+// console for all of them); they read as the digits a VT100 keypad sends,
+// since the number fields need the digits and no command uses the arrows.
 int keypadChar(char final) {
     if (final == 'M') return 13;
     if (final >= 'p' && final <= 'y') return '0' + (final - 'p');
