@@ -1,5 +1,6 @@
 #include "platform/ansirender.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -205,19 +206,22 @@ ColourMode colourModeFor(const char* term, const char* colorTerm, const char* no
     return ColourMode::Ansi16;
 }
 
-int paletteIndex(int colour) {
-    // The fixed part of the palette: a 6 x 6 x 6 cube on these levels, then
-    // 24 greys from 8 in steps of 10. The first sixteen entries are left
-    // out: each emulator has its own values for them.
+namespace {
+
+// The entry of the fixed part of the 256-colour palette nearest to an RGB
+// value: a 6 x 6 x 6 cube on these levels (16..231), then 24 greys from 8
+// in steps of 10 (232..255). The first sixteen entries are left out: each
+// emulator has its own values for them.
+int nearestPaletteEntry(std::uint32_t rgb) {
     static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
-    std::uint32_t rgb = kVga[colour & 15];
-    int want[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF)};
+    const int want[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                         static_cast<int>(rgb & 0xFF)};
     int best = 16;
     long bestDistance = -1;
     for (int index = 16; index < 256; ++index) {
         int have[3];
         if (index < 232) {
-            int cube = index - 16;
+            const int cube = index - 16;
             have[0] = kLevels[cube / 36];
             have[1] = kLevels[cube / 6 % 6];
             have[2] = kLevels[cube % 6];
@@ -232,6 +236,17 @@ int paletteIndex(int colour) {
         }
     }
     return best;
+}
+
+}  // namespace
+
+int paletteIndex(int colour) {
+    static const auto kTable = [] {
+        std::array<int, 16> table{};
+        for (int c = 0; c < 16; ++c) table[static_cast<std::size_t>(c)] = nearestPaletteEntry(kVga[c]);
+        return table;
+    }();
+    return kTable[static_cast<std::size_t>(colour & 15)];
 }
 
 std::string foregroundParameter(int colour, ColourMode mode) { return colourParameter(colour, mode, false); }
