@@ -20,7 +20,7 @@ namespace {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The median time of `steps` scheduler steps from a cleared grid.
+// The times of `steps` scheduler steps from a cleared grid.
 std::vector<double> timeSteps(int steps) {
     clearAllPairings();
     batchCounter = 0;
@@ -62,9 +62,10 @@ void screenSummary() {
         for (double t : looks) slowest = t > slowest ? t : slowest;
         char line[240];
         std::snprintf(line, sizeof line,
-                      "screen %s: %d of 15 cells exact; first 15 steps slowest %.4f s, median %.4f s "
-                      "(budget %.3f s); a batch step %.4f s",
-                      s.name, exact, slowest, bench::median(looks), kExactCellBudget, batch);
+                      "screen %s: %d of 15 cells exact; first 15 steps slowest %.2f ms, median %.2f ms "
+                      "(budget %.0f ms); a batch step %.3f ms (median of 15)",
+                      s.name, exact, 1e3 * slowest, 1e3 * bench::median(looks), 1e3 * kExactCellBudget,
+                      1e3 * batch);
         bench::addSummaryLine(line);
     }
     setSimulationDefaults();
