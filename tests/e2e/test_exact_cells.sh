@@ -16,7 +16,7 @@ keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
     keyword_line "Verlaengerung" "J"
     keyword_line "Oberfoulstrafen" "N"
     # Large batches and rare redraws: the first redraw of the simulated
-    # cells comes a few seconds after the start.
+    # cells comes after 10,000,000 games, a second or more after the start.
     keyword_line "UpdateFrequenz" "1000"
     keyword_line "SpOhneUnterbr" "10000"
     keyword_line "Team a" "14-110110910-112131108-11415-100000000000000000000"
