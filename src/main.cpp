@@ -14,6 +14,7 @@
 
 #include "control/mainloop.h"
 #include "control/report.h"
+#include "control/scheduler.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     kb::InitModules();
+    kb::UseExactCells(cmd.method != kb::ReportMethod::Sim);
     std::vector<std::string> programArgs;
     if (cmd.fileGiven) programArgs.push_back(cmd.file);
     kb::platform::setArguments(std::move(programArgs));

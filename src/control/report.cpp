@@ -184,7 +184,7 @@ std::string formatDuration(double seconds) {
 }  // namespace
 
 const char* UsageText() {
-    return "Usage: kelbrosanter [FILE]\n"
+    return "Usage: kelbrosanter [--method M] [FILE]\n"
            "       kelbrosanter --report [--games N] [--precision P] [--jobs N] [--format F]\n"
            "                             [--method M] [--budget SECONDS]\n"
            "                             [--matrix MATRIXFILE] [--seed S] [FILE]\n"
@@ -205,7 +205,10 @@ const char* UsageText() {
            "--method M     sim (default): simulate every pairing; exact: compute\n"
            "               every pairing's probabilities exactly (games 0), failing\n"
            "               when one would take longer than the budget; auto: exact\n"
-           "               where it fits the budget, simulated elsewhere\n"
+           "               where it fits the budget, simulated elsewhere. Without\n"
+           "               --report, exact and auto both compute a grid cell exactly\n"
+           "               where that takes about 20 ms at most (shown as \"exakt\")\n"
+           "               and simulate the others\n"
            "--budget S     seconds an exact pairing may take (estimated beforehand;\n"
            "               default 1)\n"
            "--matrix F     read the discipline matrix from the text file F\n"
@@ -311,6 +314,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 c.method = ReportMethod::Auto;
             else
                 return fail("--method: unknown method '" + v + "' (exact, sim or auto)");
+            continue;  // also the screen program's: exact cells where they fit a step
         } else if (a == "--budget") {
             std::string v;
             if (!value(v)) return fail("option --budget needs a number of seconds");
@@ -337,7 +341,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (anyReportOption && !report)
         return fail(
-            "--games, --precision, --jobs, --format, --method, --budget, --matrix and --seed go with --report");
+            "--games, --precision, --jobs, --format, --budget, --matrix and --seed go with --report");
     c.mode = report ? CommandMode::Report : CommandMode::Screen;
     return c;
 }

@@ -153,6 +153,22 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(ParseCommandLine({"x.inf", "ignored"}).file, "x.inf");
     EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
     EXPECT_EQ(ParseCommandLine({"--version"}).mode, CommandMode::Version);
+    // --method also chooses the screen program's way to its figures.
+    const struct {
+        std::vector<std::string> args;
+        ReportMethod method;
+        const char* file;
+    } screen[] = {
+        {{"--method", "auto", "x.inf"}, ReportMethod::Auto, "x.inf"},
+        {{"x.inf", "--method=exact"}, ReportMethod::Exact, "x.inf"},
+        {{"--method", "sim"}, ReportMethod::Sim, ""},
+    };
+    for (const auto& c : screen) {
+        const CommandLine r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.mode, CommandMode::Screen) << r.error;
+        EXPECT_EQ(r.method, c.method);
+        EXPECT_EQ(r.file, c.file);
+    }
 
     const struct {
         std::vector<std::string> args;
@@ -193,7 +209,7 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "--budget"}, "--budget needs a number of seconds"},
         {{"--report", "--budget", "0"}, "--budget: not a positive number of seconds: '0'"},
         {{"--report", "--budget=-1"}, "--budget: not a positive number of seconds"},
-        {{"--method", "exact"}, "go with --report"},
+        {{"--method", "fast", "x.inf"}, "--method: unknown method 'fast'"},
         {{"--budget", "3"}, "go with --report"},
     };
     for (const auto& [args, message] : bad) {
