@@ -15,6 +15,7 @@
 #include "control/mainloop.h"
 #include "control/report.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -35,6 +36,9 @@ int printOrFail(const char* text, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Output past the file-size limit (ulimit -f) is a write error with its
+    // message, in every mode.
+    kb::platform::ignoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const kb::CommandLine cmd = kb::ParseCommandLine(args);
     switch (cmd.mode) {
@@ -46,6 +50,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kelbrosanter: %s\n", cmd.error.c_str());
             return 2;
         case kb::CommandMode::Report:
+            // A signal that ends the report erases its progress line first.
+            kb::platform::installTerminatingHandlers(nullptr, false);
             kb::InitModules();
             return kb::RunReport(cmd, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
         case kb::CommandMode::Screen:

@@ -16,6 +16,7 @@
 #include "platform/cpus.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "sim/exact.h"
 #include "sim/random.h"
 #include "sim/sim.h"
@@ -475,12 +476,14 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
             if (now - start < std::chrono::seconds(1) || now - lastShown < std::chrono::milliseconds(200)) return;
             lastShown = now;
             shown = true;
+            platform::setProgressLineShown(true);  // a signal that ends the report erases it
             const double secs = std::chrono::duration<double>(now - start).count();
             err << "\r" << FormatProgress(p, secs, plan.precision) << "\033[K" << std::flush;
         };
     }
     const std::vector<MatchTally> tallies = runReportPlan(plan, show);
     if (shown) err << "\r\033[K" << std::flush;
+    platform::setProgressLineShown(false);
 
     std::vector<Row> rows;
     for (std::size_t k = 0, e = 0, t = 0; k < all.size(); ++k) {

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/signals.h"
+
 namespace kb {
 
 RandomState chunkStream(std::uint64_t seed, int pairing, int64 chunk) {
@@ -176,6 +178,9 @@ private:
 void runOnThreads(int64 threads, const std::function<void(bool callingThread)>& work) {
     std::vector<std::thread> helpers;
     helpers.reserve(static_cast<std::size_t>(std::max<int64>(threads - 1, 0)));
+    // The helpers start with the terminating signals held, so that their
+    // handler runs on the calling thread, the one that writes the progress.
+    const platform::HeldSignals held = platform::holdTerminatingSignals();
     for (int64 k = 1; k < threads; ++k) {
         try {
             helpers.emplace_back(work, false);
@@ -183,6 +188,7 @@ void runOnThreads(int64 threads, const std::function<void(bool callingThread)>& 
             break;  // the threads started so far share the work
         }
     }
+    platform::releaseSignals(held);
     work(true);
     for (std::thread& t : helpers) t.join();
 }

@@ -65,10 +65,15 @@ void onTerminatingSignal(int sig) {
 
 }  // namespace
 
-void installTerminatingHandlers(void (*cleanup)()) {
+void installTerminatingHandlers(void (*cleanup)(), bool overIgnored) {
     g_cleanup = cleanup;
     if (g_terminatingCount == 0) listTerminating();
     for (int i = 0; i < g_terminatingCount; ++i) {
+        struct sigaction found {};
+        if (!overIgnored && sigaction(g_terminating[i], nullptr, &found) == 0 && found.sa_handler == SIG_IGN) {
+            if (!g_installed) g_oldTerminating[i] = found;
+            continue;
+        }
         struct sigaction sa {};
         sa.sa_handler = onTerminatingSignal;
         sigemptyset(&sa.sa_mask);

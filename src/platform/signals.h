@@ -23,10 +23,11 @@
 namespace kb::platform {
 
 // Installs the handler for every terminating signal; `cleanup` (may be
-// null) must be async-signal-safe. Each call replaces the previous one's
-// clean-up; restoreTerminatingHandlers() puts back what was there before
-// the first call.
-void installTerminatingHandlers(void (*cleanup)());
+// null) must be async-signal-safe. A signal found ignored stays ignored
+// unless overIgnored (nohup keeps a headless run going). Each call replaces
+// the previous one's clean-up; restoreTerminatingHandlers() puts back what
+// was there before the first call.
+void installTerminatingHandlers(void (*cleanup)(), bool overIgnored);
 void restoreTerminatingHandlers();
 
 // Ignores SIGXFSZ; restoreFileSizeSignal() puts back the disposition found.

@@ -174,7 +174,7 @@ void install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
 }
 
 void installSignals() {
-    installTerminatingHandlers(onTerminatingSignal);
+    installTerminatingHandlers(onTerminatingSignal, true);
     // A write past the file-size limit fails as a result instead.
     ignoreFileSizeSignal();
     g_stopAction = {};

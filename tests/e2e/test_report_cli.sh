@@ -94,6 +94,21 @@ status=$?
 set -e
 [ "$status" = 1 ] && grep -q "cannot write the report" err.txt || fail "report >/dev/full: $status $(cat err.txt)"
 
+# Past the file-size limit: a write error with one line, no death of
+# SIGXFSZ. The output is appended to a file already at the limit (the
+# limit cannot be lower than one block, and stderr must stay writable).
+for args in "--report --games 1000" "--report --games 1000 --format csv" \
+    "--report --games 1000 --format json" --help --version; do
+    head -c 1024 /dev/zero >limited.txt
+    set +e
+    (ulimit -f 1 && exec "$E2E_BIN" $args >>limited.txt 2>err.txt)
+    status=$?
+    set -e
+    [ "$status" = 1 ] || fail "$args under ulimit -f: exit status $status"
+    [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^kelbrosanter: cannot write" err.txt ||
+        fail "$args under ulimit -f: $(cat err.txt)"
+done
+
 expect_error() {  # status, fragment, args...
     local want=$1 frag=$2 status
     shift 2
@@ -134,4 +149,21 @@ wait_until program_exited "the report to end"
 [ "$(exit_status)" = 0 ] || fail "report in a terminal: exit status $(exit_status)"
 [ -z "$(screen_text | tr -d ' \n')" ] || fail "progress line left behind: $(screen_text)"
 [ "$(wc -l <out.txt)" = 3 ] && ! grep -q "games/s" out.txt || fail "stdout: $(cat out.txt)"
+
+# Ctrl-C and the other terminating signals erase the progress line before
+# the report dies of the signal.
+report_pid() { pgrep -f -- "--games 999000000" | head -n1; }
+for sig in INT TERM HUP QUIT; do
+    tmx kill-session -t kb 2>/dev/null || true
+    rm -f status
+    printf 'trap : INT QUIT\nulimit -c 0\n%q --report --games 999000000 --jobs 2 >out.txt\necho $? >status\nexec sleep 600\n' \
+        "$E2E_BIN" >run.sh
+    tmx -f tmux.conf new-session -d -s kb -x 120 -y 5 "bash ./run.sh"
+    wait_until 'screen_has "games/s, largest standard error"' "the progress line ($sig)"
+    if [ $sig = INT ]; then send_keys C-c; else kill -$sig "$(report_pid)"; fi
+    wait_until program_exited "the report to end on SIG$sig"
+    want=$((128 + $(kill -l $sig)))
+    [ "$(exit_status)" = $want ] || fail "SIG$sig: exit status $(exit_status), wanted $want"
+    ! screen_has "games/s" || fail "SIG$sig: progress line left behind: $(screen_text)"
+done
 echo "PASS"

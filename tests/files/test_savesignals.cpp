@@ -49,7 +49,7 @@ void signalAtStep(SaveStep step) {
 void prepareChild() {
     const rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);
-    platform::installTerminatingHandlers(nullptr);
+    platform::installTerminatingHandlers(nullptr, true);
 }
 
 bool save(const std::string& content) {
