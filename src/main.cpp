@@ -14,6 +14,7 @@
 
 #include "control/mainloop.h"
 #include "control/report.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
@@ -31,6 +32,18 @@ int printOrFail(const char* text, const char* what) {
         return 1;
     }
     return 0;
+}
+
+// The report; running out of memory is one line and exit status 1.
+int reportOrFail(const kb::CommandLine& cmd) {
+    int status = 1;
+    if (kb::platform::completedInMemory(
+            [&] { status = kb::RunReport(cmd, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1); }))
+        return status;
+    kb::platform::setProgressLineShown(false);
+    if (::isatty(STDERR_FILENO) == 1) std::fputs("\r\033[K", stderr);  // a progress line may stand there
+    std::fputs("kelbrosanter: out of memory\n", stderr);
+    return 1;
 }
 
 }  // namespace
@@ -53,7 +66,7 @@ int main(int argc, char** argv) {
             // A signal that ends the report erases its progress line first.
             kb::platform::installTerminatingHandlers(nullptr, false);
             kb::InitModules();
-            return kb::RunReport(cmd, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+            return reportOrFail(cmd);
         case kb::CommandMode::Screen:
             break;
     }

@@ -109,6 +109,35 @@ for args in "--report --games 1000" "--report --games 1000 --format csv" \
         fail "$args under ulimit -f: $(cat err.txt)"
 done
 
+# Out of memory: a pairing whose exact computation needs about 2 GB (UN3
+# rule with extra time, many chances and many players who can be sent off)
+# under a limit of 200 MB of address space. exact: one line, exit 1; auto:
+# that pairing simulated, as --method sim would.
+big="1420-10101-1999999999999-101019999990000000099"
+{
+    kw Version "Kelbrosanter * 4"
+    kw Verlaengerung J
+    kw Oberfoulstrafen N
+    kw "Team a" "$big"
+    kw "Team x" "$big"
+} >MEMORY.INF
+limited_report() {  # method, output
+    set +e
+    (ulimit -v 200000 && exec timeout 60 "$E2E_BIN" --report --games 20000 --jobs 1 --budget 100000 \
+        --format csv --method "$1" MEMORY.INF >"$2" 2>err.txt)
+    status=$?
+    set -e
+}
+limited_report exact out.txt
+[ "$status" = 1 ] || fail "exact out of memory: exit status $status"
+[ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^kelbrosanter: not enough memory to compute a-x exactly" err.txt ||
+    fail "exact out of memory: $(cat err.txt)"
+[ ! -s out.txt ] || fail "exact out of memory wrote: $(cat out.txt)"
+limited_report auto auto.csv
+[ "$status" = 0 ] && [ ! -s err.txt ] || fail "auto out of memory: exit status $status, $(cat err.txt)"
+"$E2E_BIN" --report --games 20000 --jobs 1 --format csv --method sim MEMORY.INF >sim.csv
+cmp -s auto.csv sim.csv || fail "auto out of memory: $(cat auto.csv) is not the simulation $(cat sim.csv)"
+
 expect_error() {  # status, fragment, args...
     local want=$1 frag=$2 status
     shift 2
