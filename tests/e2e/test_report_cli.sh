@@ -16,14 +16,27 @@ kw() { printf '%-15s = %s\r\n' "$1" "$2"; }
 "$E2E_BIN" --help >help.txt || fail "--help: exit status $?"
 grep -q -- "--report" help.txt || fail "--help does not show --report"
 [ "$("$E2E_BIN" --version)" = "Kelbrosanter 4.0" ] || fail "--version"
-for option in --help --version; do
+# expect_write_error WHAT COMMAND...: the command fails with exit status 1
+# and one line in err.txt saying that its output cannot be written.
+expect_write_error() {
+    local what=$1 status
+    shift
     set +e
-    "$E2E_BIN" $option >/dev/full 2>err.txt
+    "$@"
     status=$?
     set -e
-    [ "$status" = 1 ] || fail "$option >/dev/full: exit status $status"
-    [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^kelbrosanter: cannot write" err.txt ||
-        fail "$option >/dev/full: $(cat err.txt)"
+    [ "$status" = 1 ] || fail "$what: exit status $status"
+    [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^kelbrosanter: cannot write" err.txt || fail "$what: $(cat err.txt)"
+}
+to_full() { "$E2E_BIN" "$@" >/dev/full 2>err.txt; }
+# Appended to a file already at the limit of ulimit -f (it cannot be lower
+# than one block, and stderr must stay writable).
+past_size_limit() {
+    head -c 1024 /dev/zero >limited.txt
+    (ulimit -f 1 && exec "$E2E_BIN" "$@" >>limited.txt 2>err.txt)
+}
+for option in --help --version; do
+    expect_write_error "$option >/dev/full" to_full $option
 done
 
 "$E2E_BIN" --report --games 3000 >r1.txt 2>e1.txt || fail "report: exit status $?"
@@ -94,19 +107,10 @@ status=$?
 set -e
 [ "$status" = 1 ] && grep -q "cannot write the report" err.txt || fail "report >/dev/full: $status $(cat err.txt)"
 
-# Past the file-size limit: a write error with one line, no death of
-# SIGXFSZ. The output is appended to a file already at the limit (the
-# limit cannot be lower than one block, and stderr must stay writable).
+# Past the file-size limit: a write error, no death of SIGXFSZ.
 for args in "--report --games 1000" "--report --games 1000 --format csv" \
     "--report --games 1000 --format json" --help --version; do
-    head -c 1024 /dev/zero >limited.txt
-    set +e
-    (ulimit -f 1 && exec "$E2E_BIN" $args >>limited.txt 2>err.txt)
-    status=$?
-    set -e
-    [ "$status" = 1 ] || fail "$args under ulimit -f: exit status $status"
-    [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^kelbrosanter: cannot write" err.txt ||
-        fail "$args under ulimit -f: $(cat err.txt)"
+    expect_write_error "$args under ulimit -f" past_size_limit $args
 done
 
 # Out of memory: a pairing whose exact computation needs about 2 GB (UN3
