@@ -7,6 +7,7 @@
 #include <limits>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "model/model.h"
@@ -15,7 +16,9 @@
 #include "files/matrixfile.h"
 #include "platform/cpus.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "sim/exact.h"
 #include "sim/random.h"
 #include "sim/sim.h"
@@ -153,15 +156,24 @@ Row exactRow(int i, int j, const ExactResult& e) {
     return r;
 }
 
-// The exact pairings on `jobs` threads (the calling one included); each
-// thread takes the next pairing not yet taken.
-std::vector<ExactResult> computeExact(const std::vector<const Lineup*>& ones, const std::vector<const Lineup*>& twos,
-                                      const SimParameters& params, const DisciplineMatrix& matrix, int jobs) {
-    std::vector<ExactResult> results(ones.size());
+// The pairings marked exact, on `jobs` threads (the calling one included);
+// each thread takes the next pairing not yet taken. Indexed like
+// `pairings`; no result where a pairing is not marked or its computation
+// ran out of memory.
+std::vector<std::optional<ExactResult>> computeExact(const std::vector<ReportPairing>& pairings,
+                                                     const std::vector<bool>& exact, const SimParameters& params,
+                                                     const DisciplineMatrix& matrix, int jobs) {
+    std::vector<std::size_t> marked;
+    for (std::size_t k = 0; k < pairings.size(); ++k)
+        if (exact[k]) marked.push_back(k);
+    std::vector<std::optional<ExactResult>> results(pairings.size());
     std::atomic<std::size_t> next{0};
-    runOnThreads(std::min<int64>(std::max(jobs, 1), static_cast<int64>(ones.size())), [&](bool) {
-        for (std::size_t k = next.fetch_add(1); k < ones.size(); k = next.fetch_add(1))
-            results[k] = exactPairing(*ones[k], *twos[k], params, matrix);
+    runOnThreads(std::min<int64>(std::max(jobs, 1), static_cast<int64>(marked.size())), [&](bool) {
+        for (std::size_t n = next.fetch_add(1); n < marked.size(); n = next.fetch_add(1)) {
+            const PairingSetup& s = pairings[marked[n]].setup;
+            std::optional<ExactResult>& result = results[marked[n]];
+            (void)platform::completedInMemory([&] { result = exactPairing(*s.team1, *s.team2, params, matrix); });
+        }
     });
     return results;
 }
@@ -454,19 +466,26 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
             return 1;
         }
     }
+    // The exact pairings first: one that runs out of memory is simulated
+    // under auto and fails the report under exact.
+    const std::vector<std::optional<ExactResult>> exactResults =
+        computeExact(plan.pairings, exact, input->parameters, input->matrix, plan.jobs);
+    std::string lacking;
+    for (std::size_t k = 0; k < exact.size(); ++k) {
+        if (!exact[k] || exactResults[k]) continue;
+        exact[k] = false;
+        const int p = plan.pairings[k].pairing;
+        lacking += (lacking.empty() ? "" : ", ") + pairingName(p / 3 + 1, p % 3 + 1);
+    }
+    if (cmd.method == ReportMethod::Exact && !lacking.empty()) {
+        err << "kelbrosanter: not enough memory to compute " << lacking
+            << " exactly; --method auto simulates such pairings\n";
+        return 1;
+    }
     std::vector<ReportPairing> all;
     all.swap(plan.pairings);
-    std::vector<const Lineup*> exactOnes, exactTwos;
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        if (exact[k]) {
-            exactOnes.push_back(all[k].setup.team1);
-            exactTwos.push_back(all[k].setup.team2);
-        } else {
-            plan.pairings.push_back(all[k]);
-        }
-    }
-    const std::vector<ExactResult> exactResults =
-        computeExact(exactOnes, exactTwos, input->parameters, input->matrix, plan.jobs);
+    for (std::size_t k = 0; k < all.size(); ++k)
+        if (!exact[k]) plan.pairings.push_back(all[k]);
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -479,17 +498,19 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
             if (now - start < std::chrono::seconds(1) || now - lastShown < std::chrono::milliseconds(200)) return;
             lastShown = now;
             shown = true;
+            platform::setProgressLineShown(true);  // a signal that ends the report erases it
             const double secs = std::chrono::duration<double>(now - start).count();
             err << "\r" << FormatProgress(p, secs, plan.precision) << "\033[K" << std::flush;
         };
     }
     const std::vector<MatchTally> tallies = runReportPlan(plan, show);
     if (shown) err << "\r\033[K" << std::flush;
+    platform::setProgressLineShown(false);
 
     std::vector<Row> rows;
-    for (std::size_t k = 0, e = 0, t = 0; k < all.size(); ++k) {
+    for (std::size_t k = 0, t = 0; k < all.size(); ++k) {
         const int i = all[k].pairing / 3 + 1, j = all[k].pairing % 3 + 1;
-        rows.push_back(exact[k] ? exactRow(i, j, exactResults[e++]) : rowOf(i, j, tallies[t++]));
+        rows.push_back(exact[k] ? exactRow(i, j, *exactResults[k]) : rowOf(i, j, tallies[t++]));
     }
     switch (cmd.format) {
         case ReportFormat::Text:
