@@ -8,7 +8,7 @@
 
 #include "bench_lineups.h"
 #include "model/model.h"
-#include "sim/exact.h"
+#include "exact/exact.h"
 #include "sim/sim.h"
 #include "summary.h"
 

@@ -16,7 +16,7 @@
 #include "platform/cpus.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "sim/exact.h"
+#include "exact/exact.h"
 #include "sim/random.h"
 #include "sim/sim.h"
 
