@@ -130,6 +130,13 @@ private:
         Grid total, win, draw, loss;
     };
 
+    struct SweeperTerms {
+        double p;
+        std::vector<Point> points;
+        int defence;
+        int max1, max2;
+    };
+
     // What one pair of components shares across its sweeper values.
     struct PairTerms {
         std::size_t i, j;
@@ -178,6 +185,7 @@ private:
         if (w == 0) return;
         PairTerms t{i, j, w, combine(x.row[kRowS], y.row[kRowV], -1), combine(y.row[kRowS], x.row[kRowV], -1),
                     midfieldPoints(x, y), level ? levelFor(x, y) : Level{}};
+        teamTwoSweepers(t);
         const Dist& s1 = x.row[kRowA];
         for (std::size_t ia = 0; ia < s1.p.size(); ++ia) {
             if (s1.p[ia] == 0) continue;
@@ -190,20 +198,34 @@ private:
         }
     }
 
-    // One sweeper value of team 1 (weight pa, defence def1, team 2's chance
-    // points p2 against it) with every sweeper value of team 2.
-    void sweepers2(const PairTerms& t, double pa, int def1, const std::vector<Point>& p2, bool level) {
+    // Team 2's sweeper values of the pair: their weights, team 1's chance
+    // points against each and the defence it makes (they do not depend on
+    // team 1's sweeper).
+    void teamTwoSweepers(const PairTerms& t) {
         const Component& y = two_.components[t.j];
         const Dist& s2 = y.row[kRowA];
+        sweepers2_.clear();
         for (std::size_t ib = 0; ib < s2.p.size(); ++ib) {
             if (s2.p[ib] == 0) continue;
             const int a2 = s2.lo + static_cast<int>(ib);
             Axes one;
             attackTerms(t.attack1, a2, [&](int own, int other, double p) { one.add(own, other, p); });
-            const std::vector<Point> p1 = points(one);
-            const int def2 = defence(two_, y, two_.keeperIds[t.j], a2, 1);
+            SweeperTerms st{s2.p[ib], points(one), defence(two_, y, two_.keeperIds[t.j], a2, 1), 0, 0};
+            st.max1 = maxC1(st.points);
+            st.max2 = maxC2(st.points);
+            sweepers2_.push_back(std::move(st));
+        }
+    }
+
+    // One sweeper value of team 1 (weight pa, defence def1, team 2's chance
+    // points p2 against it) with every sweeper value of team 2.
+    void sweepers2(const PairTerms& t, double pa, int def1, const std::vector<Point>& p2, bool level) {
+        const int base1 = maxC1(p2) + maxC1(t.middle), base2 = maxC2(p2) + maxC2(t.middle);
+        for (const SweeperTerms& st : sweepers2_) {
+            const std::vector<Point>& p1 = st.points;
+            const int def2 = st.defence;
             Accumulator& acc = accumulator(def1, def2);
-            const int m1 = maxC1(p1) + maxC1(p2) + maxC1(t.middle), m2 = maxC2(p1) + maxC2(p2) + maxC2(t.middle);
+            const int m1 = st.max1 + base1, m2 = st.max2 + base2;
             acc.total.ensure(m1, m2);
             if (level) {
                 acc.win.ensure(m1, m2);
@@ -214,7 +236,7 @@ private:
             Defence& d2 = defences_[static_cast<std::size_t>(def2)];
             d1.needed = std::max(d1.needed, m2);
             d2.needed = std::max(d2.needed, m1);
-            add(acc, t.weight * pa * s2.p[ib], p1, p2, t.middle, t.level, level);
+            add(acc, t.weight * pa * st.p, p1, p2, t.middle, t.level, level);
         }
     }
 
@@ -246,10 +268,14 @@ private:
         const Vec& f1 = against1.cdf[static_cast<std::size_t>(c1)];
         const Vec& g2 = against2.pmf[static_cast<std::size_t>(c2)];
         const Vec& f2 = against2.cdf[static_cast<std::size_t>(c2)];
+        // c chances and the penalty tries give at most c + tries goals: the
+        // entries beyond are zero and left out.
+        const std::size_t n1 = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
+        const std::size_t n2 = std::min(g2.size(), static_cast<std::size_t>(c2 + against2.tries) + 1);
         double kw = 0, kd = 0, kl = 0;
-        for (std::size_t x = 1; x < g1.size(); ++x) kw += g1[x] * f2[std::min(x - 1, f2.size() - 1)];
-        for (std::size_t x = 0; x < std::min(g1.size(), g2.size()); ++x) kd += g1[x] * g2[x];
-        for (std::size_t y = 1; y < g2.size(); ++y) kl += g2[y] * f1[std::min(y - 1, f1.size() - 1)];
+        for (std::size_t x = 1; x < n1; ++x) kw += g1[x] * f2[std::min(x - 1, f2.size() - 1)];
+        for (std::size_t x = 0; x < std::min(n1, n2); ++x) kd += g1[x] * g2[x];
+        for (std::size_t y = 1; y < n2; ++y) kl += g2[y] * f1[std::min(y - 1, f1.size() - 1)];
         if (level) {
             out.win += jt * kw + acc.win.at(c1, c2) * kd;
             out.draw += acc.draw.at(c1, c2) * kd;
@@ -283,6 +309,7 @@ private:
     std::vector<Accumulator> accs_;
     std::unordered_map<std::uint64_t, std::size_t> accIds_;
     std::map<std::array<int16, 10>, Level> levels_;
+    std::vector<SweeperTerms> sweepers2_;  // of the pair at hand
 };
 
 }  // namespace
