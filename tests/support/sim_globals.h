@@ -54,24 +54,29 @@ inline void applySendingOff(const DrawEntry& entry, RowSet& regular, RowSet& ext
         sim_detail::sendOff<false>(draw, entry, regular, extra, weakened);
 }
 
-inline void bookingsObf(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
+// One side's sending-offs under the OBF rule (Obf) or the UN3 rule.
+template <bool Obf, bool ExtraTime>
+void sendingOffs(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
     sim_detail::HookSource draw;
-    const MatchRules rules = currentRules();
-    const sim_detail::SidePlan side = sim_detail::makeSidePlan(rules, disciplineMatrix, lineup, false);
-    if (rules.extraTime)
-        sim_detail::bookings<true>(draw, side, regular, extra, weakened);
+    const sim_detail::SidePlan side = sim_detail::makeSidePlan(currentRules(), disciplineMatrix, lineup, false);
+    if constexpr (Obf)
+        sim_detail::bookings<ExtraTime>(draw, side, regular, extra, weakened);
     else
-        sim_detail::bookings<false>(draw, side, regular, extra, weakened);
+        sim_detail::redCards<ExtraTime>(draw, side, regular, extra, weakened);
+}
+
+inline void bookingsObf(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
+    if (currentRules().extraTime)
+        sendingOffs<true, true>(lineup, regular, extra, weakened);
+    else
+        sendingOffs<true, false>(lineup, regular, extra, weakened);
 }
 
 inline void redCardsUn3(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
-    sim_detail::HookSource draw;
-    const MatchRules rules = currentRules();
-    const sim_detail::SidePlan side = sim_detail::makeSidePlan(rules, disciplineMatrix, lineup, false);
-    if (rules.extraTime)
-        sim_detail::redCards<true>(draw, side, regular, extra, weakened);
+    if (currentRules().extraTime)
+        sendingOffs<false, true>(lineup, regular, extra, weakened);
     else
-        sim_detail::redCards<false>(draw, side, regular, extra, weakened);
+        sendingOffs<false, false>(lineup, regular, extra, weakened);
 }
 
 // keeper1: team 1's goalkeeper row value (team 2 kicks against it).
