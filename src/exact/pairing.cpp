@@ -259,44 +259,77 @@ private:
             }
     }
 
-    // One cell of the joint chance counts against its two defences.
-    static void contractCell(const Accumulator& acc, int c1, int c2, const Defence& against1,
-                             const Defence& against2, bool level, ExactResult& out) {
-        const double jt = acc.total.at(c1, c2);
-        if (jt == 0) return;
+    // Team 2's goal kernels for one count c1 of team 1's chances, summed over
+    // team 2's counts c2 with the weights of the cells (c1, c2): rows of
+    // `len` values, total x cdf, total x pmf and, after a level regular
+    // time, win, draw and loss x pmf. (The cdf row is the running sum of the
+    // pmf row.) Returns false when the row is empty.
+    struct TeamTwoSums {
+        std::size_t len = 0;
+        Vec cdf, pmf, win, draw, loss;
+        double weight = 0, chances = 0;  // sums of the totals and of total x c2
+    };
+
+    static bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool level, TeamTwoSums& s) {
+        s.len = against2.pmf[0].size();
+        s.pmf.assign(s.len, 0.0);
+        if (level)
+            for (Vec* v : {&s.win, &s.draw, &s.loss}) v->assign(s.len, 0.0);
+        s.weight = s.chances = 0;
+        for (int c2 = 0; c2 < acc.total.n2; ++c2) {
+            const double jt = acc.total.at(c1, c2);
+            if (jt == 0) continue;
+            s.weight += jt;
+            s.chances += jt * c2;
+            const Vec& g2 = against2.pmf[static_cast<std::size_t>(c2)];
+            // c chances and the penalty tries give at most c + tries goals.
+            const std::size_t m = std::min(s.len, static_cast<std::size_t>(c2 + against2.tries) + 1);
+            for (std::size_t y = 0; y < m; ++y) s.pmf[y] += jt * g2[y];
+            if (!level) continue;
+            const double w = acc.win.at(c1, c2), d = acc.draw.at(c1, c2), l = acc.loss.at(c1, c2);
+            for (std::size_t y = 0; y < m; ++y) {
+                s.win[y] += w * g2[y];
+                s.draw[y] += d * g2[y];
+                s.loss[y] += l * g2[y];
+            }
+        }
+        s.cdf = s.pmf;
+        for (std::size_t y = 1; y < s.len; ++y) s.cdf[y] += s.cdf[y - 1];
+        return s.weight != 0;
+    }
+
+    // Team 1's goals from c1 chances against team 2's summed kernels.
+    static void contractRow(int c1, const Defence& against1, const Defence& against2, const TeamTwoSums& s,
+                            bool level, ExactResult& out) {
         const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
         const Vec& f1 = against1.cdf[static_cast<std::size_t>(c1)];
-        const Vec& g2 = against2.pmf[static_cast<std::size_t>(c2)];
-        const Vec& f2 = against2.cdf[static_cast<std::size_t>(c2)];
-        // c chances and the penalty tries give at most c + tries goals: the
-        // entries beyond are zero and left out.
-        const std::size_t n1 = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
-        const std::size_t n2 = std::min(g2.size(), static_cast<std::size_t>(c2 + against2.tries) + 1);
-        double kw = 0, kd = 0, kl = 0;
-        for (std::size_t x = 1; x < n1; ++x) kw += g1[x] * f2[std::min(x - 1, f2.size() - 1)];
-        for (std::size_t x = 0; x < std::min(n1, n2); ++x) kd += g1[x] * g2[x];
-        for (std::size_t y = 1; y < n2; ++y) kl += g2[y] * f1[std::min(y - 1, f1.size() - 1)];
-        if (level) {
-            out.win += jt * kw + acc.win.at(c1, c2) * kd;
-            out.draw += acc.draw.at(c1, c2) * kd;
-            out.loss += jt * kl + acc.loss.at(c1, c2) * kd;
-        } else {
-            out.win += jt * kw;
-            out.draw += jt * kd;
-            out.loss += jt * kl;
+        const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
+        double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, dl = 0;
+        for (std::size_t x = 1; x < n; ++x) kw += g1[x] * s.cdf[std::min(x - 1, s.len - 1)];
+        for (std::size_t y = 1; y < s.len; ++y) kl += s.pmf[y] * f1[std::min(y - 1, f1.size() - 1)];
+        for (std::size_t x = 0; x < std::min(n, s.len); ++x) {
+            dt += g1[x] * s.pmf[x];
+            if (!level) continue;
+            dw += g1[x] * s.win[x];
+            dd += g1[x] * s.draw[x];
+            dl += g1[x] * s.loss[x];
         }
-        out.goals1 += jt * (c1 * against1.meanShot + against1.meanPenalty);
-        out.goals2 += jt * (c2 * against2.meanShot + against2.meanPenalty);
+        out.win += kw + (level ? dw : 0.0);
+        out.draw += level ? dd : dt;
+        out.loss += kl + (level ? dl : 0.0);
+        out.goals1 += s.weight * (c1 * against1.meanShot + against1.meanPenalty);
+        out.goals2 += s.chances * against2.meanShot + s.weight * against2.meanPenalty;
     }
 
     ExactResult contract(bool level) {
         for (Defence& d : defences_) d.build(rules_);
         ExactResult out;
+        TeamTwoSums sums;
         for (const Accumulator& acc : accs_) {
             const Defence& against1 = defences_[static_cast<std::size_t>(acc.defence2)];  // team 1's goals
             const Defence& against2 = defences_[static_cast<std::size_t>(acc.defence1)];  // team 2's goals
             for (int c1 = 0; c1 < acc.total.n1; ++c1)
-                for (int c2 = 0; c2 < acc.total.n2; ++c2) contractCell(acc, c1, c2, against1, against2, level, out);
+                if (sumTeamTwo(acc, c1, against2, level, sums)) contractRow(c1, against1, against2, sums, level, out);
         }
         return out;
     }
