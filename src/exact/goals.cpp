@@ -41,9 +41,6 @@ void Defence::build(const Rules& r) {
             }
         }
     }
-    cdf = pmf;
-    for (Vec& c : cdf)
-        for (std::size_t x = 1; x < c.size(); ++x) c[x] += c[x - 1];
 }
 
 namespace {

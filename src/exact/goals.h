@@ -18,7 +18,6 @@ struct Defence {
     double meanPenalty = 0;  // expected penalty goals
     int needed = 0;          // the most chances asked for
     std::vector<Vec> pmf;    // pmf[c][x]: x goals from c chances and the penalties
-    std::vector<Vec> cdf;    // cdf[c][x]: at most x goals
 
     // The means, from keeper, sweeper and tries.
     void prepare(const Rules& r);

@@ -302,11 +302,14 @@ private:
     static void contractRow(int c1, const Defence& against1, const Defence& against2, const TeamTwoSums& s,
                             bool level, ExactResult& out) {
         const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
-        const Vec& f1 = against1.cdf[static_cast<std::size_t>(c1)];
         const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
         double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, dl = 0;
         for (std::size_t x = 1; x < n; ++x) kw += g1[x] * s.cdf[std::min(x - 1, s.len - 1)];
-        for (std::size_t y = 1; y < s.len; ++y) kl += s.pmf[y] * f1[std::min(y - 1, f1.size() - 1)];
+        double atMost = 0;  // team 1 scores at most y - 1
+        for (std::size_t y = 1; y < s.len; ++y) {
+            if (y - 1 < g1.size()) atMost += g1[y - 1];
+            kl += s.pmf[y] * atMost;
+        }
         for (std::size_t x = 0; x < std::min(n, s.len); ++x) {
             dt += g1[x] * s.pmf[x];
             if (!level) continue;
