@@ -335,7 +335,7 @@ KB_INLINE int penaltyKickGoals(Source& draw, const MatchPlan& p, int kicks, cons
 }
 
 template <class Draw>
-ShootoutResult shootout(Draw& draw, const MatchRules& rules, int k1, int k2) {
+KB_INLINE ShootoutResult shootout(Draw& draw, const MatchRules& rules, int k1, int k2) {
     shootoutKeepers(rules, k1, k2);
     int s1 = 0, s2 = 0;
     for (int pair = 0; pair < 5; ++pair) {
