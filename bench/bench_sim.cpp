@@ -17,6 +17,8 @@
 #include "model/model.h"
 #include "sim/random.h"
 #include "sim/sim.h"
+#include "support/draw_hook.h"
+#include "support/sim_globals.h"
 #include "bench_lineups.h"
 #include "summary.h"
 
@@ -38,21 +40,25 @@ void prepare(int i, int j, bool obf) {
 }
 
 // Batch number b: kBatch matches of pairing b mod 15, as one run of the
-// engine on the program's random source (as the scheduler plays them).
-void playBatch(long b, bool obf) {
+// engine on the program's random source (as the scheduler plays them), or
+// with every draw through the draw hook.
+void playBatch(long b, bool obf, bool throughHook = false) {
     const int pairing = static_cast<int>(b % 15);
     const int i = pairing / 3 + 1, j = pairing % 3 + 1;
     prepare(i, j, obf);
     PairingSetup setup = makePairingSetup(team1(i), team2(j), simParameters, disciplineMatrix);
     setup.obfRule = obf;
     MatchTally tally;
-    playMatches(setup, randomState, tally, kBatch);
+    if (throughHook)
+        playMatchesThroughHook(setup, tally, kBatch);
+    else
+        playMatches(setup, randomState, tally, kBatch);
     addTally(stats(i, j), tally);
 }
 
 // `batches` batches, cycling over the fifteen pairings.
-void playBatches(long batches, bool obf) {
-    for (long b = 0; b < batches; ++b) playBatch(b, obf);
+void playBatches(long batches, bool obf, bool throughHook = false) {
+    for (long b = 0; b < batches; ++b) playBatch(b, obf, throughHook);
 }
 
 class CountingHook : public DrawHook {
@@ -68,7 +74,7 @@ public:
 long long countDraws(long batches, bool obf) {
     CountingHook hook;
     DrawHook* previous = setDrawHook(&hook);
-    playBatches(batches, obf);
+    playBatches(batches, obf, true);
     setDrawHook(previous);
     return hook.count;
 }

@@ -10,16 +10,16 @@
 #include <optional>
 #include <ostream>
 
-#include "model/model.h"
 #include "control/reportrun.h"
+#include "exact/exact.h"
 #include "files/loadsave.h"
 #include "files/matrixfile.h"
+#include "model/model.h"
 #include "platform/cpus.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
-#include "sim/exact.h"
 #include "sim/random.h"
 #include "sim/sim.h"
 

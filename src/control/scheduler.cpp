@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
+#include "exact/exact.h"
 #include "model/model.h"
 #include "platform/console.h"
 #include "screen/mainscreen.h"
 #include "screen/screen.h"
-#include "sim/exact.h"
 #include "sim/sim.h"
 
 namespace kb {

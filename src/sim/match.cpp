@@ -1,6 +1,5 @@
-// The entries of the engine: a run of matches on explicit state, one match
-// of the program's pairings, and the parts of a match for the tests. The
-// match itself is in sim/match_internal.h.
+// The entry of the engine: a run of matches on explicit state. The match
+// itself is in sim/match_internal.h.
 //
 // Everything lives on the stack in small fixed arrays; nothing is allocated.
 #include <cstdint>
@@ -9,41 +8,6 @@
 #include "sim/sim.h"
 
 namespace kb {
-
-using sim_detail::SeamSource;
-
-void applySendingOff(const DrawEntry& entry, RowSet& regular, RowSet& extra, bool& weakened) {
-    SeamSource draw;
-    if (sim_detail::currentRules().extraTime)
-        sim_detail::sendOff<true>(draw, entry, regular, extra, weakened);
-    else
-        sim_detail::sendOff<false>(draw, entry, regular, extra, weakened);
-}
-
-void bookingsObf(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
-    SeamSource draw;
-    const MatchRules rules = sim_detail::currentRules();
-    const sim_detail::SidePlan side = sim_detail::makeSidePlan(rules, disciplineMatrix, lineup, false);
-    if (rules.extraTime)
-        sim_detail::bookings<true>(draw, side, regular, extra, weakened);
-    else
-        sim_detail::bookings<false>(draw, side, regular, extra, weakened);
-}
-
-void redCardsUn3(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened) {
-    SeamSource draw;
-    const MatchRules rules = sim_detail::currentRules();
-    const sim_detail::SidePlan side = sim_detail::makeSidePlan(rules, disciplineMatrix, lineup, false);
-    if (rules.extraTime)
-        sim_detail::redCards<true>(draw, side, regular, extra, weakened);
-    else
-        sim_detail::redCards<false>(draw, side, regular, extra, weakened);
-}
-
-ShootoutResult playShootout(int16 keeper1, int16 keeper2) {
-    SeamSource draw;
-    return sim_detail::shootout(draw, sim_detail::currentRules(), keeper1, keeper2);
-}
 
 MatchRules rulesFrom(const SimParameters& p) {
     MatchRules r;
@@ -85,12 +49,6 @@ MatchTally& MatchTally::operator+=(const MatchTally& o) {
 }
 
 void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tally, int64 games) {
-    if (drawHook != nullptr) [[unlikely]] {
-        if (games <= 0) return;
-        const auto r = sim_detail::run(SeamSource{}, sim_detail::makeMatchPlan(setup, false), setup.obfRule, games);
-        sim_detail::addCounts(tally, r.counts, games);
-        return;
-    }
     auto gen = sim_detail::Pcg32Lanes::from(random.state);
     sim_detail::playMatchesOn(setup, gen, tally, games);
     random.state = gen.now;
@@ -103,21 +61,6 @@ void addTally(PairingStats& record, const MatchTally& tally) {
     record.team2Wins += static_cast<int32>(tally.team2Wins);
     record.goals1 += tally.goals1;
     record.goals2 += tally.goals2;
-}
-
-void playMatch(int i, int j, bool obfRule) {
-    PairingStats& rec = stats(i, j);
-    PairingSetup setup;
-    setup.team1 = &team1(i);
-    setup.team2 = &team2(j);
-    setup.matrix = &disciplineMatrix;
-    setup.rules = sim_detail::currentRules();
-    setup.chances1 = rec.chances1;
-    setup.chances2 = rec.chances2;
-    setup.obfRule = obfRule;
-    MatchTally tally;
-    playMatches(setup, randomState, tally, 1);
-    addTally(rec, tally);
 }
 
 }  // namespace kb

@@ -1,11 +1,11 @@
 // The match as the engine plays it, and the probability tests on a draw
-// source. The public functions of sim.h are thin wrappers of these.
+// source. playMatches (sim.h) plays it on the program's sources; the tests
+// play it on sources of their own.
 //
 // A draw source gives a draw of 1..n (operator()) and the test
 // "draw(n) <= t" on a bound prepared once per run (atMost; atMostIn<n> for
-// a bound whose range n is fixed in the code). Three sources give the same
-// numbers in the same order:
-// - SeamSource: every draw through drawUniform, so the test hook sees it;
+// a bound whose range n is fixed in the code). The sources give the same
+// numbers in the same order (the tests add one that answers from a script):
 // - PlainSource<Gen>: a local generator, each draw reduced as random.h does;
 // - FastSource<Gen>: the same draws, but a test compares the generator's raw
 //   32-bit value with the bound instead of reducing it (see Bound). It needs
@@ -20,6 +20,7 @@
 
 #include "model/model.h"
 #include "sim/random.h"
+#include "sim/rules.h"
 #include "sim/sim.h"
 
 #define KB_INLINE [[gnu::always_inline]] inline
@@ -27,8 +28,6 @@
 namespace kb::sim_detail {
 
 using kb::MatchRules;
-
-inline MatchRules currentRules() { return rulesFrom(simParameters); }
 
 // ---- Generators and draw sources -------------------------------------------
 // The program's generator as a value, stepped on two interleaved lanes:
@@ -83,16 +82,6 @@ inline Bound makeBound(int n, int t, bool limit = true) {
         b.limit = ((static_cast<std::uint64_t>(t) << 32) + b.n - 1) / b.n;
     return b;
 }
-
-struct SeamSource {
-    static constexpr bool kUsesLimits = false;
-    KB_INLINE int operator()(int n) const { return drawUniform(static_cast<int16>(n)); }
-    KB_INLINE bool atMost(const Bound& b) const { return drawUniform(static_cast<int16>(b.n)) <= b.t; }
-    template <std::uint32_t N>
-    KB_INLINE bool atMostIn(const Bound& b) const {
-        return drawUniform(static_cast<int16>(N)) <= b.t;
-    }
-};
 
 template <class Gen>
 struct PlainSource {
@@ -180,7 +169,7 @@ inline Defence makeDefence(const MatchRules& r, int keeper, int sweeper, bool li
     d.sweeper = static_cast<int16>(sweeper);
     d.stopsEveryChance = keeper >= r.goalkeeperDie;
     d.emptyGoal = keeper < 1;
-    d.shot = makeBound(r.dieProduct, (r.sweeperDie - sweeper) * (r.goalkeeperDie - keeper), limits);
+    d.shot = makeBound(r.dieProduct, shotThreshold(r, keeper, sweeper), limits);
     d.keeperHolds = makeBound(r.penaltyDie, keeper, limits);
     return d;
 }
@@ -224,8 +213,6 @@ struct MatchPlan {
 
 inline constexpr DisciplineMatrix kNoBookings{};
 
-inline int tableSize(const Lineup& l) { return std::clamp<int>(l.drawCount, 0, kDrawTableSize); }
-
 inline SidePlan makeSidePlan(const MatchRules& r, const DisciplineMatrix& matrix, const Lineup& l, bool limits) {
     SidePlan s;
     s.lineup = &l;
@@ -233,12 +220,12 @@ inline SidePlan makeSidePlan(const MatchRules& r, const DisciplineMatrix& matrix
     s.tableSize = tableSize(l);
     s.hardness = l.hardness.total;
     s.bookingMatrix = s.tableSize < 1 ? &kNoBookings : &matrix;
-    s.bookingColumn = std::clamp<int>(l.hardness.total, 0, 10);
+    s.bookingColumn = bookingColumn(l.hardness.total);
     s.secondHalves = 0;
     if (limits)
         for (int k = 1; k < s.tableSize; ++k)
-            if (l.drawTable[k].row < 1) s.secondHalves |= std::uint32_t{1} << k;
-    s.redCard = makeBound(kRedCardRange, static_cast<std::int32_t>(r.redCardRate) * l.hardness.total, limits);
+            if (bookedEntry(l, k) != k) s.secondHalves |= std::uint32_t{1} << k;
+    s.redCard = makeBound(kRedCardRange, redCardThreshold(r.redCardRate, l.hardness.total), limits);
     s.defence = makeDefence(r, s.rows[kRowT], s.rows[kRowA], limits);
     return s;
 }
@@ -268,12 +255,9 @@ template <bool ExtraTime, class Source>
 KB_INLINE void sendOff(Source& draw, const DrawEntry& e, RowSet& regular, RowSet& extra, bool& weakened) {
     const int r = e.row;
     if (r < 1 || r > 5) return;
-    const int m = draw(90);
+    const int m = draw(kMinutes);
     const int v = e.value;
-    // Field players keep v x m / 90 rounded, halves up; goalkeeper and
-    // sweeper the same on half their value, doubled.
-    const int kept = (r >= kRowV) ? (m * v + 45) / 90 : 2 * ((m * (v / 2) + 45) / 90);
-    const int lost = v - kept;
+    const int lost = v - keptValue(r, v, m);
     if (lost > 0) {
         regular[r] = static_cast<int16>(regular[r] - lost);
         regular.total = static_cast<int16>(regular.total - lost);
@@ -299,7 +283,7 @@ KB_INLINE void bookings(Source& draw, const SidePlan& side, RowSet& regular, Row
         if constexpr (Source::kUsesLimits)
             k -= static_cast<int>((side.secondHalves >> k) & 1u);
         else
-            k -= static_cast<int>(side.lineup->drawTable[k].row < 1) & static_cast<int>(k > 0);
+            k = bookedEntry(*side.lineup, k);
         const std::uint32_t bit = std::uint32_t{1} << k;
         twice |= once & bit;
         once |= bit;
@@ -350,25 +334,15 @@ KB_INLINE int penaltyKickGoals(Source& draw, const MatchPlan& p, int kicks, cons
     return goals;
 }
 
-// What a penalty kick against goalkeeper row value k certainly does:
-// +1 it always scores, -1 it can never score, 0 it depends on the draws.
-inline int certainKick(const MatchRules& rules, int k) {
-    if (rules.penaltyMissPercent >= 100) return -1;  // the miss draw is at most 100
-    if (k < 1) return rules.penaltyMissPercent > 0 ? 0 : 1;
-    return k >= rules.penaltyDie ? -1 : 0;  // the penalty die never shows more than k
-}
-
 template <class Draw>
-ShootoutResult shootout(Draw& draw, const MatchRules& rules, int k1, int k2) {
-    if (rules.penaltyMissPercent == 0 && k1 == 0 && k2 == 0) k1 = k2 = rules.penaltyDie / 2;
+KB_INLINE ShootoutResult shootout(Draw& draw, const MatchRules& rules, int k1, int k2) {
+    shootoutKeepers(rules, k1, k2);
     int s1 = 0, s2 = 0;
     for (int pair = 0; pair < 5; ++pair) {
         s2 += penaltyScores(draw, rules, k1) ? 1 : 0;
         s1 += penaltyScores(draw, rules, k2) ? 1 : 0;
     }
-    // Certain and alike on both sides, a level sudden death never ends.
-    const int certain = certainKick(rules, k1);
-    if (s1 == s2 && certain != 0 && certain == certainKick(rules, k2)) return ShootoutResult::Undecided;
+    if (s1 == s2 && endlessSuddenDeath(rules, k1, k2)) return ShootoutResult::Undecided;
     for (int pair = 0; s1 == s2 && pair < kMaxSuddenDeathPairs; ++pair) {
         s2 += penaltyScores(draw, rules, k1) ? 1 : 0;
         s1 += penaltyScores(draw, rules, k2) ? 1 : 0;

@@ -6,10 +6,4 @@ void seedRandom(std::uint64_t seed) { randomState = random_detail::stateFromSeed
 
 void resetRandom() { seedRandom(kDefaultSeed); }
 
-DrawHook* setDrawHook(DrawHook* hook) {
-    DrawHook* previous = drawHook;
-    drawHook = hook;
-    return previous;
-}
-
 }  // namespace kb

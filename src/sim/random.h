@@ -9,10 +9,6 @@
 // drawUniform reduces one 32-bit value to 1..n with Lemire's multiply and
 // reject, which is exactly uniform; a rejection (at most n / 2^32 of the
 // draws, below 3e-6 for n <= 10000) takes a further value.
-//
-// Test seam: while drawHook is set, every real draw (n >= 2) is answered by
-// the hook instead of the generator. Draws with n < 2 never reach it,
-// because they take no value. The check is one predictable branch.
 #pragma once
 
 #include <cstdint>
@@ -93,27 +89,11 @@ inline std::uint32_t randomBelow(std::uint32_t n) { return randomBelow(randomSta
 void seedRandom(std::uint64_t seed);
 void resetRandom();
 
-// ---- Test seam -------------------------------------------------------------
-// Answers the real draws (n >= 2) while installed. Implementations: the
-// scripted draws of the tests, the draw counter of the benchmark.
-class DrawHook {
-public:
-    virtual ~DrawHook() = default;
-    virtual int16 draw(int16 n) = 0;
-};
-
-inline DrawHook* drawHook = nullptr;
-
-// Installs hook (nullptr removes it); returns the previous one.
-DrawHook* setDrawHook(DrawHook* hook);
-
 // ---- The draw --------------------------------------------------------------
 // 1..n for n >= 2 (one value of the source, or more on a rejection); 1
 // without touching the source for n < 2.
 inline int16 drawUniform(int16 n) {
     if (n < 2) return 1;
-    if (drawHook != nullptr) [[unlikely]]
-        return drawHook->draw(n);
     return static_cast<int16>(randomBelow(static_cast<std::uint32_t>(n)) + 1);
 }
 

@@ -1,7 +1,7 @@
 // The match simulation: random draws and probability tests, lineup
 // arithmetic, one match, the discipline matrix and the pairing statistics.
-// Pure: no I/O, no allocation in a match; the random source is reached
-// through sim/random.h.
+// Pure: no I/O, no allocation in a match. The engine's entry, playMatches,
+// takes its rules, its lineups and its random state as arguments.
 #pragma once
 
 #include <string_view>
@@ -11,18 +11,10 @@
 
 namespace kb {
 
-// ---- Random draws and dice -------------------------------------------------
 // drawUniform(n) is in sim/random.h: 1..n for n >= 2 (one value of the
-// random source); 1 without a draw for n < 2.
-//
-// The tests read simParameters. shotScores forms the die product itself; a
-// match forms it once and uses its own copy of the test.
-bool shotScores(int16 goalkeeperValue, int16 sweeperValue);
-bool penaltyScores(int16 goalkeeperValue);
-int16 countPenalties(int16 hardness);
-// UN3 red-card test of one player of a side with this hardness total: one
-// draw of 1..10000 against redCardRate x hardnessTotal (full width).
-bool redCardTest(int16 hardnessTotal);
+// random source); 1 without a draw for n < 2. The probability tests of a
+// match are in sim/match_internal.h, on any draw source; the rules that the
+// engine and the exact computation share are in sim/rules.h.
 
 // ---- Lineup arithmetic -----------------------------------------------------
 void clearLineup(Lineup& lineup);
@@ -87,29 +79,11 @@ struct MatchTally {
 
 // The one entry of the engine: plays `games` matches of the pairing on the
 // given random state and adds them to `tally`. Nothing global is read or
-// written, so runs on separate states and tallies may go on in parallel;
-// only while a draw hook is installed (tests) do the draws come from the
-// hook instead of `random`.
+// written, so runs on separate states and tallies may go on in parallel.
 void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tally, int64 games);
 
 // Adds a tally to a pairing record of the screen program.
 void addTally(PairingStats& record, const MatchTally& tally);
-
-// ---- One match of the program's pairings -----------------------------------
-// One match of pairing (i, j) on the program's random source, added to
-// stats(i, j), whose cached chance counts it uses.
-void playMatch(int i, int j, bool obfRule);
-
-// The parts of a match, for tests. `regular` and `extra` are the side's
-// working sets (regular time / extra time and shoot-out); `weakened` is set
-// when a sending-off lowers the regular set.
-void bookingsObf(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened);
-void redCardsUn3(const Lineup& lineup, RowSet& regular, RowSet& extra, bool& weakened);
-// One sent-off player: the minute draw, then his unplayed share leaves the
-// regular set and, with extra time on, his whole value the extra-time set.
-// An entry that names no player (row outside 1..5) sends nobody off and
-// draws nothing.
-void applySendingOff(const DrawEntry& entry, RowSet& regular, RowSet& extra, bool& weakened);
 
 // The sudden death of a shoot-out can stay level for ever only when the
 // kicks of both sides are certain and alike: every kick scores, or no kick
@@ -120,13 +94,13 @@ void applySendingOff(const DrawEntry& entry, RowSet& regular, RowSet& extra, boo
 // practice: the chance is below e^-100) does not change any result.
 inline constexpr int kMaxSuddenDeathPairs = 1000000;
 enum class ShootoutResult { Team1, Team2, Undecided };
-// keeper1: team 1's goalkeeper row value (team 2 kicks against it).
-ShootoutResult playShootout(int16 keeper1, int16 keeper2);
 
 // ---- Discipline matrix and defaults ---------------------------------------
+// The program's start-up state: the default matrix and parameters, written
+// to the program's disciplineMatrix and simParameters.
 void setSimulationDefaults();
-// Sets row 1..10 of the discipline matrix from its text (other row numbers
-// change nothing). A token that is not a whole number in the 16-bit range
+// Sets row 1..10 of the program's discipline matrix from its text (other
+// row numbers change nothing). A token that is not a whole number in the 16-bit range
 // ends the row; its column holds 0, as do all columns after it.
 void parseMatrixRow(int row, std::string_view text);
 // A whole number as the texts of the program write it: blanks around it are
@@ -135,6 +109,8 @@ void parseMatrixRow(int row, std::string_view text);
 bool parseInt16(std::string_view text, int16& out);
 
 // ---- Pairing statistics ----------------------------------------------------
+// clearPairing works on the record given; the others on the program's
+// lineups, pairing records and column totals.
 void clearPairing(PairingStats& record);
 void clearAllPairings();
 void clearAllLineupsAndStats();

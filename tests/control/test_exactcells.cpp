@@ -10,8 +10,8 @@
 
 #include "control/mainloop.h"
 #include "control_support.h"
+#include "exact/exact.h"
 #include "platform/platform.h"
-#include "sim/exact.h"
 #include "support/lineup_figures.h"
 
 namespace kb {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/random.h"
+#include "support/draw_hook.h"
 
 namespace kb::test {
 

@@ -6,6 +6,7 @@
 
 #include "sim/draw_script.h"
 #include "sim/sim.h"
+#include "support/sim_globals.h"
 
 namespace kb {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "sim/golden_lineups.h"
 #include "sim/sim.h"
+#include "support/sim_globals.h"
 
 namespace kb {
 namespace {
@@ -244,13 +245,11 @@ TEST_F(EngineGolden, SeamAndEngineLoopAgree) {
         playMatches(setup, engine, fast, kGames);
 
         MatchTally seam;
-        RandomState untouched = start;
         {
             ReferenceDraws hook(start);
-            playMatches(setup, untouched, seam, kGames);
+            playMatchesThroughHook(setup, seam, kGames);
             EXPECT_EQ(hook.state().state, engine.state) << c.config.name;
         }
-        EXPECT_EQ(untouched.state, start.state) << c.config.name << ": the hook answers, the state stays";
         EXPECT_EQ(seam, fast) << c.config.name;
     }
 }

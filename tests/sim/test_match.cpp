@@ -5,6 +5,7 @@
 #include "sim/draw_script.h"
 #include "sim/helpers.h"
 #include "sim/sim.h"
+#include "support/sim_globals.h"
 
 namespace kb {
 namespace {

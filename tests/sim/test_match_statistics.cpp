@@ -8,6 +8,7 @@
 
 #include "sim/helpers.h"
 #include "sim/sim.h"
+#include "support/sim_globals.h"
 
 namespace kb {
 namespace {

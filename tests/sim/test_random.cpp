@@ -86,23 +86,23 @@ TEST(DrawUniform, SeamAnswersRealDrawsAndReportsMismatches) {
     {
         test::ScriptedDraws script;
         script.expect(10, 7).expect(90, 45);
-        EXPECT_EQ(drawUniform(10), 7);
-        EXPECT_EQ(drawUniform(90), 45);
+        EXPECT_EQ(hookedDraw(10), 7);
+        EXPECT_EQ(hookedDraw(90), 45);
         EXPECT_TRUE(script.finished());
     }
     {
         test::ScriptedDraws script;
         script.expect(10, 7).expect(90, 1);
-        drawUniform(10);
+        hookedDraw(10);
         EXPECT_FALSE(script.finished());  // one draw too few
-        drawUniform(90);
-        drawUniform(90);
+        hookedDraw(90);
+        hookedDraw(90);
         EXPECT_FALSE(script.finished());  // one draw too many
     }
     {
         test::ScriptedDraws script;
         script.expect(10, 7);
-        drawUniform(11);
+        hookedDraw(11);
         EXPECT_FALSE(script.finished());  // wrong range
     }
     EXPECT_EQ(drawHook, nullptr);

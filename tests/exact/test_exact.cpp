@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "sim/exact.h"
+#include "exact/exact.h"
 #include "sim/helpers.h"
 #include "sim/sim.h"
+#include "support/sim_globals.h"
 
 namespace kb {
 namespace {
