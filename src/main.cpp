@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "control/mainloop.h"
-#include "control/report.h"
+#include "report/options.h"
+#include "report/report.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 

@@ -14,8 +14,10 @@
 #include <unistd.h>
 
 #include "model/model.h"
-#include "control/report.h"
-#include "control/reportrun.h"
+#include "report/options.h"
+#include "report/report.h"
+#include "report/progress.h"
+#include "report/simrun.h"
 #include "files/keywordfile.h"
 #include "platform/platform.h"
 #include "sim/random.h"
