@@ -153,6 +153,13 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
 
     EXPECT_EQ(ParseCommandLine({}).mode, CommandMode::Screen);
     EXPECT_EQ(ParseCommandLine({"x.inf", "ignored"}).file, "x.inf");
+    // Options after the file count; "--" ends them.
+    EXPECT_EQ(ParseCommandLine({"x.inf", "--report"}).mode, CommandMode::Report);
+    EXPECT_EQ(ParseCommandLine({"--report", "--", "--games"}).file, "--games");
+    EXPECT_EQ(ParseCommandLine({"--report", "x.inf", "--", "y.inf"}).file, "x.inf");
+    EXPECT_EQ(ParseCommandLine({"-"}).file, "-");
+    EXPECT_EQ(ParseCommandLine({"-h"}).mode, CommandMode::Help);
+    EXPECT_EQ(ParseCommandLine({"--report", "--matrix", "--odd-name"}).matrixFile, "--odd-name");
     EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
     EXPECT_EQ(ParseCommandLine({"--version"}).mode, CommandMode::Version);
 
@@ -196,6 +203,13 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "--budget", "0"}, "--budget: not a positive number of seconds: '0'"},
         {{"--report", "--budget=-1"}, "--budget: not a positive number of seconds"},
         {{"--method", "exact"}, "go with --report"},
+        // Options are spelled out; short ones are only -h.
+        {{"--report", "--gam", "5"}, "unknown option '--gam' (see --help)"},
+        {{"--rep"}, "unknown option '--rep'"},
+        {{"--report", "--rep=1"}, "unknown option '--rep=1'"},
+        {{"--report", "-games"}, "unknown option '-games'"},
+        {{"--report", "-x"}, "unknown option '-x'"},
+        {{"--report", "--help=no"}, "--help takes no value"},
         {{"--budget", "3"}, "go with --report"},
     };
     for (const auto& [args, message] : bad) {
