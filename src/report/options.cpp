@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "report/messages.h"
 #include "report/simrun.h"
@@ -71,21 +72,23 @@ bool takePositive(const std::string& s, double& out) {
     return true;
 }
 
-std::string takeFormat(const std::string& option, const std::string& v, ReportFormat& out) {
-    if (v == "text") out = ReportFormat::Text;
-    else if (v == "csv") out = ReportFormat::Csv;
-    else if (v == "json") out = ReportFormat::Json;
-    else return msg::unknownChoice(option, "format", v, "text, csv or json");
-    return "";
+// One of a few words, each naming a value; choices lists them for the
+// message.
+template <typename T, std::size_t N>
+std::string takeChoice(const std::string& option, const char* kind, const std::string& v,
+                       const std::pair<const char*, T> (&words)[N], const char* choices, T& out) {
+    for (const auto& [word, value] : words)
+        if (v == word) {
+            out = value;
+            return "";
+        }
+    return msg::unknownChoice(option, kind, v, choices);
 }
 
-std::string takeMethod(const std::string& option, const std::string& v, ReportMethod& out) {
-    if (v == "sim") out = ReportMethod::Sim;
-    else if (v == "exact") out = ReportMethod::Exact;
-    else if (v == "auto") out = ReportMethod::Auto;
-    else return msg::unknownChoice(option, "method", v, "exact, sim or auto");
-    return "";
-}
+constexpr std::pair<const char*, ReportFormat> kFormats[] = {
+    {"text", ReportFormat::Text}, {"csv", ReportFormat::Csv}, {"json", ReportFormat::Json}};
+constexpr std::pair<const char*, ReportMethod> kMethods[] = {
+    {"sim", ReportMethod::Sim}, {"exact", ReportMethod::Exact}, {"auto", ReportMethod::Auto}};
 
 // Stores the value of a report option; the error text, or "".
 std::string takeValue(int id, const std::string& v, CommandLine& c) {
@@ -110,9 +113,9 @@ std::string takeValue(int id, const std::string& v, CommandLine& c) {
         case kBudget:
             return takePositive(v, c.budget) ? "" : msg::notPositiveNumber(option, "seconds", v);
         case kFormat:
-            return takeFormat(option, v, c.format);
+            return takeChoice(option, "format", v, kFormats, "text, csv or json", c.format);
         case kMethod:
-            return takeMethod(option, v, c.method);
+            return takeChoice(option, "method", v, kMethods, "exact, sim or auto", c.method);
         case kMatrix:
             c.matrixFile = v;
             return v.empty() ? msg::needsValue(option, specOf(id)->needs) : "";

@@ -17,6 +17,7 @@
 #include "report/options.h"
 #include "report/report.h"
 #include "report/progress.h"
+#include "report/report_support.h"
 #include "report/simrun.h"
 #include "files/keywordfile.h"
 #include "platform/platform.h"
@@ -28,21 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Lineups without any hardness: nobody is booked or sent off and no
-// penalty is given, so every match is two binomials of chances.
-// a: keeper 12, no sweeper, V 10 11 9 10, M 12 13 11 8, S 14 15
-//    row values 12-0-40-44-29
-// c: the same as a
-// x: keeper 10, sweeper 6, V 10 10 10, M 12 12 12, S 25 25
-//    row values 10-6-30-36-50
-const char* kTeamA = "12-110110910-112131108-11415-100000000000000000000";
-const char* kTeamX = "1006101010-1121212-12525-100000000000000000000";
-
-std::string line(const std::string& keyword, const std::string& value) {
-    std::string s = keyword;
-    s.resize(15, ' ');
-    return s + " = " + value + "\r\n";
-}
+using report_testing::kTeamA;
+using report_testing::kTeamX;
+using report_testing::line;
 
 class ReportTest : public ::testing::Test {
 protected:
@@ -287,7 +276,7 @@ TEST_F(ReportTest, ErrorsAreOneLineWithNonZeroStatus) {
 TEST_F(ReportTest, MatrixFileIsReadAndChangesTheEstimates) {
     // Team a has hardness, x none (column 0): a matrix of zeros books nobody,
     // one of fives books a five times a match and sends players off.
-    const char* hard = "12-110110910-112131108-11415-102000304010000000000";
+    const char* hard = report_testing::kHardTeamA;
     std::string file = parameterFile({{'a', hard}, {'x', kTeamX}});
     std::string zeros, fives;
     for (int r = 0; r < 10; ++r) {
@@ -303,7 +292,7 @@ TEST_F(ReportTest, MatrixFileIsReadAndChangesTheEstimates) {
 }
 
 TEST_F(ReportTest, TheMatrixFileNamedInTheParameterFileIsUsedUnlessMatrixOverridesIt) {
-    const char* hard = "12-110110910-112131108-11415-102000304010000000000";
+    const char* hard = report_testing::kHardTeamA;
     std::string zeros, fives;
     for (int r = 0; r < 10; ++r) {
         zeros += "0 0 0 0 0 0 0 0 0 0 0\n";

@@ -18,6 +18,7 @@
 #include "model/model.h"
 #include "report/options.h"
 #include "report/report.h"
+#include "report/report_support.h"
 #include "sim/sim.h"
 
 namespace kb {
@@ -25,15 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// a: hardness in every row, so that the matrix decides its bookings.
-const char* kHard = "12-110110910-112131108-11415-102000304010000000000";
-const char* kTeamX = "1006101010-1121212-12525-100000000000000000000";
-
-std::string line(const std::string& keyword, const std::string& value) {
-    std::string s = keyword;
-    s.resize(15, ' ');
-    return s + " = " + value + "\r\n";
-}
+using report_testing::kTeamX;
+using report_testing::line;
+const char* kHard = report_testing::kHardTeamA;
 
 struct Output {
     int status = -1;
