@@ -52,8 +52,7 @@ std::string takeCount(const std::string& option, const std::string& v, unsigned 
                       unsigned long long most, const char* unit, unsigned long long& out) {
     const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
     unsigned long long n = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    (void)end;
+    const std::errc ec = std::from_chars(v.data(), v.data() + v.size(), n).ec;
     if (!digits || (ec == std::errc() && n < least))
         return least > 0 ? msg::notPositiveWholeNumber(option, v) : msg::notWholeNumber(option, v);
     if (ec == std::errc::result_out_of_range || n > most) return msg::tooLarge(option, v, most, unit);
@@ -123,10 +122,6 @@ std::string takeValue(int id, const std::string& v, CommandLine& c) {
     return "";
 }
 
-}  // namespace
-
-namespace {
-
 // The arguments as getopt reads them, the program's name first.
 struct Arguments {
     explicit Arguments(const std::vector<std::string>& args) : texts{"kelbrosanter"} {
@@ -141,7 +136,8 @@ struct Arguments {
 
 std::vector<option> longOptions() {
     std::vector<option> table;
-    for (const OptionSpec& o : kOptions) table.push_back({o.name, o.needs ? required_argument : no_argument, nullptr, o.id});
+    for (const OptionSpec& o : kOptions)
+        table.push_back({o.name, o.needs ? required_argument : no_argument, nullptr, o.id});
     table.push_back({nullptr, 0, nullptr, 0});
     return table;
 }
@@ -167,15 +163,17 @@ std::string refused(const Arguments& a) {
 std::string failure(int id, const Arguments& a) {
     const char* argument = a.pointers[static_cast<std::size_t>(optind - 1)];
     const OptionSpec* spec = specOf(id == '?' || id == ':' ? optopt : id);
-    if (id == '?' && (optopt == 0 || optopt < kHelp)) return msg::unknownOption(refused(a));
+    if (id == '?' && optopt < kHelp) return msg::unknownOption(refused(a));
     if (spec == nullptr) return "";
     // A value given apart stands after its option.
-    if (id != '?' && id != ':' && spec->needs && optarg == argument) argument = a.pointers[static_cast<std::size_t>(optind - 2)];
+    if (id != '?' && id != ':' && spec->needs && optarg == argument)
+        argument = a.pointers[static_cast<std::size_t>(optind - 2)];
     if (!spelledOut(argument, spec->name)) return msg::unknownOption(argument);
     const std::string option = std::string("--") + spec->name;
     if (id == '?') return msg::takesNoValue(option);
-    if (id == ':' || (spec->needs && optarg != argument && *optarg == '\0')) return msg::needsValue(option, spec->needs);
-    return "";
+    if (id == ':') return msg::needsValue(option, spec->needs);
+    const bool emptyInline = spec->needs && optarg != argument && *optarg == '\0';  // --games=
+    return emptyInline ? msg::needsValue(option, spec->needs) : "";
 }
 
 CommandLine only(CommandMode mode) {
