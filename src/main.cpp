@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "control/mainloop.h"
+#include "control/scheduler.h"
 #include "report/options.h"
 #include "report/report.h"
 #include "platform/platform.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     kb::InitModules();
+    kb::UseExactCells(cmd.method != kb::ReportMethod::Sim);
     std::vector<std::string> programArgs;
     if (cmd.fileGiven) programArgs.push_back(cmd.file);
     kb::platform::setArguments(std::move(programArgs));

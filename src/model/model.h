@@ -79,9 +79,32 @@ struct Lineup {
     bool operator==(const Lineup&) const = default;
 };
 
+// How the screen program finds a pairing's figures: not looked at yet,
+// computed exactly, or simulated (the exact computation would take longer
+// than one step may). Without exact cells every pairing stays Undecided
+// and is simulated.
+enum class PairingMethod : std::int8_t { Undecided, Exact, Simulated };
+
+// A pairing's exact figures: the shares (0..1) of team-1 wins, draws and
+// team-2 wins, and the average regular-time goals per game of each side.
+struct ExactFigures {
+    double win = 0;
+    double draw = 0;
+    double loss = 0;
+    double goals1 = 0;
+    double goals2 = 0;
+    bool operator==(const ExactFigures&) const = default;
+};
+
 // Results of one team-1 lineup against one team-2 lineup. The goal sums are
 // 64-bit: a strong attack creates hundreds of chances a match, so 32 bits
 // would overflow long before a pairing's 10,000,000 games.
+//
+// `method` and `exact` belong to the screen's exact cells: a pairing computed
+// exactly keeps its counts at 0 and its figures in `exact`. Zeroing the
+// record drops them with the counts, so a pairing whose lineups or
+// parameters changed is looked at afresh. In a column total they hold the
+// shares of the column's mixed total (see the scheduler's redraw).
 struct PairingStats {
     int32 games = 0;
     int32 team1Wins = 0;
@@ -91,6 +114,8 @@ struct PairingStats {
     int16 chances2 = 0;
     int64 goals1 = 0;
     int64 goals2 = 0;
+    PairingMethod method = PairingMethod::Undecided;
+    ExactFigures exact{};
     bool operator==(const PairingStats&) const = default;
 };
 

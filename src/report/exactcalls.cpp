@@ -9,7 +9,7 @@ double ExactCost(const ExactSides& sides, PairingId id) {
     return exactCostEstimate(s.lineup(id.lineup1()), s.lineup(id.lineup2()), s.parameters, s.matrix);
 }
 
-ExactResult ExactFigures(const ExactSides& sides, PairingId id) {
+ExactResult ComputeExact(const ExactSides& sides, PairingId id) {
     const Scenario& s = *sides.scenario;
     return exactPairing(s.lineup(id.lineup1()), s.lineup(id.lineup2()), s.parameters, s.matrix);
 }

@@ -16,6 +16,6 @@ struct ExactSides {
 
 ExactSides PrepareExactSides(const Scenario& scenario);
 double ExactCost(const ExactSides& sides, PairingId id);
-ExactResult ExactFigures(const ExactSides& sides, PairingId id);
+ExactResult ComputeExact(const ExactSides& sides, PairingId id);
 
 }  // namespace kb

@@ -44,7 +44,7 @@ std::string unknownChoice(const std::string& option, const char* kind, const std
 }
 
 std::string optionsNeedReport() {
-    return "--games, --precision, --jobs, --format, --method, --budget, --matrix and --seed go with --report";
+    return "--games, --precision, --jobs, --format, --budget, --matrix and --seed go with --report";
 }
 
 std::string isDirectory(const std::string& file) { return line("parameter file " + quoted(file) + " is a directory"); }

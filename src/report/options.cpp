@@ -215,7 +215,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         const std::string valueError = takeValue(id, optarg, c);
         if (!valueError.empty()) return fail(valueError);
-        anyReportOption = true;
+        // --method also chooses the screen program's way: exact cells where
+        // they fit a step.
+        anyReportOption = anyReportOption || id != kMethod;
     }
     if (optind < a.count() && !c.fileGiven) {  // the argument after "--"
         c.file = a.texts[static_cast<std::size_t>(optind)];
@@ -227,7 +229,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* UsageText() {
-    return "Usage: kelbrosanter [FILE]\n"
+    return "Usage: kelbrosanter [--method M] [FILE]\n"
            "       kelbrosanter --report [--games N] [--precision P] [--jobs N] [--format F]\n"
            "                             [--method M] [--budget SECONDS]\n"
            "                             [--matrix MATRIXFILE] [--seed S] [FILE]\n"
@@ -248,7 +250,10 @@ const char* UsageText() {
            "--method M     sim (default): simulate every pairing; exact: compute\n"
            "               every pairing's probabilities exactly (games 0), failing\n"
            "               when one would take longer than the budget; auto: exact\n"
-           "               where it fits the budget, simulated elsewhere\n"
+           "               where it fits the budget, simulated elsewhere. Without\n"
+           "               --report, exact and auto both compute a grid cell exactly\n"
+           "               where that takes about 20 ms at most (shown as \"exakt\")\n"
+           "               and simulate the others\n"
            "--budget S     seconds an exact pairing may take (estimated beforehand;\n"
            "               default 1)\n"
            "--matrix F     read the discipline matrix from the text file F\n"

@@ -42,7 +42,7 @@ std::string ChooseMethods(PairingPlan& plan, ReportMethod method, double budget)
     std::string over;
     for (PlannedPairing& p : plan.pairings) {
         const bool fits = method != ReportMethod::Sim && p.estimate <= budget;
-        p.method = fits ? PairingMethod::Exact : PairingMethod::Sim;
+        p.method = fits ? PairingMethod::Exact : PairingMethod::Simulated;
         if (fits || method == ReportMethod::Sim) continue;
         if (!over.empty()) over += ", ";
         over += p.id.name() + " (about " + formatSeconds(p.estimate) + ")";

@@ -13,11 +13,9 @@
 
 namespace kb {
 
-enum class PairingMethod { Sim, Exact };
-
 struct PlannedPairing {
     PairingId id;
-    PairingMethod method = PairingMethod::Sim;
+    PairingMethod method = PairingMethod::Simulated;  // or Exact (model.h)
     double estimate = 0.0;  // seconds of an exact computation; 0 when not estimated
 };
 

@@ -26,7 +26,7 @@ std::vector<PairingResult> RunExactPairings(const PairingPlan& plan, const Exact
     std::atomic<std::size_t> next{0};
     runOnThreads(std::min<int64>(std::max(jobs, 1), static_cast<int64>(ids.size())), [&](bool) {
         for (std::size_t k = next.fetch_add(1); k < ids.size(); k = next.fetch_add(1))
-            results[k] = ExactPairingResult(ids[k], ExactFigures(sides, ids[k]));
+            results[k] = ExactPairingResult(ids[k], ComputeExact(sides, ids[k]));
     });
     return results;
 }
@@ -38,7 +38,7 @@ std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const S
     run.precision = settings.precision;
     run.seed = settings.seed;
     run.jobs = settings.jobs;
-    for (PairingId id : pairingsBy(plan, PairingMethod::Sim))
+    for (PairingId id : pairingsBy(plan, PairingMethod::Simulated))
         run.pairings.push_back({id, makePairingSetup(scenario.lineup(id.lineup1()), scenario.lineup(id.lineup2()),
                                                      scenario.parameters, scenario.matrix)});
     const std::vector<MatchTally> tallies = runReportPlan(run, progress);

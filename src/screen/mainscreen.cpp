@@ -16,6 +16,9 @@ namespace kb {
 namespace {
 
 constexpr int kSeparatorColour = 8;
+constexpr int kCountWidth = 10;
+// In place of the game count of a pairing computed exactly.
+constexpr std::string_view kExactMark = " exakt";
 
 int panelRow(int i) { return 3 * i + 3; }
 int gridColumn(int j) { return 21 * j; }
@@ -46,6 +49,19 @@ void drawPanelHeader(const Lineup& l, char letter, const char* beforeHardness) {
     WriteText("]");
     if (isUnbalanced(l.rowValues)) WriteText(" DZE");
 }
+
+// One line of three percentages at the cursor, each in five places and
+// followed by a blank, in inverse colours: 18 characters.
+void drawPercentLine(double win, double draw, double loss) {
+    UseInverseColours();
+    for (double percent : {win, draw, loss}) {
+        WriteReal(5, 1, percent);
+        WriteText(" ");
+    }
+    UseNormalColours();
+}
+
+void drawShares(const ExactFigures& f) { drawPercentLine(100.0 * f.win, 100.0 * f.draw, 100.0 * f.loss); }
 
 }  // namespace
 
@@ -131,12 +147,15 @@ void DrawGridCell(int i, int j) {
     if (i < 1 || i > 5 || j < 1 || j > 3) return;
     const PairingStats& s = stats(i, j);
     const bool active = pairingActive(i, j);
-    const bool played = active && s.games > 0;
+    const bool exact = active && s.method == PairingMethod::Exact;
+    const bool shown = exact || (active && s.games > 0);
     const int r = panelRow(i);
     const int c = gridColumn(j);
 
     GotoRC(r, c);
-    if (played)
+    if (exact)
+        drawShares(s.exact);
+    else if (shown)
         DrawPercentages(s);
     else
         BlankAhead(19);
@@ -145,19 +164,26 @@ void DrawGridCell(int i, int j) {
     // 10 would otherwise leave the last digit of the wider earlier line.
     GotoRC(r + 1, c + 2);
     BlankAhead(17);
-    if (played) {
+    if (shown) {
         const double games = static_cast<double>(s.games);
-        WriteReal(6, 1, static_cast<double>(s.goals1) / games);
+        WriteReal(6, 1, exact ? s.exact.goals1 : static_cast<double>(s.goals1) / games);
         WriteText(" : ");
-        WriteReal(3, 1, static_cast<double>(s.goals2) / games);
+        WriteReal(3, 1, exact ? s.exact.goals2 : static_cast<double>(s.goals2) / games);
     }
 
+    // An exact cell has no games: its mark stands right-aligned where the
+    // count would.
     GotoRC(r + 2, c + 4);
     if (active) {
         SetWritingForeground(HighlightTextColour());
-        WriteLong(s.games, 10);
+        if (exact) {
+            WriteText(std::string(kCountWidth - kExactMark.size(), ' '));
+            WriteText(kExactMark);
+        } else {
+            WriteLong(s.games, kCountWidth);
+        }
     } else {
-        BlankAhead(10);
+        BlankAhead(kCountWidth);
     }
 }
 
@@ -166,20 +192,23 @@ void DrawPercentages(const PairingStats& s) {
         BlankAhead(18);
         return;
     }
-    UseInverseColours();
     const double games = static_cast<double>(s.games);
-    for (int32 count : {s.team1Wins, s.draws, s.team2Wins}) {
-        WriteReal(5, 1, 100.0 * static_cast<double>(count) / games);
-        WriteText(" ");
-    }
-    UseNormalColours();
+    drawPercentLine(100.0 * static_cast<double>(s.team1Wins) / games, 100.0 * static_cast<double>(s.draws) / games,
+                    100.0 * static_cast<double>(s.team2Wins) / games);
 }
 
+// A column total with exact cells carries its mixed shares in `exact`
+// (the scheduler computes them with the counts).
 void DrawColumnTotal(int j) {
     if (j < 1 || j > 3) return;
     GotoRC(21, gridColumn(j));
-    if (team2(j).active() && columnTotal(j).games > 0)
-        DrawPercentages(columnTotal(j));
+    const PairingStats& t = columnTotal(j);
+    if (!team2(j).active())
+        BlankAhead(19);
+    else if (t.method == PairingMethod::Exact)
+        drawShares(t.exact);
+    else if (t.games > 0)
+        DrawPercentages(t);
     else
         BlankAhead(19);
 }

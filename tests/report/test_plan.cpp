@@ -54,10 +54,10 @@ TEST(ReportPlan, ActivePairingsInOrderAndTheMethodByTheBudget) {
 
     for (std::size_t k = 0; k < plan.pairings.size(); ++k) plan.pairings[k].estimate = 0.5 * static_cast<double>(k);
     EXPECT_EQ(ChooseMethods(plan, ReportMethod::Sim, 1.0), "");
-    for (const PlannedPairing& p : plan.pairings) EXPECT_EQ(p.method, PairingMethod::Sim);
+    for (const PlannedPairing& p : plan.pairings) EXPECT_EQ(p.method, PairingMethod::Simulated);
     EXPECT_EQ(ChooseMethods(plan, ReportMethod::Auto, 1.0), "c-z (about 1.5 s), e-x (about 2.0 s), e-z (about 2.5 s)");
     EXPECT_EQ(plan.pairings[2].method, PairingMethod::Exact) << "at the budget is within it";
-    EXPECT_EQ(plan.pairings[3].method, PairingMethod::Sim);
+    EXPECT_EQ(plan.pairings[3].method, PairingMethod::Simulated);
 
     Scenario empty;
     ResetScenario(empty);

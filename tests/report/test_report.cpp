@@ -151,6 +151,22 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(ParseCommandLine({"--report", "--matrix", "--odd-name"}).matrixFile, "--odd-name");
     EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
     EXPECT_EQ(ParseCommandLine({"--version"}).mode, CommandMode::Version);
+    // --method also chooses the screen program's way to its figures.
+    const struct {
+        std::vector<std::string> args;
+        ReportMethod method;
+        const char* file;
+    } screen[] = {
+        {{"--method", "auto", "x.inf"}, ReportMethod::Auto, "x.inf"},
+        {{"x.inf", "--method=exact"}, ReportMethod::Exact, "x.inf"},
+        {{"--method", "sim"}, ReportMethod::Sim, ""},
+    };
+    for (const auto& c : screen) {
+        const CommandLine r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.mode, CommandMode::Screen) << r.error;
+        EXPECT_EQ(r.method, c.method);
+        EXPECT_EQ(r.file, c.file);
+    }
 
     const struct {
         std::vector<std::string> args;
@@ -191,7 +207,7 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "--budget"}, "--budget needs a number of seconds"},
         {{"--report", "--budget", "0"}, "--budget: not a positive number of seconds: '0'"},
         {{"--report", "--budget=-1"}, "--budget: not a positive number of seconds"},
-        {{"--method", "exact"}, "go with --report"},
+        {{"--method", "fast", "x.inf"}, "--method: unknown method 'fast'"},
         // Options are spelled out; short ones are only -h.
         {{"--report", "--gam", "5"}, "unknown option '--gam' (see --help)"},
         {{"--rep"}, "unknown option '--rep'"},

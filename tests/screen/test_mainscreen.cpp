@@ -187,5 +187,42 @@ TEST_F(MainScreenTest, ColumnTotals) {
     EXPECT_EQ(textAt(21, 21, 19), " 25.0  50.0  25.0  ");
 }
 
+TEST_F(MainScreenTest, ExactCellsShowTheirFiguresAndExaktForTheCount) {
+    setRowValues(team1(1), 10, 0, 20, 20, 20);
+    setRowValues(team2(1), 10, 0, 20, 20, 20);
+    setRowValues(team2(2), 10, 0, 20, 20, 20);
+    // A cell that counted many games before: the exact one leaves no rest.
+    stats(1, 1) = {kMaxGamesPerPairing, 5000000, 0, 5000000, 0, 0, 150000000, 105000000};
+    DrawMainScreen();
+    ASSERT_EQ(textAt(8, 21, 14), "      10000000");
+    ASSERT_EQ(textAt(7, 21, 19), "    15.0 : 10.5    ");
+
+    PairingStats& s = stats(1, 1);
+    s = PairingStats{};
+    s.method = PairingMethod::Exact;
+    s.exact = {0.0625, 0.9, 0.0375, 1.25, 0.35};
+    DrawGridCell(1, 1);
+    EXPECT_EQ(textAt(6, 21, 19), "  6.2  90.0   3.8  ");  // 6.25 to the even digit
+    EXPECT_EQ(textAt(7, 21, 19), "     1.2 : 0.3     ");
+    EXPECT_EQ(textAt(8, 21, 19), "         exakt     ");
+    EXPECT_EQ(platform::console().at(30, 8).fg, 8);  // the count's highlight colour
+    EXPECT_EQ(platform::console().at(22, 6).fg, screenShadow.bg[5][21]);  // inverse
+
+    // The exact figures count only while the pairing is active.
+    clearLineup(team1(1));
+    DrawGridCell(1, 1);
+    for (int row = 6; row <= 8; ++row) EXPECT_EQ(textAt(row, 21, 19), pad("", 19)) << row;
+
+    // A column total with exact cells shows the shares the scheduler mixed;
+    // an inactive column stays blank whatever its total holds.
+    columnTotal(1).method = PairingMethod::Exact;
+    columnTotal(1).exact = {0.5, 0.125, 0.375, 0, 0};
+    columnTotal(3) = columnTotal(1);
+    DrawColumnTotal(1);
+    DrawColumnTotal(3);
+    EXPECT_EQ(textAt(21, 21, 19), " 50.0  12.5  37.5  ");
+    EXPECT_EQ(textAt(21, 63, 18), pad("", 18));
+}
+
 }  // namespace
 }  // namespace kb
