@@ -1,14 +1,17 @@
 # The user's entry: `make run` builds and starts the program, `make test`
-# builds and runs every test (it needs GoogleTest; the program does not).
+# builds and runs every test (it needs GoogleTest; the program does not),
+# `make install` installs the program; `make help` lists every target.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ARGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 # The sub-makes that cmake starts print progress, not the directories they
 # enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build program run test test-unit test-sanitize test-tsan bench fuzz clean
+.PHONY: all help build program run install test test-unit test-sanitize test-tsan bench fuzz clean
 
 all: build
 
@@ -22,6 +25,23 @@ need_gtest = @grep -q '^KB_HAVE_GTEST:INTERNAL=ON' $(1)/CMakeCache.txt || { \
     echo "Install it (Debian: apt-get install libgtest-dev) and run this again."; \
     echo "The program alone builds without it: make run"; exit 1; }
 
+help:
+	@echo "make run           build the program and start it (ARGS=... passes arguments)"
+	@echo "make build         build the program, the tests and the benchmarks"
+	@echo "make program       build the program only"
+	@echo "make install       install the program, its manual page, the examples and"
+	@echo "                   the bash completion under PREFIX (default /usr/local);"
+	@echo "                   DESTDIR=DIR puts everything under DIR instead of /"
+	@echo "make test          build and run every test (needs libgtest-dev)"
+	@echo "make test-unit     the unit tests only"
+	@echo "make test-sanitize the unit tests under AddressSanitizer and UBSan"
+	@echo "make test-tsan     the report's tests under ThreadSanitizer"
+	@echo "make bench         the benchmarks (needs libbenchmark-dev)"
+	@echo "make fuzz          the libFuzzer targets (clang; FUZZ_SECONDS=30)"
+	@echo "make clean         remove the build directories"
+	@echo "make help          this list"
+	@echo "JOBS=N sets the parallel jobs (default: every CPU), BUILD=DIR the build directory."
+
 build:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -32,6 +52,11 @@ program:
 
 run: program
 	./$(BUILD)/kelbrosanter $(ARGS)
+
+install:
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX))
+	@cmake --build $(BUILD) -j $(JOBS) --target kelbrosanter
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 test:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)

@@ -1,6 +1,8 @@
 #include "platform/ansirender.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace kb::platform {
 
@@ -55,18 +57,27 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 void appendInt(std::string& out, int n) { out += std::to_string(n); }
 
-std::string colourParameter(int colour, bool trueColour, bool background) {
+std::string rgbParameter(std::uint32_t rgb, bool background) {
+    std::string s = background ? "48;2;" : "38;2;";
+    appendInt(s, static_cast<int>(rgb >> 16));
+    s += ';';
+    appendInt(s, static_cast<int>((rgb >> 8) & 0xFF));
+    s += ';';
+    appendInt(s, static_cast<int>(rgb & 0xFF));
+    return s;
+}
+
+std::string colourParameter(int colour, ColourMode mode, bool background) {
     colour &= 15;
     std::string s;
-    if (trueColour) {
-        std::uint32_t rgb = kVga[colour];
-        s = background ? "48;2;" : "38;2;";
-        appendInt(s, static_cast<int>(rgb >> 16));
-        s += ';';
-        appendInt(s, static_cast<int>((rgb >> 8) & 0xFF));
-        s += ';';
-        appendInt(s, static_cast<int>(rgb & 0xFF));
-        return s;
+    switch (mode) {
+        case ColourMode::None: return s;
+        case ColourMode::Direct: return rgbParameter(kVga[colour], background);
+        case ColourMode::Palette256:
+            s = background ? "48;5;" : "38;5;";
+            appendInt(s, paletteIndex(colour));
+            return s;
+        case ColourMode::Ansi16: break;
     }
     int ansi = kDosToAnsi[colour & 7];
     bool bright = colour >= 8;
@@ -75,17 +86,51 @@ std::string colourParameter(int colour, bool trueColour, bool background) {
     return s;
 }
 
+// Perceived lightness of a VGA colour (ITU-R BT.601 weights).
+int lightness(int colour) {
+    std::uint32_t rgb = kVga[colour & 15];
+    return static_cast<int>(299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF));
+}
+
+// Without colours a cell's look is its attributes: bit 0 bold, bit 1 reverse.
+constexpr int kBold = 1, kReverse = 2;
+
+int monochromeBits(int fg, int bg) {
+    int bits = 0;
+    if ((fg & 15) >= 8) bits |= kBold;
+    if (lightness(bg) > lightness(fg)) bits |= kReverse;
+    return bits;
+}
+
+std::string monochromeText(int bits) {
+    if (bits == (kBold | kReverse)) return "1;7";
+    if (bits == kBold) return "1";
+    if (bits == kReverse) return "7";
+    return "";
+}
+
 void setColours(AnsiScreen& shown, int fg, int bg, std::string& out) {
+    if (shown.colours == ColourMode::None) {
+        // Attributes are set from scratch: a reset, then what the cell needs.
+        fg = monochromeBits(fg, bg);
+        bg = 0;
+        if (fg == shown.fg && bg == shown.bg) return;
+        std::string p = monochromeText(fg);
+        out += p.empty() ? "\x1b[0m" : "\x1b[0;" + p + "m";
+        shown.fg = fg;
+        shown.bg = bg;
+        return;
+    }
     if (fg == shown.fg && bg == shown.bg) return;
     out += "\x1b[";
     bool first = true;
     if (fg != shown.fg) {
-        out += colourParameter(fg, shown.trueColour, false);
+        out += colourParameter(fg, shown.colours, false);
         first = false;
     }
     if (bg != shown.bg) {
         if (!first) out += ';';
-        out += colourParameter(bg, shown.trueColour, true);
+        out += colourParameter(bg, shown.colours, true);
     }
     out += 'm';
     shown.fg = fg;
@@ -153,12 +198,60 @@ void invalidate(AnsiScreen& shown) {
     shown.cursorShown = -1;
 }
 
-std::string foregroundParameter(int colour, bool trueColour) {
-    return colourParameter(colour, trueColour, false);
+ColourMode colourModeFor(const char* term, const char* colorTerm, const char* noColor) {
+    if (noColor && *noColor) return ColourMode::None;
+    if (colorTerm && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
+        return ColourMode::Direct;
+    if (term && std::strstr(term, "256color")) return ColourMode::Palette256;
+    return ColourMode::Ansi16;
 }
-std::string backgroundParameter(int colour, bool trueColour) {
-    return colourParameter(colour, trueColour, true);
+
+namespace {
+
+// The entry of the fixed part of the 256-colour palette nearest to an RGB
+// value: a 6 x 6 x 6 cube on these levels (16..231), then 24 greys from 8
+// in steps of 10 (232..255). The first sixteen entries are left out: each
+// emulator has its own values for them.
+int nearestPaletteEntry(std::uint32_t rgb) {
+    static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+    const int want[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                         static_cast<int>(rgb & 0xFF)};
+    int best = 16;
+    long bestDistance = -1;
+    for (int index = 16; index < 256; ++index) {
+        int have[3];
+        if (index < 232) {
+            const int cube = index - 16;
+            have[0] = kLevels[cube / 36];
+            have[1] = kLevels[cube / 6 % 6];
+            have[2] = kLevels[cube % 6];
+        } else {
+            have[0] = have[1] = have[2] = 8 + 10 * (index - 232);
+        }
+        long distance = 0;
+        for (int k = 0; k < 3; ++k) distance += static_cast<long>(have[k] - want[k]) * (have[k] - want[k]);
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = index;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
+
+}  // namespace
+
+int paletteIndex(int colour) {
+    static const auto kTable = [] {
+        std::array<int, 16> table{};
+        for (int c = 0; c < 16; ++c) table[static_cast<std::size_t>(c)] = nearestPaletteEntry(kVga[c]);
+        return table;
+    }();
+    return kTable[static_cast<std::size_t>(colour & 15)];
+}
+
+std::string foregroundParameter(int colour, ColourMode mode) { return colourParameter(colour, mode, false); }
+std::string backgroundParameter(int colour, ColourMode mode) { return colourParameter(colour, mode, true); }
+std::string monochromeParameters(int fg, int bg) { return monochromeText(monochromeBits(fg, bg)); }
 
 std::string cellGlyph(char ch) {
     std::string s;
@@ -213,14 +306,15 @@ void renderFrame(AnsiScreen& shown, Console& console, std::string& out) {
 }
 
 std::string enterSequence() {
-    // Auto-wrap off, attributes reset; the first frame clears the screen.
-    return "\x1b[?7l\x1b[0m";
+    // Auto-wrap off, cursor keys (DECCKM) and keypad (DECKPAM) in
+    // application mode, attributes reset; the first frame clears the screen.
+    return "\x1b[?7l\x1b[?1h\x1b=\x1b[0m";
 }
 
 std::string leaveSequence() {
     // The shell's output takes the terminal's own colours again and starts
     // on a fresh line below the last screen.
-    return "\x1b[0m\x1b[?7h\x1b[25;80H\x1b[?25h\r\n";
+    return "\x1b[0m\x1b[?1l\x1b>\x1b[?7h\x1b[25;80H\x1b[?25h\r\n";
 }
 
 }  // namespace kb::platform

@@ -14,12 +14,32 @@
 
 namespace kb::platform {
 
+// How the sixteen console colours reach the terminal.
+enum class ColourMode : std::uint8_t {
+    Ansi16,      // the terminal's sixteen ANSI colours (their palette varies)
+    Palette256,  // the nearest entries of the 256-colour palette to the VGA colours
+    Direct,      // the VGA colours as 24-bit RGB
+    None,        // no colours: reverse video where the background is the lighter
+                 // one, bold for bright text
+};
+
+// The mode the environment asks for: NO_COLOR (set and not empty) wins,
+// then COLORTERM "truecolor" or "24bit", then a TERM naming a 256-colour
+// terminal ("...256color..."); the sixteen ANSI colours otherwise. Any
+// argument may be null (the variable is not set).
+ColourMode colourModeFor(const char* term, const char* colorTerm, const char* noColor);
+
+// The entry of the 256-colour palette (16..255, the fixed part) nearest to
+// a console colour's VGA value.
+int paletteIndex(int colour);
+
 // What the terminal shows, as far as the renderer knows.
 struct AnsiScreen {
     Cell cells[kRows][kColumns];
     bool valid = false;     // false: contents unknown; the next frame clears and paints all
-    bool trueColour = false;
-    int fg = -1;            // current terminal colours (console numbers); -1 unknown
+    ColourMode colours = ColourMode::Ansi16;
+    int fg = -1;            // current terminal colours (console numbers; in ColourMode::None
+                            // the attributes in fg, bg 0); -1 unknown
     int bg = -1;
     int x = -1;             // terminal cursor, 1-based; -1 unknown
     int y = -1;
@@ -34,16 +54,25 @@ void invalidate(AnsiScreen& shown);
 // nothing changed.
 void renderFrame(AnsiScreen& shown, Console& console, std::string& out);
 
-// The SGR parameters ("38;2;..." or "97") for a console colour.
-std::string foregroundParameter(int colour, bool trueColour);
-std::string backgroundParameter(int colour, bool trueColour);
+// The SGR parameters ("38;2;...", "38;5;..." or "97") for a console
+// colour; empty in ColourMode::None.
+std::string foregroundParameter(int colour, ColourMode mode);
+std::string backgroundParameter(int colour, ColourMode mode);
+
+// The SGR parameters that stand for a cell's colours in ColourMode::None:
+// "7" (reverse) when the background is lighter than the foreground, "1"
+// (bold) for a bright foreground (8..15), both or neither.
+std::string monochromeParameters(int fg, int bg);
 
 // The UTF-8 text of a console character, read as code page 437 (the PC's
 // character set); 0 shows as a blank.
 std::string cellGlyph(char ch);
 
-// Sequences to enter and to leave the program's terminal state. Leaving:
-// all attributes reset to the terminal's defaults, auto-wrap back on, the
+// Sequences to enter and to leave the program's terminal state. Entering:
+// auto-wrap off, the cursor and keypad keys in application mode (so that
+// terminals such as st send their editing keys in the forms the decoder
+// knows). Leaving: the keypad and cursor keys back in normal mode, all
+// attributes reset to the terminal's defaults, auto-wrap back on, the
 // cursor shown, on column 80 of row 25 and from there (CR LF) on column 1
 // of the line below.
 std::string enterSequence();

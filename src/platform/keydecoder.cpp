@@ -168,6 +168,43 @@ bool parseParameters(std::string_view body, std::vector<int>& out) {
     return true;
 }
 
+// st's editing keys when its keypad is in numeric mode: it sends them as
+// the editing commands of a VT100 (insert mode, delete character, erase in
+// line or display), each without modifier parameters:
+//   ESC [ 4 h Insert       ESC [ 4 l Shift+Insert    ESC [ L Ctrl+Insert
+//   ESC [ P   Delete       ESC [ 2 K Shift+Delete    ESC [ M Ctrl+Delete
+//   ESC [ 2 J Shift+Home   ESC [ K   Shift+End       ESC [ J Ctrl+End
+// Two of them meet older meanings, decided thus:
+// - ESC [ P: with no parameter it is Delete. F1 comes as ESC O P, and with
+//   modifiers as ESC [ 1 ; m P, which keeps its meaning (a parameter is
+//   always there); no terminal this program knows sends a bare ESC [ P for F1.
+// - ESC [ M: the start of an X10 mouse report, whose three bytes follow at
+//   once; the program never asks for mouse reports, so ESC [ M with nothing
+//   after it within the ESC delay is Ctrl+Delete (see expireKeySequence).
+// With the keypad in application mode, as this program sets it, st sends
+// the xterm forms (ESC [ 2 ~, ESC [ 3 ; 5 ~ ...) instead.
+bool stEditingKey(std::string_view body, char final, SpecialKey& key, int& modifiers) {
+    struct Form {
+        const char* body;
+        char final;
+        SpecialKey key;
+        int modifiers;
+    };
+    static constexpr Form kForms[] = {
+        {"4", 'h', SpecialKey::Ins, 0},         {"4", 'l', SpecialKey::Ins, mods::kShift},
+        {"", 'L', SpecialKey::Ins, mods::kCtrl}, {"", 'P', SpecialKey::Del, 0},
+        {"2", 'K', SpecialKey::Del, mods::kShift}, {"2", 'J', SpecialKey::Home, mods::kShift},
+        {"", 'K', SpecialKey::End, mods::kShift}, {"", 'J', SpecialKey::End, mods::kCtrl},
+    };
+    for (const Form& f : kForms)
+        if (f.final == final && body == f.body) {
+            key = f.key;
+            modifiers = f.modifiers;
+            return true;
+        }
+    return false;
+}
+
 // A complete CSI sequence: `body` is what stood between "ESC [" and the
 // final byte. Anything that is not a key (cursor reports among them) gives
 // nothing.
@@ -176,11 +213,16 @@ void decodeCsi(KeyDecoder& d, std::string_view body, char final) {
         if (final >= 'A' && final <= 'E') pushSpecial(d, functionKey(final - 'A' + 1), 0);
         return;
     }
+    SpecialKey key{};
+    int stModifiers = 0;
+    if (stEditingKey(body, final, key, stModifiers)) {
+        pushSpecial(d, key, stModifiers);
+        return;
+    }
     std::vector<int> p;
     if (!parseParameters(body, p) || p.size() > 2) return;
     int modifiers = p.size() > 1 ? modifierBits(p[1]) : 0;
     if (modifiers < 0) return;
-    SpecialKey key{};
     if (cursorKey(final, key) || (final >= 'P' && final <= 'S')) {
         // A key sends no first parameter or 1; "ESC [ 25 ; 80 R" is the
         // terminal telling where its cursor is.
@@ -209,7 +251,11 @@ void decodeCsi(KeyDecoder& d, std::string_view body, char final) {
     if (tildeKey(p[0], d.flavour, suffix, key, implied)) pushSpecial(d, key, modifiers | suffix | implied);
 }
 
-// The keypad's characters in application mode.
+// The keypad's characters in application mode (which the program sets).
+// Some terminals send these codes for the keypad's arrows and editing keys
+// too when Num Lock is off (st for its arrows: ESC O x, r, t, v; the Linux
+// console for all of them); they read as the digits a VT100 keypad sends,
+// since the number fields need the digits and no command uses the arrows.
 int keypadChar(char final) {
     if (final == 'M') return 13;
     if (final >= 'p' && final <= 'y') return '0' + (final - 'p');
@@ -412,7 +458,8 @@ void feedKeyByte(KeyDecoder& d, unsigned char b, std::int64_t nowMs) {
                 if (b == '[' && d.sequence.empty()) {
                     d.sequence.push_back('[');
                 } else if (b == 'M' && d.sequence.empty()) {
-                    // X10 mouse report: three raw bytes follow.
+                    // X10 mouse report: three raw bytes follow (or st's
+                    // Ctrl+Delete, when nothing follows).
                     d.state = State::Mouse;
                     d.count = 3;
                 } else {
@@ -476,6 +523,10 @@ void expireKeySequence(KeyDecoder& d, std::int64_t nowMs) {
                 if (d.alt) push(d, 27);
                 pushExtended(d, altLetterScanCode('O'));
             }
+            break;
+        case State::Mouse:
+            // "ESC [ M" and no report bytes: st's Ctrl+Delete.
+            if (d.count == 3) pushSpecial(d, SpecialKey::Del, mods::kCtrl);
             break;
         case State::String:
             // "ESC ]" and nothing after it were typed: ESC and the character.

@@ -11,6 +11,9 @@
 //   is that Alt key; ESC and any other byte is ESC and then that byte.
 // - ESC ESC and a key's sequence is that key with Alt (rxvt, PuTTY, the
 //   Linux console).
+// - st's VT100 editing forms of Insert, Delete and their Shift and Ctrl
+//   variants (ESC [ 4 h, ESC [ P, ESC [ M ...; keydecoder.cpp tells which
+//   older meanings they meet and how that is decided).
 // - Terminal replies that are not keys (cursor reports, mouse reports,
 //   OSC, DCS and APC strings, their 8-bit forms) are swallowed whole, as is
 //   any escape sequence the decoder does not know.

@@ -417,9 +417,6 @@ bool TerminalStart(std::string& error) {
     g_raw.c_cc[VMIN] = 0;
     g_raw.c_cc[VTIME] = 0;
 
-    const char* colourTerm = std::getenv("COLORTERM");
-    bool trueColour = colourTerm && (std::strcmp(colourTerm, "truecolor") == 0 ||
-                                     std::strcmp(colourTerm, "24bit") == 0);
     std::string leave = leaveSequence();
     g_leaveLength = leave.size() < sizeof g_leave ? leave.size() : sizeof g_leave;
     std::memcpy(g_leave, leave.data(), g_leaveLength);
@@ -429,7 +426,7 @@ bool TerminalStart(std::string& error) {
     g_readPaused = false;
     g_keyTaken = false;
     g_shown = AnsiScreen{};
-    g_shown.trueColour = trueColour;
+    g_shown.colours = colourModeFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
     invalidate(g_shown);
     g_tooSmall = false;
     g_outputBroken = false;

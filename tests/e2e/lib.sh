@@ -33,25 +33,44 @@ cd "$E2E_DIR"
 
 tmx() { tmux -L "$E2E_SOCK" "$@"; }
 
+# need_tool TOOL PACKAGE WHY: ends the test as skipped (exit status 77,
+# which CTest counts as a skip) when TOOL is missing, naming it.
+need_tool() {
+    command -v "$1" >/dev/null && return
+    echo "SKIP: $1 is missing, needed $3 (Debian: apt-get install $2)"
+    exit 77
+}
+
 # ---- Starting ----------------------------------------------------------------
+
+# keyword_line KEYWORD VALUE: one line of a parameter file as the program
+# writes it (keyword in columns 1-15, "=" in column 17, CR LF).
+keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
 
 # start_program [ARGS...]: runs the binary in an 80 x 25 window. The
 # window's shell records the terminal modes before and after, the exit
 # status in ./status, then waits for ./go, writes "X" at the cursor (to
 # show the colours the program left) and idles.
 # Environment knobs: E2E_COLS, E2E_ROWS (window size), E2E_COLORTERM
-# (COLORTERM for the program; empty by default), E2E_REDIRECT (shell
-# redirections for the program, e.g. '>out.txt'), E2E_LIMITS (ulimit
-# options for the program alone, e.g. '-f 0').
+# (COLORTERM for the program; empty by default), E2E_NO_COLOR (NO_COLOR for
+# the program; empty by default), E2E_TERM (TERM for the program; tmux's
+# own by default), E2E_REDIRECT (shell redirections for the program, e.g.
+# '>out.txt'), E2E_LIMITS (ulimit options for the program alone, e.g.
+# '-f 0'), E2E_RECORD (when not empty: every byte the program writes to the
+# terminal, from its first on, is recorded in ./raw.out).
 start_program() {
+    need_tool tmux tmux "to run the program in a terminal"
     local cols=${E2E_COLS:-80} rows=${E2E_ROWS:-25} args="" a run
     for a in "$@"; do args+=" $(printf '%q' "$a")"; done
-    run="COLORTERM=$(printf '%q' "${E2E_COLORTERM:-}") $(printf '%q' "$E2E_BIN")$args"
+    run="COLORTERM=$(printf '%q' "${E2E_COLORTERM:-}") NO_COLOR=$(printf '%q' "${E2E_NO_COLOR:-}")"
+    [ -n "${E2E_TERM:-}" ] && run+=" TERM=$(printf '%q' "$E2E_TERM")"
+    run+=" $(printf '%q' "$E2E_BIN")$args"
     [ -n "${E2E_LIMITS:-}" ] && run="(ulimit ${E2E_LIMITS} && exec env $run)"
-    rm -f status stty.before stty.after go printed
+    rm -f status stty.before stty.after go printed recording raw.out
     # The trap keeps this shell alive through a Ctrl-C meant for the program.
     cat >run.sh <<EOF
 trap : INT
+while [ -n "${E2E_RECORD:-}" ] && [ ! -f recording ]; do sleep 0.05; done
 stty -g >stty.before
 $run ${E2E_REDIRECT:-} 2>stderr.txt
 echo \$? >status
@@ -63,11 +82,16 @@ exec sleep 600
 EOF
     printf 'set -g status off\nset -g remain-on-exit off\n' >tmux.conf
     tmx -f tmux.conf new-session -d -s kb -x "$cols" -y "$rows" "sh ./run.sh"
+    if [ -n "${E2E_RECORD:-}" ]; then
+        tmx pipe-pane -O -t kb 'cat >>raw.out'
+        : >recording
+    fi
 }
 
 # start_shell: an interactive bash with job control in the window (for
 # Ctrl-Z and fg); type commands with type_line.
 start_shell() {
+    need_tool tmux tmux "to run the program in a terminal"
     printf 'set -g status off\n' >tmux.conf
     printf 'PS1="$ "\n' >bashrc
     tmx -f tmux.conf new-session -d -s kb -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" \
@@ -130,7 +154,7 @@ row_starts() { [[ "$(screen_row "$1")" == "$2"* ]]; }
 wait_for_row() { wait_until "row_starts $1 $(printf '%q' "$2")" "row $1 to start with \"$2\""; }
 
 # last_char_colours N: the SGR foreground and background ("fg|bg", e.g.
-# "37|44" or "38;2;0;0;170|default") of the last character of row N.
+# "37|44", "38;5;19|48;5;248" or "38;2;0;0;170|default") of the last character of row N.
 # (tmux sends colour changes only, carried over from row to row.)
 last_char_colours() {
     screen_colours | awk -v row="$1" '
@@ -143,6 +167,10 @@ last_char_colours() {
                     v = a[i] ";2;" a[i + 2] ";" a[i + 3] ";" a[i + 4]
                     if (a[i] == "38") fg = v; else bg = v
                     i += 4
+                } else if ((a[i] == "38" || a[i] == "48") && a[i + 1] == "5") {
+                    v = a[i] ";5;" a[i + 2]
+                    if (a[i] == "38") fg = v; else bg = v
+                    i += 2
                 } else if (a[i] == "39") fg = "default"
                 else if (a[i] == "49") bg = "default"
                 else if (a[i] ~ /^(3[0-7]|9[0-7])$/) fg = a[i]

@@ -13,9 +13,8 @@ source "$(dirname "$0")/lib.sh" "$1"
 ROUNDS=${LATENCY_ROUNDS:-40}
 BOUND_MS=${LATENCY_BOUND_MS:-50}
 
-command -v python3 >/dev/null || { echo "SKIP: python3 is needed to measure"; exit 0; }
+need_tool python3 python3 "to measure"
 
-keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
 {
     keyword_line "Version" "Kelbrosanter * 4"
     keyword_line "Team a" "12-110110910-112131108-11415-102000304010000010002"

@@ -9,7 +9,6 @@ source "$(dirname "$0")/lib.sh" "$1"
 TITLE=" Kelbrosanter - Version 4.0 (1996/10/15)  -  von den Kelbrosanter-Autoren"
 MENU="  Auswahl:  a..e, x..z, p=Parameter, v=Anzeige, j=Tauschen, k=Kopieren,"
 
-keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
 {
     keyword_line "Version" "Kelbrosanter * 4"
     keyword_line "Team a" "12-110110910-112131108-11415-102000304010000010002"

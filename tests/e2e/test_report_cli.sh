@@ -4,6 +4,7 @@
 # JSON read by a real parser, error statuses; no progress line when stderr
 # is not a terminal, and one when it is.
 source "$(dirname "$0")/lib.sh" "$1"
+need_tool python3 python3 "to read the JSON and CSV output"
 
 kw() { printf '%-15s = %s\r\n' "$1" "$2"; }
 {

@@ -2,13 +2,15 @@
 # Start the program at 80 x 25, read its first screen, quit, and check that
 # the terminal is left as it should be: last screen visible, cursor shown
 # on column 1 of the line below it, modes restored, the terminal's own
-# colours; once with the 16 ANSI colours and once with 24-bit colour.
+# colours; once with the 16 ANSI colours (TERM=xterm) and once with 24-bit
+# colour.
 source "$(dirname "$0")/lib.sh" "$1"
 
 TITLE=" Kelbrosanter - Version 4.0 (1996/10/15)  -  von den Kelbrosanter-Autoren"
 
 for colourterm in "" truecolor; do
     E2E_COLORTERM=$colourterm
+    E2E_TERM=xterm
     start_program
     wait_for_row 1 "$TITLE"
     colours=$(screen_colours)

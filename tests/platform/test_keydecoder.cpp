@@ -64,6 +64,22 @@ const std::vector<Case>& cases() {
         {"shift+up counts as up", "\x1b[1;2A", ext(72)},
         {"shift+delete counts as delete", "\x1b[3;2~", ext(83)},
         {"shift+tab", "\x1b[Z", ext(15)},
+        // st with its keypad in numeric mode: VT100 editing commands.
+        {"insert st", "\x1b[4h", ext(82)},
+        {"shift+insert st", "\x1b[4l", ext(82)},
+        {"ctrl+insert st", "\x1b[L", ext(146)},
+        {"delete st, not F1", "\x1b[P", ext(83)},
+        {"shift+delete st", "\x1b[2K", ext(83)},
+        {"ctrl+delete st", "\x1b[M", ext(147)},
+        {"shift+home st", "\x1b[2J", ext(71)},
+        {"shift+end st", "\x1b[K", ext(79)},
+        {"ctrl+end st", "\x1b[J", ext(117)},
+        {"alt+delete st", "\x1b\x1b[P", ext(163)},
+        {"F1 with a parameter stays F1", "\x1b[1P", ext(59)},
+        // st with its keypad in application mode: the xterm forms.
+        {"ctrl+delete xterm", "\x1b[3;5~", ext(147)},
+        {"ctrl+insert xterm", "\x1b[2;5~", ext(146)},
+        {"ctrl+end xterm", "\x1b[1;5F", ext(117)},
         // Function keys.
         {"F1 SS3", "\x1bOP", ext(59)},
         {"F2 SS3", "\x1bOQ", ext(60)},
@@ -245,6 +261,26 @@ TEST(KeyDecoder, EverySequenceSplitAtEveryPoint) {
             EXPECT_EQ(keys, c.keys) << c.name << " cut at " << cut;
         }
     }
+}
+
+// "ESC [ M" is st's Ctrl+Delete when nothing follows within the delay, and
+// an X10 mouse report when its three bytes follow at once.
+TEST(KeyDecoder, CtrlDeleteOfStAndAMouseReportAreToldApartByTime) {
+    KeyDecoder d;
+    int k = -1;
+    feedKeyBytes(d, "\x1b[M", 100);
+    EXPECT_FALSE(takeKey(d, k)) << "undecided within the delay";
+    feedKeyBytes(d, "q", 100 + kEscDelayMs);
+    std::vector<int> keys;
+    while (takeKey(d, k)) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<int>{0, 147, 'q'}));
+
+    feedKeyBytes(d, "\x1b[M", 200);
+    feedKeyBytes(d, " !!", 205);  // a report's bytes, then a key
+    feedKeyBytes(d, "q", 300);
+    keys.clear();
+    while (takeKey(d, k)) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<int>{'q'}));
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheDelay) {

@@ -242,7 +242,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-const char kLeaveTail[] = "\x1b[0m\x1b[?7h\x1b[25;80H\x1b[?25h\r\n";
+const char kLeaveTail[] = "\x1b[0m\x1b[?1l\x1b>\x1b[?7h\x1b[25;80H\x1b[?25h\r\n";
 
 }  // namespace
 
@@ -379,7 +379,7 @@ TEST(TerminalPty, StopAndContinueRestoreThenRepaint) {
     kill(pty.pid(), SIGTSTP);
     std::size_t leave = pty.waitFor(kLeaveTail, first);
     ASSERT_NE(leave, std::string::npos);
-    std::size_t enter = pty.waitFor("\x1b[?7l", leave);
+    std::size_t enter = pty.waitFor("\x1b[?7l\x1b[?1h\x1b=", leave);
     ASSERT_NE(enter, std::string::npos);
     ASSERT_NE(pty.waitFor("Hallo", enter), std::string::npos);
 

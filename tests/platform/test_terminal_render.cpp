@@ -18,20 +18,25 @@ namespace {
 struct VirtualTerminal {
     struct VCell {
         char32_t cp = U' ';
-        int fg = -1;  // SGR colour: 30..37, 90..97, 0x1000000|rgb; -1 default
+        int fg = -1;  // SGR colour: 30..37, 90..97, 0x1000000|rgb, 0x2000000|index; -1 default
         int bg = -1;
+        bool bold = false, reverse = false;
     };
     VCell cells[kRows][kColumns];
     int x = 1, y = 1;
     int fg = -1, bg = -1;
+    bool bold = false, reverse = false;
     bool cursorShown = true;
     bool autowrap = true;
+    bool applicationCursor = false;  // DECCKM
+    bool applicationKeypad = false;  // DECKPAM
+    int colourParameters = 0;        // SGR colour parameters seen
     int scrolled = 0;  // lines a line feed on the last row pushed out
     std::vector<std::string> faults;
 
     void put(char32_t cp) {
         if (autowrap && x == kColumns && y == kRows) faults.push_back("last cell written with auto-wrap on");
-        cells[y - 1][x - 1] = VCell{cp, fg, bg};
+        cells[y - 1][x - 1] = VCell{cp, fg, bg, bold, reverse};
         if (x < kColumns) ++x;  // auto-wrap off: the cursor stays on column 80
     }
 
@@ -40,14 +45,26 @@ struct VirtualTerminal {
             int v = p[i];
             if (v == 0) {
                 fg = bg = -1;
+                bold = reverse = false;
+            } else if (v == 1) {
+                bold = true;
+            } else if (v == 7) {
+                reverse = true;
             } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
                 fg = v;
+                ++colourParameters;
             } else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) {
                 bg = v;
+                ++colourParameters;
             } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
                 int rgb = 0x1000000 | (p[i + 2] << 16) | (p[i + 3] << 8) | p[i + 4];
                 (v == 38 ? fg : bg) = rgb;
+                ++colourParameters;
                 i += 4;
+            } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+                (v == 38 ? fg : bg) = 0x2000000 | p[i + 2];
+                ++colourParameters;
+                i += 2;
             } else {
                 faults.push_back("SGR " + std::to_string(v));
             }
@@ -66,6 +83,7 @@ struct VirtualTerminal {
         if (priv && (final == 'h' || final == 'l')) {
             if (p[0] == 25) cursorShown = final == 'h';
             else if (p[0] == 7) autowrap = final == 'h';
+            else if (p[0] == 1) applicationCursor = final == 'h';
             else faults.push_back("mode " + body);
             return;
         }
@@ -88,7 +106,10 @@ struct VirtualTerminal {
     void play(const std::string& s) {
         for (std::size_t i = 0; i < s.size();) {
             unsigned char b = static_cast<unsigned char>(s[i]);
-            if (b == 0x1b) {
+            if (b == 0x1b && i + 1 < s.size() && (s[i + 1] == '=' || s[i + 1] == '>')) {
+                applicationKeypad = s[i + 1] == '=';
+                i += 2;
+            } else if (b == 0x1b) {
                 if (i + 1 >= s.size() || s[i + 1] != '[') {
                     faults.push_back("bare ESC");
                     ++i;
@@ -234,20 +255,126 @@ TEST_F(RenderTest, ColoursAreSentAsADelta) {
 
 TEST_F(RenderTest, ColoursMapByMeaning) {
     for (int c = 0; c < 16; ++c) {
-        EXPECT_EQ(foregroundParameter(c, false), std::to_string(kFg[c])) << c;
-        EXPECT_EQ(backgroundParameter(c, false), std::to_string(kBg[c])) << c;
+        EXPECT_EQ(foregroundParameter(c, ColourMode::Ansi16), std::to_string(kFg[c])) << c;
+        EXPECT_EQ(backgroundParameter(c, ColourMode::Ansi16), std::to_string(kBg[c])) << c;
+        EXPECT_EQ(foregroundParameter(c, ColourMode::None), "") << c;
     }
     // The exact VGA palette in 24-bit mode.
-    EXPECT_EQ(foregroundParameter(1, true), "38;2;0;0;170");
-    EXPECT_EQ(foregroundParameter(6, true), "38;2;170;85;0");
-    EXPECT_EQ(backgroundParameter(7, true), "48;2;170;170;170");
-    EXPECT_EQ(backgroundParameter(8, true), "48;2;85;85;85");
-    EXPECT_EQ(foregroundParameter(11, true), "38;2;85;255;255");
-    EXPECT_EQ(foregroundParameter(15, true), "38;2;255;255;255");
+    EXPECT_EQ(foregroundParameter(1, ColourMode::Direct), "38;2;0;0;170");
+    EXPECT_EQ(foregroundParameter(6, ColourMode::Direct), "38;2;170;85;0");
+    EXPECT_EQ(backgroundParameter(7, ColourMode::Direct), "48;2;170;170;170");
+    EXPECT_EQ(backgroundParameter(8, ColourMode::Direct), "48;2;85;85;85");
+    EXPECT_EQ(foregroundParameter(11, ColourMode::Direct), "38;2;85;255;255");
+    EXPECT_EQ(foregroundParameter(15, ColourMode::Direct), "38;2;255;255;255");
+}
+
+// The nearest fixed entries of the 256-colour palette (cube levels 0, 95,
+// 135, 175, 215, 255; greys 8 + 10 i from 232), worked out by hand: light
+// grey #AAAAAA is grey 168 (248), not the cube's 175 (145); dark grey
+// #555555 is grey 88 (240); brown #AA5500 is (175, 95, 0) = 130.
+TEST_F(RenderTest, PaletteIndicesAreTheNearestToTheVgaColours) {
+    constexpr int kWant[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+    for (int c = 0; c < 16; ++c) {
+        EXPECT_EQ(paletteIndex(c), kWant[c]) << c;
+        EXPECT_EQ(foregroundParameter(c, ColourMode::Palette256), "38;5;" + std::to_string(kWant[c])) << c;
+        EXPECT_EQ(backgroundParameter(c, ColourMode::Palette256), "48;5;" + std::to_string(kWant[c])) << c;
+    }
+}
+
+TEST(ColourModeTest, ChosenFromTheEnvironment) {
+    struct Case {
+        const char *term, *colorTerm, *noColor;
+        ColourMode want;
+    };
+    const Case cases[] = {
+        {"xterm", nullptr, nullptr, ColourMode::Ansi16},
+        {nullptr, nullptr, nullptr, ColourMode::Ansi16},
+        {"xterm-256color", nullptr, nullptr, ColourMode::Palette256},
+        {"tmux-256color", "", nullptr, ColourMode::Palette256},
+        {"rxvt-unicode-256color", nullptr, nullptr, ColourMode::Palette256},
+        {"xterm-256color", "truecolor", nullptr, ColourMode::Direct},
+        {"xterm", "24bit", nullptr, ColourMode::Direct},
+        {"xterm-256color", "yes", nullptr, ColourMode::Palette256},
+        {"xterm-256color", "truecolor", "1", ColourMode::None},
+        {"xterm", nullptr, "", ColourMode::Ansi16},  // set but empty: no effect
+        {"linux", nullptr, "0", ColourMode::None},   // any text counts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(colourModeFor(c.term, c.colorTerm, c.noColor), c.want)
+            << (c.term ? c.term : "-") << " / " << (c.colorTerm ? c.colorTerm : "-") << " / "
+            << (c.noColor ? c.noColor : "-");
+}
+
+TEST_F(RenderTest, PaletteFramesUseTheIndices) {
+    shown.colours = ColourMode::Palette256;
+    setColours(0, 7);
+    gotoXY(1, 1);
+    writeText("Spiele");
+    setColours(7, 15);
+    writeText("123");
+    std::string out = frame();
+    EXPECT_NE(out.find("38;5;16;48;5;248mSpiele"), std::string::npos) << out;
+    EXPECT_NE(out.find("38;5;248;48;5;231m123"), std::string::npos) << out;
+    EXPECT_TRUE(vt.faults.empty()) << vt.faults.front();
+    EXPECT_EQ(vt.cells[0][6].fg, 0x2000000 | 248);
+    EXPECT_EQ(vt.cells[0][6].bg, 0x2000000 | 231);
+}
+
+// Without colours: no colour parameter at all; dark text on a light ground
+// in reverse video, bright text in bold, so that the areas and highlights
+// of the screen stay apart.
+TEST_F(RenderTest, MonochromeFramesUseReverseAndBoldOnly) {
+    struct Case {
+        int fg, bg;
+        bool bold, reverse;
+    };
+    const Case cases[] = {
+        {0, 7, false, true},    // black on light grey (the prompt area)
+        {7, 0, false, false},   // light grey on black (a prompt in inverse colours)
+        {12, 0, true, false},   // light red on black (the title)
+        {1, 7, false, true},    // blue on light grey (the lineup blocks)
+        {9, 15, true, true},    // light blue on white
+        {15, 1, true, false},   // white on blue
+        {0, 3, false, true},    // black on cyan (the column totals)
+        {8, 7, true, true},     // dark grey game counts on light grey
+        {14, 7, true, false},   // yellow is lighter than light grey
+    };
+    shown.colours = ColourMode::None;
+    int x = 1;
+    for (const Case& c : cases) {
+        setColours(static_cast<std::uint8_t>(c.fg), static_cast<std::uint8_t>(c.bg));
+        gotoXY(x, 2);
+        writeText("ab");
+        x += 3;
+        std::string want = c.bold && c.reverse ? "1;7" : c.bold ? "1" : c.reverse ? "7" : "";
+        EXPECT_EQ(monochromeParameters(c.fg, c.bg), want) << c.fg << " on " << c.bg;
+    }
+    std::string out = frame();
+    EXPECT_TRUE(vt.faults.empty()) << vt.faults.front();
+    EXPECT_EQ(vt.colourParameters, 0) << out;
+    x = 1;
+    for (const Case& c : cases) {
+        const auto& cell = vt.cells[1][x];
+        EXPECT_EQ(cell.bold, c.bold) << c.fg << " on " << c.bg;
+        EXPECT_EQ(cell.reverse, c.reverse) << c.fg << " on " << c.bg;
+        EXPECT_EQ(cell.fg, -1);
+        EXPECT_EQ(cell.bg, -1);
+        x += 3;
+    }
+    // A second frame of the same cells sends nothing; one changed cell gets
+    // its attributes from a reset.
+    EXPECT_EQ(frame(), "");
+    setColours(0, 7);
+    gotoXY(2, 2);
+    writeText("c");
+    out = frame();
+    EXPECT_NE(out.find("\x1b[0;7mc"), std::string::npos) << out;
+    EXPECT_TRUE(vt.cells[1][1].reverse);
+    EXPECT_FALSE(vt.cells[1][1].bold);
 }
 
 TEST_F(RenderTest, TrueColourFramesUseRgb) {
-    shown.trueColour = true;
+    shown.colours = ColourMode::Direct;
     setColours(12, 3);
     gotoXY(1, 1);
     writeText("rot");
@@ -311,12 +438,14 @@ TEST_F(RenderTest, CodePage437Glyphs) {
 // Leaving: the last screen stays, the terminal's own colours are back and
 // the cursor stands on column 1 of the line below row 25.
 TEST_F(RenderTest, LeaveSequence) {
-    for (bool tc : {false, true}) {
+    for (ColourMode mode : {ColourMode::Ansi16, ColourMode::Palette256, ColourMode::Direct, ColourMode::None}) {
         VirtualTerminal t;
         t.play(enterSequence());
         EXPECT_FALSE(t.autowrap);
+        EXPECT_TRUE(t.applicationCursor) << "cursor keys in application mode while the program runs";
+        EXPECT_TRUE(t.applicationKeypad) << "keypad in application mode while the program runs";
         AnsiScreen s;
-        s.trueColour = tc;
+        s.colours = mode;
         invalidate(s);
         setColours(7, 0);
         gotoXY(1, 1);
@@ -329,6 +458,10 @@ TEST_F(RenderTest, LeaveSequence) {
         t.play(leaveSequence());
         EXPECT_TRUE(t.faults.empty()) << t.faults.front();
         EXPECT_TRUE(t.autowrap);
+        EXPECT_FALSE(t.applicationCursor);
+        EXPECT_FALSE(t.applicationKeypad);
+        EXPECT_FALSE(t.bold);
+        EXPECT_FALSE(t.reverse);
         EXPECT_TRUE(t.cursorShown);
         EXPECT_EQ(t.x, 1);
         EXPECT_EQ(t.y, 25);
