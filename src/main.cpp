@@ -14,10 +14,12 @@
 
 #include "control/mainloop.h"
 #include "control/scheduler.h"
+#include "platform/memory.h"
+#include "platform/platform.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
 #include "report/options.h"
 #include "report/report.h"
-#include "platform/platform.h"
-#include "platform/terminal.h"
 
 namespace {
 
@@ -34,9 +36,24 @@ int printOrFail(const char* text, const char* what) {
     return 0;
 }
 
+// The report; running out of memory is one line and exit status 1.
+int reportOrFail(const kb::CommandLine& cmd) {
+    int status = 1;
+    if (kb::platform::completedInMemory(
+            [&] { status = kb::RunReport(cmd, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1); }))
+        return status;
+    kb::platform::setProgressLineShown(false);
+    if (::isatty(STDERR_FILENO) == 1) std::fputs("\r\033[K", stderr);  // a progress line may stand there
+    std::fputs("kelbrosanter: out of memory\n", stderr);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Output past the file-size limit (ulimit -f) is a write error with its
+    // message, in every mode.
+    kb::platform::ignoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const kb::CommandLine cmd = kb::ParseCommandLine(args);
     switch (cmd.mode) {
@@ -48,8 +65,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kelbrosanter: %s\n", cmd.error.c_str());
             return 2;
         case kb::CommandMode::Report:
+            // A signal that ends the report erases its progress line first.
+            kb::platform::installTerminatingHandlers(nullptr, false);
             kb::InitModules();
-            return kb::RunReport(cmd, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+            return reportOrFail(cmd);
         case kb::CommandMode::Screen:
             break;
     }

@@ -8,6 +8,7 @@
 #include "files/loadsave.h"
 #include "files/matrixfile.h"
 #include "model/model.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "screen/colours.h"
 #include "screen/mainscreen.h"
@@ -25,6 +26,7 @@ constexpr const char* kUnreadableMessage = "Die Parameter-Datei konnte nicht gel
 constexpr const char* kDirectoryMessage = "Die Parameter-Datei ist ein Verzeichnis!";
 constexpr const char* kMatrixMessage = "Die Matrix-Datei konnte nicht gelesen werden!";
 constexpr const char* kWriteFailedMessage = "Die Datei konnte nicht geschrieben werden!";
+constexpr const char* kInterruptedSaveMessage = "Speichern unterbrochen! Kopie: ";
 
 // Loads parameterFileName and says what went wrong: a file that is there
 // but not taken over, or a matrix file it names that cannot be read. A
@@ -70,6 +72,10 @@ void StartupLoad() {
         parameterFileName = platform::argument(1);
         if (ParameterFileKind(parameterFileName) == FileKind::Missing) ShowMessage(kMissingMessage);
     }
+    // A save that was cut short while rewriting the file left its complete
+    // copy beside it.
+    const std::string copy = platform::interruptedSaveCopy(parameterFileName);
+    if (!copy.empty()) ShowMessage(kInterruptedSaveMessage + copy);
     loadAndReport();
     DrawMainScreen();
 }

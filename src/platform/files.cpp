@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "platform/tempfiles.h"
 
 #include <dirent.h>
@@ -231,15 +232,25 @@ bool followLinks(std::string& path) {
     return false;
 }
 
-// Rewrites the file at path with the whole content of the open file fd.
-bool copyInto(int fd, const std::string& path) {
+SaveStepHook g_saveStepHook = nullptr;
+
+void reached(SaveStep step) {
+    if (g_saveStepHook) g_saveStepHook(step);
+}
+
+// Writes the whole content of the open file fd over the file at path: the
+// new bytes from the start, then the file is cut to their length, synced and
+// closed. Nothing is truncated before the new bytes stand there.
+bool overwrite(int fd, const std::string& path) {
     if (::lseek(fd, 0, SEEK_SET) != 0) return false;
     int out;
     do {
-        out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     } while (out < 0 && errno == EINTR);
     if (out < 0) return false;
+    reached(SaveStep::TargetOpened);
     bool ok = true;
+    off_t length = 0;
     char buf[4096];
     for (;;) {
         const ssize_t r = ::read(fd, buf, sizeof buf);
@@ -250,9 +261,40 @@ bool copyInto(int fd, const std::string& path) {
             ok = false;
             break;
         }
+        length += r;
+        reached(SaveStep::TargetPartWritten);
     }
+    if (ok && ::ftruncate(out, length) != 0) ok = false;
+    if (ok) reached(SaveStep::TargetCut);
     if (ok && ::fsync(out) != 0) ok = false;
+    if (ok) reached(SaveStep::TargetSynced);
     if (::close(out) != 0) ok = false;
+    return ok;
+}
+
+// The in-place rewrite of a file with several links from its complete copy
+// e.tempPath. The copy first takes its kept name, which no signal handler
+// and no sweep removes, then the file is overwritten with the terminating
+// signals held, so that a catchable signal ends the program only before the
+// rewrite or after it. A failure or a kill -9 on the way leaves the kept
+// copy beside the damaged file; success removes it.
+bool rewriteInPlace(Entry& e) {
+    const std::string kept = keptCopyName(e.tempPath);
+    const HeldSignals held = holdTerminatingSignals();
+    const bool renamed = !kept.empty() && ::rename(e.tempPath.c_str(), kept.c_str()) == 0;
+    if (!renamed) ::unlink(e.tempPath.c_str());
+    releaseTempFile(e.tempPath);
+    bool ok = renamed;
+    if (ok) {
+        syncDirectory(kept);
+        reached(SaveStep::CopyKept);
+        ok = overwrite(e.fd, e.finalPath);
+    }
+    if (ok) {
+        ::unlink(kept.c_str());
+        reached(SaveStep::CopyRemoved);
+    }
+    releaseSignals(held);
     return ok;
 }
 
@@ -313,17 +355,20 @@ FileHandle createForWrite(const std::string& name) {
     // The temporary name must stay a valid name however long the file's
     // own name is: only the start of the name goes into it.
     const std::string tempBase = base.substr(0, 100);
-    removeStaleTempFiles(dir, tempBase);  // left by a killed program
+    removeStaleTempFiles(dir, tempBase, path);  // left by a killed program
     static unsigned counter = 0;
     int fd = -1;
     std::string temp;
+    // Held until it is registered: a terminating signal removes it.
+    const HeldSignals held = holdTerminatingSignals();
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = dir + "." + tempBase + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR) return kNoFile;
+        if (fd < 0 && errno != EEXIST && errno != EINTR) break;
     }
+    if (fd >= 0) (void)registerTempFile(temp);
+    releaseSignals(held);
     if (fd < 0) return kNoFile;
-    (void)registerTempFile(temp);  // a terminating signal removes it
     if (exists) (void)::fchmod(fd, st.st_mode & 07777);
 
     auto e = std::make_unique<Entry>();
@@ -394,22 +439,21 @@ bool closeFile(FileHandle h) {
     if (e->writing) {
         ok = flush(*e);
         if (ok && ::fsync(e->fd) != 0) ok = false;
+        if (ok) reached(SaveStep::CopyComplete);
         if (ok && e->inPlace) {
-            // The complete copy is on disk; a failure from here on leaves it
-            // next to the old file.
-            const bool copied = copyInto(e->fd, e->finalPath);
+            const bool rewritten = rewriteInPlace(*e);
             ::close(e->fd);
-            if (copied) ::unlink(e->tempPath.c_str());
-            releaseTempFile(e->tempPath);
             g_files[static_cast<std::size_t>(h)].reset();
-            return copied;
+            return rewritten;
         }
         if (::close(e->fd) != 0) ok = false;
         if (ok && ::rename(e->tempPath.c_str(), e->finalPath.c_str()) != 0) ok = false;
-        if (ok)
+        if (ok) {
+            reached(SaveStep::Renamed);
             syncDirectory(e->finalPath);
-        else
+        } else {
             ::unlink(e->tempPath.c_str());
+        }
         releaseTempFile(e->tempPath);
     } else {
         ::close(e->fd);
@@ -457,6 +501,14 @@ int countMatchingFiles(const std::string& name, std::string& only) {
         if (++count == 1) only = prefix + n;
     }
     return count;
+}
+
+void setSaveStepHook(SaveStepHook hook) { g_saveStepHook = hook; }
+
+std::string interruptedSaveCopy(const std::string& name) {
+    std::string path;
+    if (hasWildcard(name) || !hostPath(name, false, path) || !followLinks(path)) return "";
+    return findKeptCopy(path);
 }
 
 char currentDrive() { return 'C'; }

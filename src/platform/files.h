@@ -22,7 +22,9 @@
 // to the file the link names (created when it does not exist yet). An old
 // file with more than one hard link keeps its inode: once the complete copy
 // next to it is on disk, the old file is rewritten in place from it, so
-// every link sees the new content. The old file's mode is kept.
+// every link sees the new content (see tempfiles.h for the copy kept while
+// that runs; the terminating signals wait until it is done). The old
+// file's mode is kept.
 #pragma once
 
 #include <cstddef>
@@ -78,5 +80,30 @@ std::string currentDirectory(char drive);
 // component may be missing and is then taken as spelled). False when the
 // name cannot be mapped (another drive, a missing directory, an empty name).
 bool hostPath(const std::string& name, bool forCreate, std::string& path);
+
+// The file name (without its directory, which is that of the file) of the
+// complete copy that an in-place rewrite of this file left when it did not
+// finish; empty when there is none.
+std::string interruptedSaveCopy(const std::string& name);
+
+// The steps of a save once its complete copy is on disk (CopyComplete).
+// A file with one link: the copy is renamed over it (Renamed). A file with
+// several: the copy gets its kept name (the terminating signals are held
+// from here), the file is opened, a part of the new content is written
+// over it (once per part), it is cut to the new length, synced, and the
+// kept copy is removed (the signals are released after this step).
+enum class SaveStep {
+    CopyComplete,
+    Renamed,
+    CopyKept,
+    TargetOpened,
+    TargetPartWritten,
+    TargetCut,
+    TargetSynced,
+    CopyRemoved,
+};
+// For tests: called at each step (null: none).
+using SaveStepHook = void (*)(SaveStep);
+void setSaveStepHook(SaveStepHook hook);
 
 }  // namespace kb::platform

@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/keydecoder.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "platform/tempfiles.h"
 
 namespace kb::platform {
@@ -37,26 +38,7 @@ char g_leave[192];                         // leaveSequence(), prepared at start
 std::size_t g_leaveLength = 0;
 int g_wakePipe[2] = {-1, -1};              // handlers wake a blocked poll()
 
-// Every signal whose default action ends the program (the real-time ones
-// are added at start).
-constexpr int kFixedTerminating[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV, SIGBUS,
-                                     SIGFPE,  SIGILL,  SIGABRT,   SIGUSR1, SIGUSR2, SIGALRM,
-                                     SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGSYS,  SIGTRAP,
-#ifdef SIGPOLL
-                                     SIGPOLL,
-#endif
-#ifdef SIGPWR
-                                     SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-                                     SIGSTKFLT,
-#endif
-};
-constexpr int kMaxTerminating = 128;
-int g_terminating[kMaxTerminating];
-int g_terminatingCount = 0;
-struct sigaction g_oldTerminating[kMaxTerminating];
-struct sigaction g_oldStop, g_oldContinue, g_oldResize, g_oldFileSize;
+struct sigaction g_oldStop, g_oldContinue, g_oldResize;
 struct sigaction g_stopAction;
 
 // ---- Main-side state -----------------------------------------------------
@@ -140,14 +122,11 @@ void wake() {
     errno = savedErrno;
 }
 
-// Every signal whose default action ends the program: remove the temporary
-// file of a save in progress, restore the terminal, then die of the same
-// signal (installed with SA_RESETHAND | SA_NODEFER).
-void onTerminatingSignal(int sig) {
-    removeTempFilesNow();
+// The clean-up of every signal whose default action ends the program, after
+// the temporary files are gone (platform/signals.h): restore the terminal.
+void onTerminatingSignal() {
     restoreTerminal();
     g_active = 0;
-    raise(sig);
 }
 
 // Ctrl-Z: restore the terminal, stop; when continued, the main side takes
@@ -195,14 +174,9 @@ void install(int sig, void (*handler)(int), int flags, struct sigaction* old) {
 }
 
 void installSignals() {
-    g_terminatingCount = 0;
-    for (int sig : kFixedTerminating) g_terminating[g_terminatingCount++] = sig;
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX && g_terminatingCount < kMaxTerminating; ++sig)
-        g_terminating[g_terminatingCount++] = sig;
-    for (int i = 0; i < g_terminatingCount; ++i)
-        install(g_terminating[i], onTerminatingSignal, SA_RESETHAND | SA_NODEFER, &g_oldTerminating[i]);
+    installTerminatingHandlers(onTerminatingSignal, true);
     // A write past the file-size limit fails as a result instead.
-    install(SIGXFSZ, SIG_IGN, 0, &g_oldFileSize);
+    ignoreFileSizeSignal();
     g_stopAction = {};
     g_stopAction.sa_handler = onStop;
     sigemptyset(&g_stopAction.sa_mask);
@@ -213,8 +187,8 @@ void installSignals() {
 }
 
 void restoreSignals() {
-    for (int i = 0; i < g_terminatingCount; ++i) sigaction(g_terminating[i], &g_oldTerminating[i], nullptr);
-    sigaction(SIGXFSZ, &g_oldFileSize, nullptr);
+    restoreTerminatingHandlers();
+    restoreFileSizeSignal();
     sigaction(SIGTSTP, &g_oldStop, nullptr);
     sigaction(SIGCONT, &g_oldContinue, nullptr);
     sigaction(SIGWINCH, &g_oldResize, nullptr);

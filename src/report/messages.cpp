@@ -76,6 +76,10 @@ std::string overBudget(double budget, const std::string& over) {
                 " s per pairing for " + over + "; --method auto simulates those pairings");
 }
 
+std::string outOfMemoryFor(const std::string& lacking) {
+    return line("not enough memory to compute " + lacking + " exactly; --method auto simulates such pairings");
+}
+
 std::string cannotWrite() { return line("cannot write the report"); }
 
 }  // namespace kb::report_messages

@@ -33,6 +33,8 @@ std::string unreadableMatrixFile(const std::string& file);
 std::string noActivePairing(const std::string& file, int team);
 // over: "a-x (about 2.5 s), b-y (about 12 s)"
 std::string overBudget(double budget, const std::string& over);
+// lacking: "a-x, c-y", the exact pairings that ran out of memory
+std::string outOfMemoryFor(const std::string& lacking);
 std::string cannotWrite();
 
 }  // namespace kb::report_messages

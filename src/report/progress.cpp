@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "platform/platform.h"
+#include "platform/signals.h"
 
 namespace kb {
 
@@ -42,12 +43,14 @@ void ProgressLine::show(const ReportProgress& p) {
     if (now - start_ < std::chrono::seconds(1) || now - lastShown_ < std::chrono::milliseconds(200)) return;
     lastShown_ = now;
     shown_ = true;
+    platform::setProgressLineShown(true);  // a signal that ends the report erases it
     const double secs = std::chrono::duration<double>(now - start_).count();
     err_ << "\r" << FormatProgress(p, secs, precision_) << "\033[K" << std::flush;
 }
 
 void ProgressLine::finish() {
     if (shown_) err_ << "\r\033[K" << std::flush;
+    platform::setProgressLineShown(false);
 }
 
 }  // namespace kb

@@ -47,7 +47,13 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
         return 1;
     }
     const RunSettings settings = settingsOf(cmd);
-    const std::vector<PairingResult> exact = RunExactPairings(plan, sides, settings.jobs);
+    // The exact pairings first: one that runs out of memory is simulated
+    // under auto and fails the report under exact.
+    std::vector<std::optional<PairingResult>> exact = RunExactPairings(plan, sides, settings.jobs);
+    if (const std::string lacking = SimulateLacking(plan, exact); !lacking.empty() && cmd.method == ReportMethod::Exact) {
+        err << report_messages::outOfMemoryFor(lacking);
+        return 1;
+    }
     ProgressLine line(err, progress, settings.precision);
     const std::vector<PairingResult> simulated = RunSimulatedPairings(plan, *scenario, settings, line.function());
     line.finish();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/memory.h"
+
 namespace kb {
 
 namespace {
@@ -20,15 +22,30 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides) {
     for (PlannedPairing& p : plan.pairings) p.estimate = ExactCost(sides, p.id);
 }
 
-std::vector<PairingResult> RunExactPairings(const PairingPlan& plan, const ExactSides& sides, int jobs) {
+std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
+                                                           int jobs) {
     const std::vector<PairingId> ids = pairingsBy(plan, PairingMethod::Exact);
-    std::vector<PairingResult> results(ids.size());
+    std::vector<std::optional<PairingResult>> results(ids.size());
     std::atomic<std::size_t> next{0};
     runOnThreads(std::min<int64>(std::max(jobs, 1), static_cast<int64>(ids.size())), [&](bool) {
-        for (std::size_t k = next.fetch_add(1); k < ids.size(); k = next.fetch_add(1))
-            results[k] = ExactPairingResult(ids[k], ComputeExact(sides, ids[k]));
+        for (std::size_t k = next.fetch_add(1); k < ids.size(); k = next.fetch_add(1)) {
+            std::optional<PairingResult>& result = results[k];
+            (void)platform::completedInMemory([&] { result = ExactPairingResult(ids[k], ComputeExact(sides, ids[k])); });
+        }
     });
     return results;
+}
+
+std::string SimulateLacking(PairingPlan& plan, std::vector<std::optional<PairingResult>>& exact) {
+    std::string lacking;
+    std::size_t e = 0;
+    for (PlannedPairing& p : plan.pairings) {
+        if (p.method != PairingMethod::Exact || exact.at(e++)) continue;
+        p.method = PairingMethod::Simulated;
+        lacking += (lacking.empty() ? "" : ", ") + p.id.name();
+    }
+    std::erase_if(exact, [](const std::optional<PairingResult>& r) { return !r; });
+    return lacking;
 }
 
 std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const Scenario& scenario,
@@ -47,12 +64,12 @@ std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const S
     return results;
 }
 
-std::vector<PairingResult> InPlanOrder(const PairingPlan& plan, const std::vector<PairingResult>& exact,
+std::vector<PairingResult> InPlanOrder(const PairingPlan& plan, const std::vector<std::optional<PairingResult>>& exact,
                                        const std::vector<PairingResult>& simulated) {
     std::vector<PairingResult> all;
     std::size_t e = 0, s = 0;
     for (const PlannedPairing& p : plan.pairings)
-        all.push_back(p.method == PairingMethod::Exact ? exact.at(e++) : simulated.at(s++));
+        all.push_back(p.method == PairingMethod::Exact ? exact.at(e++).value() : simulated.at(s++));
     return all;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/scenario.h"
@@ -25,8 +26,14 @@ struct RunSettings {
 void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides);
 
 // The plan's exact pairings, computed on up to `jobs` threads (each takes
-// the next pairing not yet taken), in the plan's order.
-std::vector<PairingResult> RunExactPairings(const PairingPlan& plan, const ExactSides& sides, int jobs);
+// the next pairing not yet taken), in the plan's order; no result where a
+// computation ran out of memory.
+std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
+                                                           int jobs);
+
+// Marks the pairings whose exact computation gave no result as simulated
+// and drops those results; returns their names ("a-x, c-y"), "" when none.
+std::string SimulateLacking(PairingPlan& plan, std::vector<std::optional<PairingResult>>& exact);
 
 // The plan's simulated pairings of the prepared scenario, in the plan's
 // order; progress as in runReportPlan.
@@ -34,7 +41,7 @@ std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const S
                                                 const RunSettings& settings, const ProgressFunction& progress);
 
 // The two lists merged into the plan's order.
-std::vector<PairingResult> InPlanOrder(const PairingPlan& plan, const std::vector<PairingResult>& exact,
+std::vector<PairingResult> InPlanOrder(const PairingPlan& plan, const std::vector<std::optional<PairingResult>>& exact,
                                        const std::vector<PairingResult>& simulated);
 
 }  // namespace kb

@@ -9,6 +9,9 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/memory.h"
+#include "platform/signals.h"
+
 namespace kb {
 
 RandomState chunkStream(std::uint64_t seed, PairingId pairing, int64 chunk) {
@@ -176,15 +179,28 @@ private:
 void runOnThreads(int64 threads, const std::function<void(bool callingThread)>& work) {
     std::vector<std::thread> helpers;
     helpers.reserve(static_cast<std::size_t>(std::max<int64>(threads - 1, 0)));
+    // The helpers start with the terminating signals held, so that their
+    // handler runs on the calling thread, the one that writes the progress.
+    const platform::HeldSignals held = platform::holdTerminatingSignals();
+    // Running out of memory on a helper comes back as std::bad_alloc on the
+    // calling thread, once all have ended.
+    std::atomic<bool> outOfMemory{false};
+    auto helper = [&] {
+        if (!platform::completedInMemory([&] { work(false); })) outOfMemory = true;
+    };
     for (int64 k = 1; k < threads; ++k) {
         try {
-            helpers.emplace_back(work, false);
+            helpers.emplace_back(helper);
         } catch (const std::system_error&) {
             break;  // the threads started so far share the work
+        } catch (const std::bad_alloc&) {
+            break;
         }
     }
-    work(true);
+    platform::releaseSignals(held);
+    if (!platform::completedInMemory([&] { work(true); })) outOfMemory = true;
     for (std::thread& t : helpers) t.join();
+    if (outOfMemory) throw std::bad_alloc();
 }
 
 std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress) {

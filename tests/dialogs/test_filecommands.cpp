@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -83,6 +84,27 @@ TEST_F(LoadSave, StartupWithAMissingNamedFileShowsTheMessageOnceAndSaveCreatesIt
     screen.expectNextKey('Z');  // a successful save shows nothing
     EXPECT_EQ(listDir(dir.path), std::vector<std::string>{"neu.inf"});
     EXPECT_EQ(readBytes(name).substr(0, kVersion4.size()), kVersion4);
+}
+
+TEST_F(LoadSave, StartupNamesTheCompleteCopyOfASaveThatWasCutShort) {
+    // What a kill -9 in the middle of rewriting a file with two links
+    // leaves: the file cut short, the complete copy beside it.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string copy = ".KELBROSA.INF.new" + std::to_string(gone) + "-3";
+    writeBytes(dir.file("KELBROSA.INF"), kVersion4 + kSettings.substr(0, 10));
+    writeBytes(dir.file(copy), kVersion4 + kSettings);
+    screen.keys.keys("xZ");
+    StartupLoad();
+    screen.expectNextKey('Z');
+    ASSERT_EQ(screen.keys.screensAtKey.size(), 2u);
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[0], "Speichern unterbrochen! Kopie: " + copy));
+    // Once the file is whole again there is nothing to tell.
+    writeBytes(dir.file("KELBROSA.INF"), kVersion4 + kSettings);
+    screen.keys.keys("Z");
+    StartupLoad();
+    screen.expectNextKey('Z');
 }
 
 TEST_F(LoadSave, StartupSetsTheStartValuesAndLoadsTheDefaultFileSilently) {

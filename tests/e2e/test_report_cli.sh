@@ -17,14 +17,27 @@ kw() { printf '%-15s = %s\r\n' "$1" "$2"; }
 "$E2E_BIN" --help >help.txt || fail "--help: exit status $?"
 grep -q -- "--report" help.txt || fail "--help does not show --report"
 [ "$("$E2E_BIN" --version)" = "Kelbrosanter 4.0" ] || fail "--version"
-for option in --help --version; do
+# expect_write_error WHAT COMMAND...: the command fails with exit status 1
+# and one line in err.txt saying that its output cannot be written.
+expect_write_error() {
+    local what=$1 status
+    shift
     set +e
-    "$E2E_BIN" $option >/dev/full 2>err.txt
+    "$@"
     status=$?
     set -e
-    [ "$status" = 1 ] || fail "$option >/dev/full: exit status $status"
-    [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^kelbrosanter: cannot write" err.txt ||
-        fail "$option >/dev/full: $(cat err.txt)"
+    [ "$status" = 1 ] || fail "$what: exit status $status"
+    [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^kelbrosanter: cannot write" err.txt || fail "$what: $(cat err.txt)"
+}
+to_full() { "$E2E_BIN" "$@" >/dev/full 2>err.txt; }
+# Appended to a file already at the limit of ulimit -f (it cannot be lower
+# than one block, and stderr must stay writable).
+past_size_limit() {
+    head -c 1024 /dev/zero >limited.txt
+    (ulimit -f 1 && exec "$E2E_BIN" "$@" >>limited.txt 2>err.txt)
+}
+for option in --help --version; do
+    expect_write_error "$option >/dev/full" to_full $option
 done
 
 "$E2E_BIN" --report --games 3000 >r1.txt 2>e1.txt || fail "report: exit status $?"
@@ -95,6 +108,41 @@ status=$?
 set -e
 [ "$status" = 1 ] && grep -q "cannot write the report" err.txt || fail "report >/dev/full: $status $(cat err.txt)"
 
+# Past the file-size limit: a write error, no death of SIGXFSZ.
+for args in "--report --games 1000" "--report --games 1000 --format csv" \
+    "--report --games 1000 --format json" --help --version; do
+    expect_write_error "$args under ulimit -f" past_size_limit $args
+done
+
+# Out of memory: a pairing whose exact computation needs about 2 GB (UN3
+# rule with extra time, many chances and many players who can be sent off)
+# under a limit of 200 MB of address space. exact: one line, exit 1; auto:
+# that pairing simulated, as --method sim would.
+big="1420-10101-1999999999999-101019999990000000099"
+{
+    kw Version "Kelbrosanter * 4"
+    kw Verlaengerung J
+    kw Oberfoulstrafen N
+    kw "Team a" "$big"
+    kw "Team x" "$big"
+} >MEMORY.INF
+limited_report() {  # method, output
+    set +e
+    (ulimit -v 200000 && exec timeout 60 "$E2E_BIN" --report --games 20000 --jobs 1 --budget 100000 \
+        --format csv --method "$1" MEMORY.INF >"$2" 2>err.txt)
+    status=$?
+    set -e
+}
+limited_report exact out.txt
+[ "$status" = 1 ] || fail "exact out of memory: exit status $status"
+[ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^kelbrosanter: not enough memory to compute a-x exactly" err.txt ||
+    fail "exact out of memory: $(cat err.txt)"
+[ ! -s out.txt ] || fail "exact out of memory wrote: $(cat out.txt)"
+limited_report auto auto.csv
+[ "$status" = 0 ] && [ ! -s err.txt ] || fail "auto out of memory: exit status $status, $(cat err.txt)"
+"$E2E_BIN" --report --games 20000 --jobs 1 --format csv --method sim MEMORY.INF >sim.csv
+cmp -s auto.csv sim.csv || fail "auto out of memory: $(cat auto.csv) is not the simulation $(cat sim.csv)"
+
 expect_error() {  # status, fragment, args...
     local want=$1 frag=$2 status
     shift 2
@@ -135,4 +183,21 @@ wait_until program_exited "the report to end"
 [ "$(exit_status)" = 0 ] || fail "report in a terminal: exit status $(exit_status)"
 [ -z "$(screen_text | tr -d ' \n')" ] || fail "progress line left behind: $(screen_text)"
 [ "$(wc -l <out.txt)" = 3 ] && ! grep -q "games/s" out.txt || fail "stdout: $(cat out.txt)"
+
+# Ctrl-C and the other terminating signals erase the progress line before
+# the report dies of the signal.
+report_pid() { pgrep -f -- "--games 999000000" | head -n1; }
+for sig in INT TERM HUP QUIT; do
+    tmx kill-session -t kb 2>/dev/null || true
+    rm -f status
+    printf 'trap : INT QUIT\nulimit -c 0\n%q --report --games 999000000 --jobs 2 >out.txt\necho $? >status\nexec sleep 600\n' \
+        "$E2E_BIN" >run.sh
+    tmx -f tmux.conf new-session -d -s kb -x 120 -y 5 "bash ./run.sh"
+    wait_until 'screen_has "games/s, largest standard error"' "the progress line ($sig)"
+    if [ $sig = INT ]; then send_keys C-c; else kill -$sig "$(report_pid)"; fi
+    wait_until program_exited "the report to end on SIG$sig"
+    want=$((128 + $(kill -l $sig)))
+    [ "$(exit_status)" = $want ] || fail "SIG$sig: exit status $(exit_status), wanted $want"
+    ! screen_has "games/s" || fail "SIG$sig: progress line left behind: $(screen_text)"
+done
 echo "PASS"

@@ -62,6 +62,16 @@ TEST(TempFiles, Names) {
     }
 }
 
+TEST(TempFiles, KeptNames) {
+    EXPECT_EQ(keptCopyName("/d/.SAVE.INF.tmp123-4"), "/d/.SAVE.INF.new123-4");
+    EXPECT_EQ(keptCopyName(".A.tmp.tmp5-6"), ".A.tmp.new5-6");
+    EXPECT_EQ(keptCopyName("/d/SAVE.INF"), "");
+    EXPECT_EQ(keptCopyName("/d/.SAVE.INF.new123-4"), "");
+    long pid = 0;
+    unsigned long n = 0;
+    EXPECT_FALSE(parseTempName(".SAVE.INF.new123-4", "SAVE.INF", pid, n));  // not swept as a temporary file
+}
+
 TEST(TempFiles, OnlyTheStaleFilesOfTheNameGo) {
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());

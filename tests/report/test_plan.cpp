@@ -67,6 +67,22 @@ TEST(ReportPlan, ActivePairingsInOrderAndTheMethodByTheBudget) {
     EXPECT_TRUE(PlanPairings(empty).pairings.empty());
 }
 
+TEST(ReportPlan, AnExactPairingWithoutAResultIsSimulatedInstead) {
+    PairingPlan plan;
+    for (int j = 1; j <= 3; ++j) plan.pairings.push_back({PairingId::of(2, j), PairingMethod::Exact});
+    plan.pairings.push_back({PairingId::of(3, 1), PairingMethod::Simulated});
+    PairingResult found;
+    found.exact = true;
+    std::vector<std::optional<PairingResult>> exact = {found, std::nullopt, std::nullopt};
+    EXPECT_EQ(SimulateLacking(plan, exact), "b-y, b-z");
+    EXPECT_EQ(exact.size(), 1u);
+    EXPECT_EQ(plan.pairings[0].method, PairingMethod::Exact);
+    EXPECT_EQ(plan.pairings[1].method, PairingMethod::Simulated);
+    EXPECT_EQ(plan.pairings[2].method, PairingMethod::Simulated);
+    exact = {found};
+    EXPECT_EQ(SimulateLacking(plan, exact), "");
+}
+
 // Several exact pairings on several threads (run under ThreadSanitizer by
 // make test-tsan): each equals the pairing computed alone.
 TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
@@ -76,17 +92,19 @@ TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
         const ExactSides sides = PrepareExactSides(*s);
         EstimateExactCosts(plan, sides);
         ASSERT_EQ(ChooseMethods(plan, ReportMethod::Exact, 60.0), "");
-        const std::vector<PairingResult> results = RunExactPairings(plan, sides, 4);
-        ASSERT_EQ(results.size(), plan.pairings.size());
-        for (std::size_t k = 0; k < results.size(); ++k) {
+        const std::vector<std::optional<PairingResult>> found = RunExactPairings(plan, sides, 4);
+        ASSERT_EQ(found.size(), plan.pairings.size());
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            ASSERT_TRUE(found[k].has_value());
+            const PairingResult& result = *found[k];
             const PairingId id = plan.pairings[k].id;
             const ExactResult alone = exactPairing(s->lineup(id.lineup1()), s->lineup(id.lineup2()), s->parameters,
                                                    s->matrix);
-            EXPECT_EQ(results[k].id, id);
-            EXPECT_TRUE(results[k].exact);
-            EXPECT_EQ(results[k].win, 100.0 * alone.win) << id.name();
-            EXPECT_EQ(results[k].loss, 100.0 * alone.loss) << id.name();
-            EXPECT_EQ(results[k].goals1, alone.goals1) << id.name();
+            EXPECT_EQ(result.id, id);
+            EXPECT_TRUE(result.exact);
+            EXPECT_EQ(result.win, 100.0 * alone.win) << id.name();
+            EXPECT_EQ(result.loss, 100.0 * alone.loss) << id.name();
+            EXPECT_EQ(result.goals1, alone.goals1) << id.name();
         }
     }
 }
