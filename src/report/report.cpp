@@ -50,7 +50,8 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     // The exact pairings first: one that runs out of memory is simulated
     // under auto and fails the report under exact.
     std::vector<std::optional<PairingResult>> exact = RunExactPairings(plan, sides, settings.jobs);
-    if (const std::string lacking = SimulateLacking(plan, exact); !lacking.empty() && cmd.method == ReportMethod::Exact) {
+    const std::string lacking = SimulateLacking(plan, exact);
+    if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
         err << report_messages::outOfMemoryFor(lacking);
         return 1;
     }

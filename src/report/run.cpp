@@ -30,7 +30,8 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
     runOnThreads(std::min<int64>(std::max(jobs, 1), static_cast<int64>(ids.size())), [&](bool) {
         for (std::size_t k = next.fetch_add(1); k < ids.size(); k = next.fetch_add(1)) {
             std::optional<PairingResult>& result = results[k];
-            (void)platform::completedInMemory([&] { result = ExactPairingResult(ids[k], ComputeExact(sides, ids[k])); });
+            (void)platform::completedInMemory(
+                [&] { result = ExactPairingResult(ids[k], ComputeExact(sides, ids[k])); });
         }
     });
     return results;
