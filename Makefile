@@ -76,12 +76,13 @@ test-sanitize:
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE e2e
 
-# The report's threads under ThreadSanitizer.
+# The report's threads under ThreadSanitizer: the chunked simulation and the
+# exact pairings.
 test-tsan:
 	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF)
 	$(call need_gtest,build-tsan)
-	@cmake --build build-tsan -j $(JOBS) --target tests_control
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='Report*'
+	@cmake --build build-tsan -j $(JOBS) --target tests_report
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_report
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }

@@ -14,9 +14,10 @@
 
 #include "bench_lineups.h"
 #include "model/model.h"
-#include "control/report.h"
+#include "report/options.h"
+#include "report/report.h"
 #include "control/scheduler.h"
-#include "control/reportrun.h"
+#include "report/simrun.h"
 #include "files/keywordfile.h"
 #include "files/loadsave.h"
 #include "platform/cpus.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "model/model.h"
@@ -82,7 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     parameterFileName = in;
-    if (LoadParameterFile() != LoadResult::Loaded) return 0;
+    // A scenario loaded from the file alone is what the program loads from
+    // its start values.
+    const auto scenario = std::make_unique<Scenario>();
+    const LoadResult alone = LoadScenario(in, *scenario);
+    const LoadResult result = LoadParameterFile();
+    check(alone == result, "a scenario loads unlike the program");
+    if (result != LoadResult::Loaded) return 0;
+    check(scenario->parameters == simParameters, "a scenario's parameters differ from the program's");
+    for (int k = 1; k <= 8; ++k) check(sameLineup(scenario->lineup(k), lineup(k)), "a scenario's lineup differs");
 
     for (const Lineup& l : lineups) {
         int sum = 0;

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "control/mainloop.h"
-#include "control/report.h"
 #include "control/scheduler.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "report/options.h"
+#include "report/report.h"
 
 namespace {
 

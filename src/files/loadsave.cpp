@@ -1,6 +1,7 @@
 #include "files/loadsave.h"
 
-#include "model/model.h"
+#include <memory>
+
 #include "files/keywordfile.h"
 #include "files/matrixfile.h"
 #include "files/paramfile.h"
@@ -9,9 +10,33 @@
 
 namespace kb {
 
-LoadResult LoadParameterFile() {
+namespace {
+
+// The lineups, parameters and matrix of the screen program as a scenario.
+std::unique_ptr<Scenario> programScenario() {
+    auto s = std::make_unique<Scenario>();
+    for (int k = 1; k <= 8; ++k) s->lineup(k) = lineup(k);
+    s->parameters = simParameters;
+    s->matrix = disciplineMatrix;
+    s->matrixFile = simParameters.disciplineMatrixFile;
+    return s;
+}
+
+}  // namespace
+
+void ResetScenario(Scenario& scenario) {
+    for (Lineup& l : scenario.lineups) {
+        l = Lineup{};
+        clearLineup(l);
+    }
+    scenario.parameters = SimParameters{};
+    scenario.matrix = BuiltInMatrix();
+    scenario.matrixFile.clear();
+}
+
+LoadResult TakeParameterFile(const std::string& name, Scenario& scenario, DisplaySettings& display) {
     int handle = -1;
-    if (!AssignKeywordFile(parameterFileName, handle)) return LoadResult::NoHandle;
+    if (!AssignKeywordFile(name, handle)) return LoadResult::NoHandle;
     if (!LoadKeywordFile(handle)) {
         ReleaseKeywordFile(handle);
         return LoadResult::NotLoaded;
@@ -20,10 +45,37 @@ LoadResult LoadParameterFile() {
         ReleaseKeywordFile(handle);
         return LoadResult::OldVersion;
     }
-    TakeSettings(handle);
-    TakeLineups(handle);
+    TakeSettings(handle, scenario.parameters, display);
+    TakeLineups(handle, scenario.lineups);
     ReleaseKeywordFile(handle);
     return LoadResult::Loaded;
+}
+
+LoadResult LoadScenario(const std::string& name, Scenario& scenario) {
+    ResetScenario(scenario);
+    DisplaySettings dropped;
+    return TakeParameterFile(name, scenario, dropped);
+}
+
+bool SaveScenario(const std::string& name, const Scenario& scenario, const DisplaySettings& display) {
+    int handle = -1;
+    if (!AssignKeywordFile(name, handle)) return false;
+    PutParameterLines(handle, scenario.parameters, display, scenario.lineups);
+    const bool written = WriteKeywordFile(handle);
+    ReleaseKeywordFile(handle);
+    return written;
+}
+
+LoadResult LoadParameterFile() {
+    const std::unique_ptr<Scenario> s = programScenario();
+    DisplaySettings display = displaySettings;
+    const LoadResult result = TakeParameterFile(parameterFileName, *s, display);
+    if (result != LoadResult::Loaded) return result;
+    clearAllLineupsAndStats();
+    for (int k = 1; k <= 8; ++k) lineup(k) = s->lineup(k);
+    simParameters = s->parameters;
+    displaySettings = display;
+    return result;
 }
 
 FileKind ParameterFileKind(const std::string& name) {
@@ -31,14 +83,7 @@ FileKind ParameterFileKind(const std::string& name) {
     return platform::fileExists(name) ? FileKind::File : FileKind::Missing;
 }
 
-bool SaveParameterFile() {
-    int handle = -1;
-    if (!AssignKeywordFile(parameterFileName, handle)) return false;
-    PutParameterLines(handle);
-    const bool written = WriteKeywordFile(handle);
-    ReleaseKeywordFile(handle);
-    return written;
-}
+bool SaveParameterFile() { return SaveScenario(parameterFileName, *programScenario(), displaySettings); }
 
 void SetStartValues() {
     simParameters.gamesPerBatch = 1000;

@@ -1,14 +1,40 @@
 // Reading and writing the parameter file: the start values, the load that
 // takes the settings and lineups over, and the save. No screen output; the
 // commands that ask and show stand beside the dialogs.
+//
+// The loaders and the save work on a Scenario value passed in; the
+// functions without one wrap them onto the screen program's own state.
 #pragma once
 
 #include <string>
+
+#include "model/model.h"
+#include "model/scenario.h"
 
 namespace kb {
 
 enum class LoadResult { Loaded, NoHandle, NotLoaded, OldVersion };
 
+// Every field of the scenario at its start value: the default parameters,
+// no matrix file, the built-in matrix, all lineups cleared.
+void ResetScenario(Scenario& scenario);
+
+// Reads the parameter file `name`: on an accepted version the settings
+// present and all lineups are taken over onto scenario and display;
+// otherwise neither changes. The matrix file it names is not read.
+LoadResult TakeParameterFile(const std::string& name, Scenario& scenario, DisplaySettings& display);
+
+// The scenario of a parameter file alone: reset, then the file taken over
+// (the display settings it holds are dropped). On any result but Loaded
+// the scenario holds the start values.
+LoadResult LoadScenario(const std::string& name, Scenario& scenario);
+
+// Writes the parameter file `name` from a scenario and display settings;
+// false when it could not be written. The old file is replaced only once
+// the new one is complete.
+bool SaveScenario(const std::string& name, const Scenario& scenario, const DisplaySettings& display);
+
+// ---- The screen program's state ------------------------------------------
 // The settings before any parameter file is read (gamesPerBatch 1000,
 // updateFrequency 5, batchCounter 0, the OBF rule and its label, no matrix
 // file), all lineups and statistics cleared.
@@ -24,8 +50,8 @@ LoadResult LoadParameterFile();
 enum class FileKind { Missing, Directory, File };
 FileKind ParameterFileKind(const std::string& name);
 
-// Writes the parameter file; false when it could not be written. The old
-// file is replaced only once the new one is complete.
+// Writes the program's state to parameterFileName; false when it could not
+// be written.
 bool SaveParameterFile();
 
 }  // namespace kb

@@ -2,11 +2,26 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "model/model.h"
+#include "model/scenario.h"
 
 namespace kb {
 
-// Reads rows 1 to 10 from the file; false when it cannot be opened (the
-// matrix is then unchanged).
+// The matrix the simulation starts with.
+DisciplineMatrix BuiltInMatrix();
+
+// Sets row 1..10 of the matrix from its text (other row numbers change
+// nothing). A token that is not a whole number in the 16-bit range ends the
+// row; its column holds 0, as do all columns after it.
+void ParseMatrixRow(DisciplineMatrix& matrix, int row, std::string_view text);
+
+// Reads rows 1 to 10 from the file into matrix; false when it cannot be
+// opened (the matrix is then unchanged).
+bool ReadMatrixInto(const std::string& name, DisciplineMatrix& matrix);
+
+// The same into the program's matrix.
 bool ReadMatrixFile(const std::string& name);
 
 // The reading step of the parameter dialog's commit: nothing when name
@@ -23,9 +38,10 @@ NamedMatrix ReadNamedMatrixFile();
 // Drops that mark (start values).
 void ForgetUnreadMatrixFile();
 
-// The matrix of a headless run: the file given (when not empty), else the
-// one the loaded parameter file names, else the built-in matrix. False when
-// a file was named and cannot be read; name says which.
-bool ReadMatrixForRun(const std::string& given, std::string& name);
+// The matrix of a headless run of a scenario: the file given (when not
+// empty), else the one its parameters name, else the built-in matrix it
+// holds. Sets scenario.matrixFile to the name used; false when a file was
+// named and cannot be read.
+bool ReadScenarioMatrix(Scenario& scenario, const std::string& given);
 
 }  // namespace kb

@@ -132,52 +132,51 @@ bool VersionAccepted(int handle) {
     return head == "Kelbrosanter" && !text.empty() && static_cast<unsigned char>(text[0]) >= '4';
 }
 
-void PutParameterLines(int h) {
-    const SimParameters& p = simParameters;
+void PutParameterLines(int h, const SimParameters& p, const DisplaySettings& display,
+                       const Lineup (&all)[8]) {
     PutKeywordValue(h, kVersionKeyword, kVersionValue);
     PutKeywordValue(h, "Torw-Wuerfel", FormatNumber(p.goalkeeperDie, 2));
     PutKeywordValue(h, "Ausp-Wuerfel", FormatNumber(p.sweeperDie, 2));
     PutKeywordValue(h, "Elfm-Wuerfel", FormatNumber(p.penaltyDie, 2));
     PutKeywordValue(h, "Elfm-Wahrsch.", FormatNumber(p.penaltyPercent, 2));
     PutKeywordValue(h, "Elfm-Fehl-Wk", FormatNumber(p.penaltyMissPercent, 2));
-    PutKeywordValue(h, "UpdateFrequenz", FormatNumber(displaySettings.updateFrequency, 2));
+    PutKeywordValue(h, "UpdateFrequenz", FormatNumber(display.updateFrequency, 2));
     PutKeywordValue(h, "SpOhneUnterbr", FormatNumber(p.gamesPerBatch, 5));
     PutKeywordValue(h, "Verlaengerung", switchText(p.extraTime));
     PutKeywordValue(h, "Elfm-Schiessen", switchText(p.shootout));
     PutKeywordValue(h, "Oberfoulstrafen", switchText(p.obfRule));
     PutKeywordValue(h, "DMatrix-Datei", p.disciplineMatrixFile);
     PutKeywordValue(h, "UN3-RK-Wk", FormatNumber(p.redCardRate, 2));
-    PutKeywordValue(h, "Farben", displaySettings.colourSpec);
+    PutKeywordValue(h, "Farben", display.colourSpec);
     for (int k = 1; k <= 8; ++k) {
-        if (lineup(k).rowValueTotal() > 0)
-            PutKeywordValue(h, LineupKeyword(k), LineupText(lineup(k)));
+        if (all[k - 1].rowValueTotal() > 0)
+            PutKeywordValue(h, LineupKeyword(k), LineupText(all[k - 1]));
         else
             RemoveKeyword(h, LineupKeyword(k));
     }
 }
 
-void TakeSettings(int h) {
-    SimParameters& p = simParameters;
+void TakeSettings(int h, SimParameters& p, DisplaySettings& display) {
     takeNumber(h, "Torw-Wuerfel", 1, 99, p.goalkeeperDie);
     takeNumber(h, "Ausp-Wuerfel", 1, 99, p.sweeperDie);
     takeNumber(h, "Elfm-Wuerfel", 1, 99, p.penaltyDie);
     takeNumber(h, "Elfm-Wahrsch.", 0, 99, p.penaltyPercent);
     takeNumber(h, "Elfm-Fehl-Wk", 0, 99, p.penaltyMissPercent);
-    takeNumber(h, "UpdateFrequenz", 1, 1000, displaySettings.updateFrequency);
+    takeNumber(h, "UpdateFrequenz", 1, 1000, display.updateFrequency);
     takeNumber(h, "SpOhneUnterbr", 10, 10000, p.gamesPerBatch);
     takeSwitch(h, "Verlaengerung", p.extraTime);
     takeSwitch(h, "Elfm-Schiessen", p.shootout);
     takeSwitch(h, "Oberfoulstrafen", p.obfRule);
     takeText(h, "DMatrix-Datei", p.disciplineMatrixFile);
     takeNumber(h, "UN3-RK-Wk", 0, 999, p.redCardRate);
-    takeText(h, "Farben", displaySettings.colourSpec);
+    takeText(h, "Farben", display.colourSpec);
 }
 
-void TakeLineups(int h) {
-    clearAllLineupsAndStats();
+void TakeLineups(int h, Lineup (&all)[8]) {
+    for (Lineup& l : all) clearLineup(l);
     for (int k = 1; k <= 8; ++k) {
         std::string text;
-        if (GetKeywordValue(h, LineupKeyword(k), text)) LineupFromText(text, lineup(k));
+        if (GetKeywordValue(h, LineupKeyword(k), text)) LineupFromText(text, all[k - 1]);
     }
 }
 

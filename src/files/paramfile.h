@@ -29,10 +29,11 @@ bool VersionAccepted(int handle);
 
 // Puts the 14 setting lines and the lines of the active lineups in their
 // order; the keyword of an inactive lineup is removed.
-void PutParameterLines(int handle);
+void PutParameterLines(int handle, const SimParameters& parameters, const DisplaySettings& display,
+                       const Lineup (&all)[8]);
 // Takes over keywords 2 to 14 that are present and acceptable.
-void TakeSettings(int handle);
-// Clears all lineups and statistics, then rebuilds the lineups present.
-void TakeLineups(int handle);
+void TakeSettings(int handle, SimParameters& parameters, DisplaySettings& display);
+// Clears all eight lineups, then rebuilds the ones present.
+void TakeLineups(int handle, Lineup (&all)[8]);
 
 }  // namespace kb

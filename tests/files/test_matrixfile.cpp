@@ -9,6 +9,7 @@
 #include "files/matrixfile.h"
 #include "files/modelreset.h"
 #include "platform/console.h"
+#include "sim/sim.h"
 
 namespace kb {
 namespace {
@@ -109,22 +110,36 @@ TEST_F(MatrixFile, ANamedFileThatCannotBeReadIsKeptAndReadWhenChosenAgain) {
     EXPECT_EQ(ReadNamedMatrixFile(), NamedMatrix::None);
 }
 
-TEST_F(MatrixFile, AHeadlessRunTakesTheGivenFileElseTheNamedOne) {
+TEST_F(MatrixFile, AScenarioTakesTheGivenFileElseTheNamedOneAndLeavesTheProgramsMatrix) {
     writeBytes(dir.file("named.txt"), "1 1\n");
     writeBytes(dir.file("given.txt"), "2 2\n");
-    std::string name;
-    EXPECT_TRUE(ReadMatrixForRun("", name));  // no name: the built-in matrix
-    EXPECT_EQ(name, "");
-    EXPECT_EQ(disciplineMatrix.at(1, 10), 3);
-    simParameters.disciplineMatrixFile = "named.txt";
-    EXPECT_TRUE(ReadMatrixForRun("", name));
-    EXPECT_EQ(rowText(1), "1 1 0 0 0 0 0 0 0 0 0");
-    EXPECT_TRUE(ReadMatrixForRun("given.txt", name));
-    EXPECT_EQ(rowText(1), "2 2 0 0 0 0 0 0 0 0 0");
-    simParameters.disciplineMatrixFile = "gone.txt";
-    EXPECT_FALSE(ReadMatrixForRun("", name));
-    EXPECT_EQ(name, "gone.txt");
-    EXPECT_TRUE(ReadMatrixForRun("named.txt", name));  // the given file overrides
+    const DisciplineMatrix program = disciplineMatrix;
+    Scenario s;
+    s.matrix = BuiltInMatrix();
+    EXPECT_TRUE(ReadScenarioMatrix(s, ""));  // no name: the built-in matrix
+    EXPECT_EQ(s.matrixFile, "");
+    EXPECT_EQ(s.matrix.at(1, 10), 3);
+    s.parameters.disciplineMatrixFile = "named.txt";
+    EXPECT_TRUE(ReadScenarioMatrix(s, ""));
+    EXPECT_EQ(s.matrixFile, "named.txt");
+    EXPECT_EQ(s.matrix.at(1, 1), 1);
+    EXPECT_EQ(s.matrix.at(1, 2), 0);
+    EXPECT_TRUE(ReadScenarioMatrix(s, "given.txt"));  // the given file overrides
+    EXPECT_EQ(s.matrixFile, "given.txt");
+    EXPECT_EQ(s.matrix.at(1, 1), 2);
+    s.parameters.disciplineMatrixFile = "gone.txt";
+    EXPECT_FALSE(ReadScenarioMatrix(s, ""));
+    EXPECT_EQ(s.matrixFile, "gone.txt");
+    EXPECT_EQ(s.matrix.at(1, 1), 2) << "an unreadable file changes nothing";
+    for (int row = 1; row <= 10; ++row)
+        for (int h = 0; h <= 10; ++h) EXPECT_EQ(disciplineMatrix.at(row, h), program.at(row, h));
+}
+
+TEST_F(MatrixFile, TheBuiltInMatrixIsTheOneTheSimulationStartsWith) {
+    setSimulationDefaults();
+    const DisciplineMatrix builtIn = BuiltInMatrix();
+    for (int row = 1; row <= 10; ++row)
+        for (int h = 0; h <= 10; ++h) EXPECT_EQ(builtIn.at(row, h), disciplineMatrix.at(row, h)) << row << " " << h;
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "control/report.h"
+#include "report/options.h"
+#include "report/report.h"
 #include "files/keywordfile.h"
 #include "files/loadsave.h"
 #include "model/model.h"

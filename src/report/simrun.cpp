@@ -1,4 +1,4 @@
-#include "control/reportrun.h"
+#include "report/simrun.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,10 +14,10 @@
 
 namespace kb {
 
-RandomState chunkStream(std::uint64_t seed, int pairing, int64 chunk) {
+RandomState chunkStream(std::uint64_t seed, PairingId pairing, int64 chunk) {
     using random_detail::splitMix64;
     std::uint64_t h = splitMix64(seed);
-    h = splitMix64(h ^ static_cast<std::uint64_t>(pairing));
+    h = splitMix64(h ^ static_cast<std::uint64_t>(pairing.number()));
     h = splitMix64(h ^ static_cast<std::uint64_t>(chunk));
     return RandomState{h};
 }
@@ -99,7 +99,7 @@ public:
             PairingRun& run = *pairings_[index];
             if (run.done.load(std::memory_order_acquire)) continue;
             const int64 games = std::min(kReportChunkGames, plan_.games - chunk * kReportChunkGames);
-            RandomState random = chunkStream(plan_.seed, plan_.pairings[index].pairing, chunk);
+            RandomState random = chunkStream(plan_.seed, plan_.pairings[index].id, chunk);
             MatchTally tally;
             playMatches(plan_.pairings[index].setup, random, tally, games);
             played_.fetch_add(games, std::memory_order_relaxed);

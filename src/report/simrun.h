@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "report/pairing.h"
 #include "sim/random.h"
 #include "sim/sim.h"
 
@@ -24,14 +25,13 @@ inline constexpr int64 kReportChunkGames = 65536;
 inline constexpr int64 kReportMaxGames = 1000000000000;  // per pairing
 inline constexpr int kReportMaxJobs = 1024;
 
-// The random stream of chunk `chunk` of pairing `pairing` (0..14: (i - 1)
-// x 3 + (j - 1), so a pairing's numbers do not depend on which others are
-// active): splitMix64 applied over seed, pairing and chunk in turn.
-RandomState chunkStream(std::uint64_t seed, int pairing, int64 chunk);
+// The random stream of chunk `chunk` of a pairing: splitMix64 applied over
+// seed, the pairing's number and chunk in turn.
+RandomState chunkStream(std::uint64_t seed, PairingId pairing, int64 chunk);
 
-// One pairing of a report: its number (as above) and what its matches read.
+// One pairing of a report: which one and what its matches read.
 struct ReportPairing {
-    int pairing = 0;
+    PairingId id;
     PairingSetup setup;
 };
 

@@ -1,9 +1,7 @@
-// The headless report: the same matches as the screen, played on every
-// core (control/reportrun.h), no terminal, the estimates printed as a
-// table, CSV or JSON.
+// The command line of the program: the screen program with its parameter
+// file, or the headless report with its options.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -33,19 +31,11 @@ struct CommandLine {
     std::string error;        // for CommandMode::Error
 };
 
-// Parses the arguments after the program name.
+// Parses the arguments after the program name. The first plain argument
+// names the parameter file; further ones are ignored, as the screen
+// program does; "--" ends the options.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 const char* UsageText();
-
-// Runs the report; returns the exit status. Rows go to out, errors and
-// progress to err. progress: show a progress line on err (a terminal).
-int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress);
-
-// The progress line's text (without the carriage return): games done,
-// games per second, the largest standard error so far and, when known, the
-// time left.
-struct ReportProgress;
-std::string FormatProgress(const ReportProgress& progress, double seconds, double precision);
 
 }  // namespace kb

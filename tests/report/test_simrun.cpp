@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "control/reportrun.h"
+#include "report/simrun.h"
 #include "sim/sim.h"
 
 namespace kb {
@@ -64,7 +64,7 @@ protected:
         for (int a = 0; a < 2; ++a)
             for (int b = 0; b < 2; ++b) {
                 ReportPairing rp;
-                rp.pairing = a * 3 + b;
+                rp.id = PairingId::of(a + 1, b + 1);
                 rp.setup = makePairingSetup(lineups[a], lineups[2 + b], parameters, disciplineMatrix);
                 p.pairings.push_back(rp);
             }
@@ -73,7 +73,7 @@ protected:
 
     // Chunk k of a pairing, played on its own as the documentation says.
     MatchTally chunk(const ReportPlan& p, std::size_t index, int64 k) {
-        RandomState random = chunkStream(p.seed, p.pairings[index].pairing, k);
+        RandomState random = chunkStream(p.seed, p.pairings[index].id, k);
         MatchTally t;
         playMatches(p.pairings[index].setup, random, t, std::min(kReportChunkGames, p.games - k * kReportChunkGames));
         return t;
@@ -89,11 +89,11 @@ TEST(ReportStreams, EveryChunkOfEveryPairingHasItsOwnStream) {
     for (std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{1}, kDefaultSeed})
         for (int pairing = 0; pairing < 15; ++pairing)
             for (int64 c = 0; c < 40; ++c) {
-                states.insert(chunkStream(seed, pairing, c).state);
+                states.insert(chunkStream(seed, PairingId::fromNumber(pairing), c).state);
                 ++made;
             }
     EXPECT_EQ(states.size(), static_cast<std::size_t>(made));
-    EXPECT_EQ(chunkStream(5, 3, 9).state, chunkStream(5, 3, 9).state);
+    EXPECT_EQ(chunkStream(5, PairingId::fromNumber(3), 9).state, chunkStream(5, PairingId::fromNumber(3), 9).state);
 }
 
 TEST_F(ReportRunTest, ResultIsTheSumOfTheChunksForAnyNumberOfThreads) {

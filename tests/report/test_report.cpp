@@ -14,8 +14,11 @@
 #include <unistd.h>
 
 #include "model/model.h"
-#include "control/report.h"
-#include "control/reportrun.h"
+#include "report/options.h"
+#include "report/report.h"
+#include "report/progress.h"
+#include "report/report_support.h"
+#include "report/simrun.h"
 #include "files/keywordfile.h"
 #include "platform/platform.h"
 #include "sim/random.h"
@@ -26,21 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Lineups without any hardness: nobody is booked or sent off and no
-// penalty is given, so every match is two binomials of chances.
-// a: keeper 12, no sweeper, V 10 11 9 10, M 12 13 11 8, S 14 15
-//    row values 12-0-40-44-29
-// c: the same as a
-// x: keeper 10, sweeper 6, V 10 10 10, M 12 12 12, S 25 25
-//    row values 10-6-30-36-50
-const char* kTeamA = "12-110110910-112131108-11415-100000000000000000000";
-const char* kTeamX = "1006101010-1121212-12525-100000000000000000000";
-
-std::string line(const std::string& keyword, const std::string& value) {
-    std::string s = keyword;
-    s.resize(15, ' ');
-    return s + " = " + value + "\r\n";
-}
+using report_testing::kTeamA;
+using report_testing::kTeamX;
+using report_testing::line;
 
 class ReportTest : public ::testing::Test {
 protected:
@@ -151,6 +142,13 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
 
     EXPECT_EQ(ParseCommandLine({}).mode, CommandMode::Screen);
     EXPECT_EQ(ParseCommandLine({"x.inf", "ignored"}).file, "x.inf");
+    // Options after the file count; "--" ends them.
+    EXPECT_EQ(ParseCommandLine({"x.inf", "--report"}).mode, CommandMode::Report);
+    EXPECT_EQ(ParseCommandLine({"--report", "--", "--games"}).file, "--games");
+    EXPECT_EQ(ParseCommandLine({"--report", "x.inf", "--", "y.inf"}).file, "x.inf");
+    EXPECT_EQ(ParseCommandLine({"-"}).file, "-");
+    EXPECT_EQ(ParseCommandLine({"-h"}).mode, CommandMode::Help);
+    EXPECT_EQ(ParseCommandLine({"--report", "--matrix", "--odd-name"}).matrixFile, "--odd-name");
     EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
     EXPECT_EQ(ParseCommandLine({"--version"}).mode, CommandMode::Version);
     // --method also chooses the screen program's way to its figures.
@@ -210,6 +208,13 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "--budget", "0"}, "--budget: not a positive number of seconds: '0'"},
         {{"--report", "--budget=-1"}, "--budget: not a positive number of seconds"},
         {{"--method", "fast", "x.inf"}, "--method: unknown method 'fast'"},
+        // Options are spelled out; short ones are only -h.
+        {{"--report", "--gam", "5"}, "unknown option '--gam' (see --help)"},
+        {{"--rep"}, "unknown option '--rep'"},
+        {{"--report", "--rep=1"}, "unknown option '--rep=1'"},
+        {{"--report", "-games"}, "unknown option '-games'"},
+        {{"--report", "-x"}, "unknown option '-x'"},
+        {{"--report", "--help=no"}, "--help takes no value"},
         {{"--budget", "3"}, "go with --report"},
     };
     for (const auto& [args, message] : bad) {
@@ -287,7 +292,7 @@ TEST_F(ReportTest, ErrorsAreOneLineWithNonZeroStatus) {
 TEST_F(ReportTest, MatrixFileIsReadAndChangesTheEstimates) {
     // Team a has hardness, x none (column 0): a matrix of zeros books nobody,
     // one of fives books a five times a match and sends players off.
-    const char* hard = "12-110110910-112131108-11415-102000304010000000000";
+    const char* hard = report_testing::kHardTeamA;
     std::string file = parameterFile({{'a', hard}, {'x', kTeamX}});
     std::string zeros, fives;
     for (int r = 0; r < 10; ++r) {
@@ -303,7 +308,7 @@ TEST_F(ReportTest, MatrixFileIsReadAndChangesTheEstimates) {
 }
 
 TEST_F(ReportTest, TheMatrixFileNamedInTheParameterFileIsUsedUnlessMatrixOverridesIt) {
-    const char* hard = "12-110110910-112131108-11415-102000304010000000000";
+    const char* hard = report_testing::kHardTeamA;
     std::string zeros, fives;
     for (int r = 0; r < 10; ++r) {
         zeros += "0 0 0 0 0 0 0 0 0 0 0\n";

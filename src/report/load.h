@@ -1,0 +1,17 @@
+// The input of a report: a scenario read from the parameter file and the
+// matrix file alone (nothing of the screen program's state is read or
+// changed), its lineups' draw tables built for its rule.
+#pragma once
+
+#include <string>
+
+#include "model/scenario.h"
+
+namespace kb {
+
+// Fills scenario from the parameter file `file` and the matrix file given
+// (else the one the parameter file names, else the built-in matrix).
+// Returns the error line for stderr, "" when the scenario is ready.
+std::string LoadReportScenario(const std::string& file, const std::string& matrixFile, Scenario& scenario);
+
+}  // namespace kb

@@ -1,0 +1,85 @@
+#include "report/messages.h"
+
+#include "report/writers.h"
+
+namespace kb::report_messages {
+
+namespace {
+
+std::string line(const std::string& text) { return "kelbrosanter: " + text + "\n"; }
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+std::string unknownOption(const std::string& argument) {
+    return "unknown option " + quoted(argument) + " (see --help)";
+}
+
+std::string takesNoValue(const std::string& option) { return "option " + option + " takes no value (see --help)"; }
+
+std::string needsValue(const std::string& option, const char* what) {
+    return "option " + option + " needs " + what;
+}
+
+std::string notPositiveWholeNumber(const std::string& option, const std::string& value) {
+    return option + ": not a positive whole number: " + quoted(value);
+}
+
+std::string notWholeNumber(const std::string& option, const std::string& value) {
+    return option + ": not a whole number: " + quoted(value);
+}
+
+std::string tooLarge(const std::string& option, const std::string& value, unsigned long long most,
+                     const char* unit) {
+    return option + ": too large: " + quoted(value) + " (at most " + std::to_string(most) + unit + ")";
+}
+
+std::string notPositiveNumber(const std::string& option, const char* unit, const std::string& value) {
+    return option + ": not a positive number of " + unit + ": " + quoted(value);
+}
+
+std::string unknownChoice(const std::string& option, const char* kind, const std::string& value,
+                          const char* choices) {
+    return option + ": unknown " + kind + " " + quoted(value) + " (" + choices + ")";
+}
+
+std::string optionsNeedReport() {
+    return "--games, --precision, --jobs, --format, --budget, --matrix and --seed go with --report";
+}
+
+std::string isDirectory(const std::string& file) { return line("parameter file " + quoted(file) + " is a directory"); }
+
+std::string notFound(const std::string& file) { return line("parameter file " + quoted(file) + " not found"); }
+
+std::string oldVersion(const std::string& file) {
+    return line(quoted(file) +
+                " is not a parameter file of this version (its Version line must be \"Kelbrosanter * 4\")");
+}
+
+std::string unreadableParameterFile(const std::string& file) {
+    return line("cannot read parameter file " + quoted(file));
+}
+
+std::string unreadableMatrixFile(const std::string& file) {
+    return line("cannot read discipline matrix file " + quoted(file));
+}
+
+std::string noActivePairing(const std::string& file, int team) {
+    const char* which = team == 1   ? "no lineup of team 1 (a..e) is active"
+                        : team == 2 ? "no lineup of team 2 (x..z) is active"
+                                    : "no lineup of team 1 (a..e) and none of team 2 (x..z) is active";
+    return line("no active pairing in " + quoted(file) + ": " + which);
+}
+
+std::string overBudget(double budget, const std::string& over) {
+    return line("exact computation would exceed the budget of " + ShortestNumber(budget) +
+                " s per pairing for " + over + "; --method auto simulates those pairings");
+}
+
+std::string outOfMemoryFor(const std::string& lacking) {
+    return line("not enough memory to compute " + lacking + " exactly; --method auto simulates such pairings");
+}
+
+std::string cannotWrite() { return line("cannot write the report"); }
+
+}  // namespace kb::report_messages

@@ -1,0 +1,40 @@
+// Every text the report writes to stderr, in one place: the command-line
+// errors (shown by main as "kelbrosanter: TEXT", exit status 2) and the
+// errors of a run (one line each, exit status 1).
+#pragma once
+
+#include <string>
+
+namespace kb::report_messages {
+
+// ---- Command line ----------------------------------------------------------
+std::string unknownOption(const std::string& argument);
+std::string takesNoValue(const std::string& option);
+// what: "a number", "a file name", "text, csv or json", ...
+std::string needsValue(const std::string& option, const char* what);
+std::string notPositiveWholeNumber(const std::string& option, const std::string& value);
+std::string notWholeNumber(const std::string& option, const std::string& value);
+std::string tooLarge(const std::string& option, const std::string& value, unsigned long long most,
+                     const char* unit);
+// unit: "percentage points", "seconds"
+std::string notPositiveNumber(const std::string& option, const char* unit, const std::string& value);
+// kind: "format"; choices: "text, csv or json"
+std::string unknownChoice(const std::string& option, const char* kind, const std::string& value,
+                          const char* choices);
+std::string optionsNeedReport();
+
+// ---- A run (each a whole line with the program's name and a newline) ------
+std::string isDirectory(const std::string& file);
+std::string notFound(const std::string& file);
+std::string oldVersion(const std::string& file);
+std::string unreadableParameterFile(const std::string& file);
+std::string unreadableMatrixFile(const std::string& file);
+// which: the teams without an active lineup (1, 2, or 0 for both)
+std::string noActivePairing(const std::string& file, int team);
+// over: "a-x (about 2.5 s), b-y (about 12 s)"
+std::string overBudget(double budget, const std::string& over);
+// lacking: "a-x, c-y", the exact pairings that ran out of memory
+std::string outOfMemoryFor(const std::string& lacking);
+std::string cannotWrite();
+
+}  // namespace kb::report_messages

@@ -1,0 +1,38 @@
+// Which pairings a report covers and how each is found: every pairing of an
+// active team-1 lineup with an active team-2 lineup, in the order a-x, a-y,
+// ..., e-z; simulated, or computed exactly where the method asks for it and
+// the cost estimate fits the budget.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/scenario.h"
+#include "report/options.h"
+#include "report/pairing.h"
+
+namespace kb {
+
+struct PlannedPairing {
+    PairingId id;
+    PairingMethod method = PairingMethod::Simulated;  // or Exact (model.h)
+    double estimate = 0.0;  // seconds of an exact computation; 0 when not estimated
+};
+
+struct PairingPlan {
+    std::vector<PlannedPairing> pairings;
+};
+
+// The team without an active lineup: 1 or 2, 0 for both, -1 when both
+// have one.
+int TeamWithoutActiveLineup(const Scenario& scenario);
+
+// The active pairings, all simulated.
+PairingPlan PlanPairings(const Scenario& scenario);
+
+// Sets each pairing's method from its estimate (filled beforehand) under
+// the report's method and budget. Returns the pairings over the budget as
+// the message lists them ("a-x (about 2.5 s), ..."), "" when none is.
+std::string ChooseMethods(PairingPlan& plan, ReportMethod method, double budget);
+
+}  // namespace kb

@@ -1,0 +1,28 @@
+// What the report found for one pairing, as numbers: the writers decide how
+// they are printed.
+#pragma once
+
+#include "exact/exact.h"
+#include "model/model.h"
+#include "report/pairing.h"
+#include "sim/sim.h"
+
+namespace kb {
+
+struct PairingResult {
+    PairingId id;
+    bool exact = false;  // computed, not simulated
+    int64 games = 0;     // 0 for an exact result
+    // Percentages of team 1's wins, the draws and team 1's defeats, and the
+    // average regular-time goals per game of each team.
+    double win = 0, draw = 0, loss = 0;
+    double goals1 = 0, goals2 = 0;
+    // Their standard errors (0 for an exact result).
+    double seWin = 0, seDraw = 0, seLoss = 0;
+    double seGoals1 = 0, seGoals2 = 0;
+};
+
+PairingResult SimulatedResult(PairingId id, const MatchTally& tally);
+PairingResult ExactPairingResult(PairingId id, const ExactResult& exact);
+
+}  // namespace kb

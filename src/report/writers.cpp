@@ -1,0 +1,107 @@
+#include "report/writers.h"
+
+#include <charconv>
+#include <ostream>
+
+#include "platform/platform.h"
+
+namespace kb {
+
+namespace {
+
+using platform::formatFixed;
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+const char* methodName(const PairingResult& r) { return r.exact ? "exact" : "sim"; }
+
+// The figures of a CSV or JSON row as printed.
+struct FineRow {
+    std::string win, draw, loss, goals1, goals2;
+    std::string seWin, seDraw, seLoss, seGoals1, seGoals2;
+};
+
+FineRow fineRow(const PairingResult& r) {
+    const int percentDecimals = r.exact ? 6 : 2;
+    const int goalDecimals = r.exact ? 6 : 4;
+    return {formatFixed(r.win, percentDecimals),   formatFixed(r.draw, percentDecimals),
+            formatFixed(r.loss, percentDecimals),  formatFixed(r.goals1, goalDecimals),
+            formatFixed(r.goals2, goalDecimals),   formatFixed(r.seWin, 4),
+            formatFixed(r.seDraw, 4),              formatFixed(r.seLoss, 4),
+            formatFixed(r.seGoals1, 4),            formatFixed(r.seGoals2, 4)};
+}
+
+}  // namespace
+
+std::string ShortestNumber(double v) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : formatFixed(v, 6);
+}
+
+void WriteText(std::ostream& out, const std::vector<PairingResult>& results) {
+    out << "pairing games win draw loss goals1 goals2\n";
+    for (const PairingResult& r : results)
+        out << r.id.name() << ' ' << r.games << ' ' << formatFixed(r.win, 2) << ' ' << formatFixed(r.draw, 2) << ' '
+            << formatFixed(r.loss, 2) << ' ' << formatFixed(r.goals1, 4) << ' ' << formatFixed(r.goals2, 4) << '\n';
+}
+
+void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results) {
+    out << "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method\n";
+    for (const PairingResult& r : results) {
+        const FineRow f = fineRow(r);
+        out << r.id.name() << ',' << r.games << ',' << f.win << ',' << f.draw << ',' << f.loss << ',' << f.goals1
+            << ',' << f.goals2 << ',' << f.seWin << ',' << f.seDraw << ',' << f.seLoss << ',' << f.seGoals1 << ','
+            << f.seGoals2 << ',' << methodName(r) << '\n';
+    }
+}
+
+void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<PairingResult>& results) {
+    out << "{\n  \"file\": " << jsonString(h.file) << ",\n  \"seed\": " << h.seed << ",\n  \"jobs\": " << h.jobs
+        << ",\n  \"stop\": {\"games\": " << h.games
+        << ", \"precision\": " << (h.precision > 0 ? ShortestNumber(h.precision) : std::string("null"))
+        << "},\n  \"pairings\": [";
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const PairingResult& r = results[k];
+        const FineRow f = fineRow(r);
+        out << (k == 0 ? "\n" : ",\n") << "    {\"pairing\": \"" << r.id.name() << "\", \"games\": " << r.games
+            << ", \"win\": " << f.win << ", \"draw\": " << f.draw << ", \"loss\": " << f.loss
+            << ", \"goals1\": " << f.goals1 << ", \"goals2\": " << f.goals2 << ", \"se_win\": " << f.seWin
+            << ", \"se_draw\": " << f.seDraw << ", \"se_loss\": " << f.seLoss << ", \"se_goals1\": " << f.seGoals1
+            << ", \"se_goals2\": " << f.seGoals2 << ", \"method\": \"" << methodName(r) << "\"}";
+    }
+    out << "\n  ]\n}\n";
+}
+
+void WriteReport(std::ostream& out, ReportFormat format, const ReportHeader& header,
+                 const std::vector<PairingResult>& results) {
+    switch (format) {
+        case ReportFormat::Text:
+            WriteText(out, results);
+            break;
+        case ReportFormat::Csv:
+            WriteCsv(out, results);
+            break;
+        case ReportFormat::Json:
+            WriteJson(out, header, results);
+            break;
+    }
+}
+
+}  // namespace kb

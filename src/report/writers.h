@@ -1,0 +1,36 @@
+// The report's rows as text, CSV or JSON. Every decimal of the output is
+// decided here: the text table gives percentages with 2 decimals and goals
+// with 4; CSV and JSON give exact results with 6 decimals, simulated ones
+// as the table does, and standard errors with 4.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "report/options.h"
+#include "report/results.h"
+
+namespace kb {
+
+// What JSON says about the run besides the rows.
+struct ReportHeader {
+    std::string file;
+    std::uint64_t seed = 0;
+    int jobs = 1;
+    int64 games = 0;         // per pairing, the bound with a precision
+    double precision = 0.0;  // 0: none
+};
+
+void WriteText(std::ostream& out, const std::vector<PairingResult>& results);
+void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results);
+void WriteJson(std::ostream& out, const ReportHeader& header, const std::vector<PairingResult>& results);
+void WriteReport(std::ostream& out, ReportFormat format, const ReportHeader& header,
+                 const std::vector<PairingResult>& results);
+
+// The shortest text that reads back as the same double (a JSON number).
+std::string ShortestNumber(double v);
+
+}  // namespace kb

@@ -1,0 +1,113 @@
+// The pairings of a report: their names and numbers, which are planned and
+// how, and the exact pairings computed on several threads.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "files/loadsave.h"
+#include "report/plan.h"
+#include "report/run.h"
+#include "sim/golden_lineups.h"
+#include "sim/sim.h"
+
+namespace kb {
+namespace {
+
+TEST(ReportPairingId, NamesAndNumbersAgreeForAllFifteen) {
+    std::set<std::string> names;
+    for (int i = 1; i <= 5; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            const PairingId id = PairingId::of(i, j);
+            EXPECT_EQ(id.number(), (i - 1) * 3 + (j - 1));
+            EXPECT_EQ(PairingId::fromNumber(id.number()), id);
+            EXPECT_EQ(id.team1(), i);
+            EXPECT_EQ(id.team2(), j);
+            EXPECT_EQ(id.lineup2(), j + 5);
+            names.insert(id.name());
+        }
+    EXPECT_EQ(names.size(), 15u);
+    EXPECT_EQ(PairingId::of(1, 1).name(), "a-x");
+    EXPECT_EQ(PairingId::of(3, 2).name(), "c-y");
+    EXPECT_EQ(PairingId::fromNumber(14).name(), "e-z");
+}
+
+// a, c and e of team 1 against x and z, from the recorded-results lineups.
+std::unique_ptr<Scenario> scenario(bool obf) {
+    auto s = std::make_unique<Scenario>();
+    ResetScenario(*s);
+    s->parameters.obfRule = obf;
+    for (int k : {1, 3, 5}) s->lineup(k) = test::build(test::kFigures[k]);
+    s->lineup(6) = test::build(test::kFigures[5]);
+    s->lineup(8) = test::build(test::kFigures[6]);
+    for (Lineup& l : s->lineups) buildDrawTable(l, obf);
+    return s;
+}
+
+TEST(ReportPlan, ActivePairingsInOrderAndTheMethodByTheBudget) {
+    const auto s = scenario(true);
+    PairingPlan plan = PlanPairings(*s);
+    std::string names;
+    for (const PlannedPairing& p : plan.pairings) names += p.id.name() + " ";
+    EXPECT_EQ(names, "a-x a-z c-x c-z e-x e-z ");
+    EXPECT_EQ(TeamWithoutActiveLineup(*s), -1);
+
+    for (std::size_t k = 0; k < plan.pairings.size(); ++k) plan.pairings[k].estimate = 0.5 * static_cast<double>(k);
+    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Sim, 1.0), "");
+    for (const PlannedPairing& p : plan.pairings) EXPECT_EQ(p.method, PairingMethod::Simulated);
+    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Auto, 1.0), "c-z (about 1.5 s), e-x (about 2.0 s), e-z (about 2.5 s)");
+    EXPECT_EQ(plan.pairings[2].method, PairingMethod::Exact) << "at the budget is within it";
+    EXPECT_EQ(plan.pairings[3].method, PairingMethod::Simulated);
+
+    Scenario empty;
+    ResetScenario(empty);
+    EXPECT_EQ(TeamWithoutActiveLineup(empty), 0);
+    empty.lineup(2) = s->lineup(1);
+    EXPECT_EQ(TeamWithoutActiveLineup(empty), 2);
+    EXPECT_TRUE(PlanPairings(empty).pairings.empty());
+}
+
+TEST(ReportPlan, AnExactPairingWithoutAResultIsSimulatedInstead) {
+    PairingPlan plan;
+    for (int j = 1; j <= 3; ++j) plan.pairings.push_back({PairingId::of(2, j), PairingMethod::Exact});
+    plan.pairings.push_back({PairingId::of(3, 1), PairingMethod::Simulated});
+    PairingResult found;
+    found.exact = true;
+    std::vector<std::optional<PairingResult>> exact = {found, std::nullopt, std::nullopt};
+    EXPECT_EQ(SimulateLacking(plan, exact), "b-y, b-z");
+    EXPECT_EQ(exact.size(), 1u);
+    EXPECT_EQ(plan.pairings[0].method, PairingMethod::Exact);
+    EXPECT_EQ(plan.pairings[1].method, PairingMethod::Simulated);
+    EXPECT_EQ(plan.pairings[2].method, PairingMethod::Simulated);
+    exact = {found};
+    EXPECT_EQ(SimulateLacking(plan, exact), "");
+}
+
+// Several exact pairings on several threads (run under ThreadSanitizer by
+// make test-tsan): each equals the pairing computed alone.
+TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
+    for (bool obf : {true, false}) {
+        const auto s = scenario(obf);
+        PairingPlan plan = PlanPairings(*s);
+        const ExactSides sides = PrepareExactSides(*s);
+        EstimateExactCosts(plan, sides);
+        ASSERT_EQ(ChooseMethods(plan, ReportMethod::Exact, 60.0), "");
+        const std::vector<std::optional<PairingResult>> found = RunExactPairings(plan, sides, 4);
+        ASSERT_EQ(found.size(), plan.pairings.size());
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            ASSERT_TRUE(found[k].has_value());
+            const PairingResult& result = *found[k];
+            const PairingId id = plan.pairings[k].id;
+            const ExactResult alone = exactPairing(s->lineup(id.lineup1()), s->lineup(id.lineup2()), s->parameters,
+                                                   s->matrix);
+            EXPECT_EQ(result.id, id);
+            EXPECT_TRUE(result.exact);
+            EXPECT_EQ(result.win, 100.0 * alone.win) << id.name();
+            EXPECT_EQ(result.loss, 100.0 * alone.loss) << id.name();
+            EXPECT_EQ(result.goals1, alone.goals1) << id.name();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kb
