@@ -22,6 +22,8 @@ std::string notPositiveNumber(const std::string& option, const char* unit, const
 std::string unknownChoice(const std::string& option, const char* kind, const std::string& value,
                           const char* choices);
 std::string optionsNeedReport();
+std::string notPoints(const std::string& option, const std::string& value);
+std::string notProbability(const std::string& option, const std::string& value);
 
 // ---- A run (each a whole line with the program's name and a newline) ------
 std::string isDirectory(const std::string& file);
@@ -36,5 +38,6 @@ std::string overBudget(double budget, const std::string& over);
 // lacking: "a-x, c-y", the exact pairings that ran out of memory
 std::string outOfMemoryFor(const std::string& lacking);
 std::string cannotWrite();
+std::string cannotWriteScores(const std::string& file);
 
 }  // namespace kb::report_messages

@@ -1,5 +1,6 @@
 #include "report/report.h"
 
+#include <fstream>
 #include <memory>
 #include <ostream>
 
@@ -22,7 +23,16 @@ RunSettings settingsOf(const CommandLine& cmd) {
     s.precision = cmd.precision;
     s.seed = cmd.seedGiven ? cmd.seed : kDefaultSeed;
     s.jobs = cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount();
+    s.points = cmd.points;
     return s;
+}
+
+// Writes the scores file, opened before the run; false when it failed.
+bool writeScores(std::ofstream& file, const CommandLine& cmd, const PairingPlan& plan, const ScoreRowsById& exact,
+                 const ScoreRowsById& simulated) {
+    WriteScores(file, ScoresInPlanOrder(plan, exact, simulated), cmd.scoresMin);
+    file.close();
+    return !file.fail();
 }
 
 }  // namespace
@@ -48,17 +58,35 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
         return 1;
     }
     const RunSettings settings = settingsOf(cmd);
+    // The scores file is opened before the run, so that one that cannot be
+    // written stops the report before the work.
+    const bool scores = !cmd.scoresFile.empty();
+    std::ofstream scoresFile;
+    if (scores) {
+        scoresFile.open(cmd.scoresFile, std::ios::binary | std::ios::trunc);
+        if (!scoresFile) {
+            err << report_messages::cannotWriteScores(cmd.scoresFile);
+            return 1;
+        }
+    }
+    ScoreRowsById exactScores, simulatedScores;
     // The exact pairings first: one that runs out of memory is simulated
     // under auto and fails the report under exact.
-    std::vector<std::optional<PairingResult>> exact = RunExactPairings(plan, sides, settings.jobs);
+    std::vector<std::optional<PairingResult>> exact =
+        RunExactPairings(plan, sides, settings.jobs, settings.points, scores ? &exactScores : nullptr);
     const std::string lacking = SimulateLacking(plan, exact);
     if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
         err << report_messages::outOfMemoryFor(lacking);
         return 1;
     }
     ProgressLine line(err, progress, settings.precision);
-    const std::vector<PairingResult> simulated = RunSimulatedPairings(plan, *scenario, settings, line.function());
+    const std::vector<PairingResult> simulated =
+        RunSimulatedPairings(plan, *scenario, settings, line.function(), scores ? &simulatedScores : nullptr);
     line.finish();
+    if (scores && !writeScores(scoresFile, cmd, plan, exactScores, simulatedScores)) {
+        err << report_messages::cannotWriteScores(cmd.scoresFile);
+        return 1;
+    }
 
     const ReportHeader header{file, settings.seed, settings.jobs, settings.games, settings.precision};
     WriteReport(out, cmd.format, header, InPlanOrder(plan, exact, simulated));

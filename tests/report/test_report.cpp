@@ -372,8 +372,10 @@ std::vector<std::vector<std::string>> csvRows(const std::string& out) {
     return result;
 }
 
-const std::vector<std::string> kCsvHeader = {"pairing", "games",   "win",     "draw",    "loss",      "goals1",   "goals2",
-                                              "se_win",  "se_draw", "se_loss", "se_goals1", "se_goals2", "method"};
+const std::vector<std::string> kCsvHeader = {
+    "pairing",  "games",   "win",        "draw",       "loss",     "goals1",     "goals2",
+    "se_win",   "se_draw", "se_loss",    "se_goals1",  "se_goals2", "method",    "points1",
+    "points2",  "level",   "shootout",   "se_points1", "se_points2", "se_level", "se_shootout"};
 
 // The fields of the JSON object of one pairing, as name -> text of the
 // value (the report writes one object a line).
@@ -486,7 +488,7 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
         ASSERT_EQ(c.size(), t.size());
         EXPECT_EQ(c[0], kCsvHeader);
         for (std::size_t row = 1; row < t.size(); ++row) {
-            ASSERT_EQ(c[row].size(), 13u) << csv.out;
+            ASSERT_EQ(c[row].size(), kCsvHeader.size()) << csv.out;
             EXPECT_EQ(c[row][12], "sim");
             EXPECT_EQ(std::vector<std::string>(c[row].begin(), c[row].begin() + 7), t[row]);
             for (int se = 7; se < 12; ++se) {
@@ -494,8 +496,9 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
                 EXPECT_GT(std::stod(c[row][se]), 0.0);
             }
             const auto j = jsonPairing(json.out, t[row][0]);
-            ASSERT_EQ(j.size(), 13u) << json.out;
-            for (int field = 0; field < 13; ++field) EXPECT_EQ(j.at(kCsvHeader[field]), c[row][field]);
+            ASSERT_EQ(j.size(), kCsvHeader.size()) << json.out;
+            for (std::size_t field = 0; field < kCsvHeader.size(); ++field)
+                EXPECT_EQ(j.at(kCsvHeader[field]), c[row][field]);
         }
         const bool precise = !extra.empty();
         EXPECT_NE(json.out.find("\"file\": \"" + file + "\""), std::string::npos) << json.out;
@@ -627,7 +630,15 @@ TEST_F(ReportTest, ExactMethodPrintsTheExactFiguresWithGamesZero) {
                                                "0.0000",
                                                "0.0000",
                                                "0.0000",
-                                               "exact"};
+                                               "exact",
+                                               platform::formatFixed(3 * win + draw, 6),
+                                               platform::formatFixed(3 * loss + draw, 6),
+                                               platform::formatFixed(100 * draw, 6),
+                                               "0.000000",
+                                               "0.0000",
+                                               "0.0000",
+                                               "0.0000",
+                                               "0.0000"};
     EXPECT_EQ(c[1], expected);
     Run json = run({"--report", "--method", "exact", "--format", "json", file});
     ASSERT_EQ(json.status, 0) << json.err;
