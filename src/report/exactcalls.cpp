@@ -1,5 +1,6 @@
 #include "report/exactcalls.h"
 
+#include <limits>
 #include <utility>
 
 #if __has_include("exact/scores.h")
@@ -55,9 +56,9 @@ std::optional<ExactPairingFigures> exactScoreFigures(const ExactSides& sides, Pa
     addGrid(f.scores, id, ScorePhase::Final, e->finalScore);
     return f;
 #else
-    (void)sides;
-    (void)id;
-    return std::nullopt;
+    // Without the exact score grids: the outcome alone, the shares unknown.
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    return ExactPairingFigures{ComputeExact(sides, id), {unknown, unknown}, {}};
 #endif
 }
 
