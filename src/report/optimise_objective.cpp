@@ -23,6 +23,15 @@ double objectiveValue(ObjectiveKind kind, const std::vector<Outcome>& outcomes, 
     return kind == ObjectiveKind::MinPoints ? least : sum / static_cast<double>(outcomes.size());
 }
 
+double defaultMargin(ObjectiveKind kind) {
+    switch (kind) {
+        case ObjectiveKind::Points: return 0.01;
+        case ObjectiveKind::MinPoints: return 0.04;
+        case ObjectiveKind::Win: return 0.004;
+    }
+    return 0.04;
+}
+
 Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& params,
                           const DisciplineMatrix& matrix, bool asTeam2) {
     for (Lineup& l : opponents) buildDrawTable(l, params.obfRule);

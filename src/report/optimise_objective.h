@@ -33,6 +33,14 @@ double expectedPoints(const Outcome& o, const PointsRule& rule);
 // 0 without opponents.
 double objectiveValue(ObjectiveKind kind, const std::vector<Outcome>& outcomes, const PointsRule& rule);
 
+// The margin a branch and bound adds to the objective at a box's upper
+// corner for this objective: three to four times the largest fall of the
+// objective over one step of one row value (+1, the players formed anew)
+// measured on the usual lineups a..e against x..z under OBF with and
+// without extra time and under UN3 (points 0.0026, minpoints 0.012, win
+// 0.0013). Steps that kept the number of players per row never fell.
+double defaultMargin(ObjectiveKind kind);
+
 // The opponents and the rules of the pairings. asTeam2: the candidate
 // plays as team 2 (its outcome is the mirror of team 1's).
 struct Opposition {

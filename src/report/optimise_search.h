@@ -42,7 +42,7 @@ struct SearchSettings {
     SearchMethod method = SearchMethod::Auto;
     double budgetSeconds = 60;        // the whole search
     double secondsPerEvaluation = 0;  // an estimate; 0 means unknown (cheap)
-    double margin = 0.005;            // in units of the objective
+    double margin = 0.01;             // in units of the objective (defaultMargin)
     std::size_t batchSize = 64;
     // A box with at most this many feasible points is evaluated whole.
     std::int64_t leafSize = 24;
