@@ -96,6 +96,7 @@ struct Search {
     }
 
     void exhaustive();
+    void climbPlayers();
     RowPoint start() const;
     void climb(RowPoint from);
     void visit(RowBox box);
@@ -177,6 +178,28 @@ void Search::climb(RowPoint at) {
     }
 }
 
+// Players: the best neighbour while it improves, from the given lineup (or
+// the first candidate where it is none).
+void Search::climbPlayers() {
+    Lineup at;
+    if (!asPlayerCandidate(space, space.base, at)) {
+        const std::vector<Lineup> all = playerCandidates(space);
+        if (all.empty()) return;
+        at = all.front();
+    }
+    double value = score({at})[0];
+    for (;;) {
+        const std::vector<Lineup> next = playerNeighbours(space, at);
+        const std::vector<double> v = score(next);
+        std::size_t best = next.size();
+        for (std::size_t i = 0; i < next.size(); ++i)
+            if (v[i] > value && (best == next.size() || v[i] > v[best])) best = i;
+        if (best == next.size()) return;
+        at = next[best];
+        value = v[best];
+    }
+}
+
 // The widest row of a box (the first of equal widths).
 int widestRow(const RowBox& b) {
     int best = 0;
@@ -252,13 +275,15 @@ SearchResult runSearch(const SearchSpace& space, const BatchObjective& objective
     SearchResult result;
     result.feasible = countCandidates(space);
     const bool players = space.mode == VaryMode::Players;
-    const bool exhaustive = players || settings.method == SearchMethod::Exhaustive ||
+    const bool exhaustive = settings.method == SearchMethod::Exhaustive ||
                             (settings.method == SearchMethod::Auto && fitsBudget(settings, result.feasible));
     Search s{space, settings, Evaluator{objective, std::max<std::size_t>(1, settings.batchSize), !exhaustive, {}},
              TopList{static_cast<std::size_t>(std::max(1, settings.top)), {}, {}},
              std::numeric_limits<std::int64_t>::max()};
     if (exhaustive) {
         s.exhaustive();
+    } else if (players) {
+        s.climbPlayers();
     } else {
         if (settings.secondsPerEvaluation > 0)
             s.maxEvaluations = static_cast<std::int64_t>(settings.budgetSeconds / settings.secondsPerEvaluation);
@@ -270,8 +295,8 @@ SearchResult runSearch(const SearchSpace& space, const BatchObjective& objective
     result.best = s.list.entries;
     result.evaluations = s.eval.count;
     result.exhaustive = exhaustive;
-    result.certified = exhaustive || !s.stopped;
-    result.gap = exhaustive ? 0.0 : settings.margin;
+    result.certified = exhaustive || (!players && !s.stopped);
+    result.gap = exhaustive || players ? 0.0 : settings.margin;
     if (s.stopped && !result.best.empty())
         result.gap = std::max(settings.margin, s.pendingBound - result.best.front().objective);
     if (!result.best.empty()) result.touches = boundTouches(space, result.best.front().lineup);

@@ -16,7 +16,8 @@
 // rises with the players' structure kept, but the players formed from row
 // values change structure at some steps (a player moves to another row),
 // where it can fall slightly; the margin covers those steps. Lineups that
-// assign players are searched exhaustively.
+// assign players, where they are too many, are searched by hill climbing
+// (one player moved or two exchanged), without a certificate.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +70,9 @@ struct SearchResult {
     bool exhaustive = false;
     // No lineup of the space beats best[0] by more than `gap`: exactly
     // (gap 0) after an exhaustive search; after a branch and bound that
-    // ran to its end, up to the margin that its bounds relied on.
+    // ran to its end, up to the margin that its bounds relied on. A branch
+    // and bound stopped by the budget gives the highest bound it left
+    // unexplored as the gap, uncertified; hill climbing gives no gap.
     bool certified = false;
     double gap = 0;
     BoundTouches touches;

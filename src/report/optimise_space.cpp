@@ -51,7 +51,7 @@ struct PlayerEnumeration {
     const SearchSpace& space;
     std::vector<std::pair<int, int>> groups;  // value, how many, falling values
     bool sweeperOptional;
-    std::vector<Lineup> out;
+    const std::function<void(const Lineup&)>& found;
 
     // Places group g's players: `left` of them still to place from bin
     // `bin` on (0 sweeper, 1..3 rows, 4 unused).
@@ -59,7 +59,7 @@ struct PlayerEnumeration {
         if (g == groups.size()) {
             if (a.sweeper < 0 && !sweeperOptional) return;
             Lineup l = lineupOfAssignment(space.base, a);
-            if (withinSpace(space, l)) out.push_back(l);
+            if (withinSpace(space, l)) found(l);
             return;
         }
         const int value = groups[g].first;
@@ -79,6 +79,48 @@ struct PlayerEnumeration {
         }
     }
 };
+
+// Players mode: the players of each place (0 sweeper, 1..3 rows V, M, S,
+// 4 the bench: the pool's players that do not play).
+using Places = std::array<std::vector<int>, 5>;
+
+Places placesOf(const SearchSpace& space, const Lineup& l) {
+    Places p;
+    std::vector<int> bench = space.pool;
+    auto take = [&](int place, int v) {
+        p[static_cast<std::size_t>(place)].push_back(v);
+        if (auto it = std::find(bench.begin(), bench.end(), v); it != bench.end()) bench.erase(it);
+    };
+    if (l.sweeper >= 0) take(0, l.sweeper);
+    for (int r = kRowV; r <= kRowS; ++r)
+        for (int slot = 1; slot <= kSlotsPerRow && l.player(r, slot) >= 0; ++slot) take(r - 2, l.player(r, slot));
+    p[4] = bench;
+    return p;
+}
+
+// The lineup of the places, if the editor allows it and it lies in the space.
+bool lineupOfPlaces(const SearchSpace& space, Places p, bool sweeperOptional, Lineup& out) {
+    if (p[0].size() > 1 || (p[0].empty() && !sweeperOptional)) return false;
+    Assignment a;
+    a.sweeper = p[0].empty() ? -1 : p[0][0];
+    a.used = static_cast<int>(p[0].size());
+    for (int r = 0; r < 3; ++r) {
+        std::vector<int>& row = p[static_cast<std::size_t>(r + 1)];
+        if (row.size() > kSlotsPerRow) return false;
+        std::sort(row.begin(), row.end(), std::greater<int>());
+        a.rows[r] = row;
+        a.used += static_cast<int>(row.size());
+    }
+    if (a.used > kMaxPlayers - 1) return false;
+    out = lineupOfAssignment(space.base, a);
+    return withinSpace(space, out);
+}
+
+bool sweeperOptional(const SearchSpace& space) {
+    // Without a sweeper the editor would drop the sweeper row's hardness
+    // and extra points; they are kept, so such a row needs its sweeper.
+    return space.base.hardness[kRowA] == 0 && space.base.extraPoints[kRowA] == 0;
+}
 
 }  // namespace
 
@@ -201,18 +243,60 @@ void forEachRowPoint(const SearchSpace& space, const RowBox& box, const std::fun
                 }
 }
 
-std::vector<Lineup> playerCandidates(const SearchSpace& space) {
+namespace {
+
+// Every candidate of players mode, in no particular order.
+void forEachPlayerCandidate(const SearchSpace& space, const std::function<void(const Lineup&)>& fn) {
     std::map<int, int, std::greater<int>> counts;
     for (int v : space.pool) ++counts[v];
-    // Without a sweeper the editor would drop the sweeper row's hardness
-    // and extra points; they are kept, so such a row needs its sweeper.
-    const bool optional = space.base.hardness[kRowA] == 0 && space.base.extraPoints[kRowA] == 0;
-    PlayerEnumeration e{space, {counts.begin(), counts.end()}, optional, {}};
+    PlayerEnumeration e{space, {counts.begin(), counts.end()}, sweeperOptional(space), fn};
     Assignment a;
     e.place(0, 0, e.groups.empty() ? 0 : e.groups[0].second, a);
-    std::sort(e.out.begin(), e.out.end(),
+}
+
+}  // namespace
+
+std::vector<Lineup> playerCandidates(const SearchSpace& space) {
+    std::vector<Lineup> out;
+    forEachPlayerCandidate(space, [&](const Lineup& l) { out.push_back(l); });
+    std::sort(out.begin(), out.end(),
               [](const Lineup& x, const Lineup& y) { return candidateKey(x) < candidateKey(y); });
-    return e.out;
+    return out;
+}
+
+std::vector<Lineup> playerNeighbours(const SearchSpace& space, const Lineup& l) {
+    const Places here = placesOf(space, l);
+    const bool optional = sweeperOptional(space);
+    std::map<CandidateKey, Lineup> found;
+    auto tryPlaces = [&](const Places& p) {
+        Lineup n;
+        if (lineupOfPlaces(space, p, optional, n)) found.emplace(candidateKey(n), n);
+    };
+    for (std::size_t x = 0; x < 5; ++x)
+        for (std::size_t i = 0; i < here[x].size(); ++i) {
+            if (i > 0 && here[x][i] == here[x][i - 1]) continue;
+            for (std::size_t y = 0; y < 5; ++y) {
+                if (y == x) continue;
+                Places moved = here;
+                moved[y].push_back(moved[x][i]);
+                moved[x].erase(moved[x].begin() + static_cast<std::ptrdiff_t>(i));
+                tryPlaces(moved);
+                for (std::size_t j = 0; j < here[y].size(); ++j) {
+                    if (here[y][j] == here[x][i]) continue;
+                    Places swapped = here;
+                    std::swap(swapped[x][i], swapped[y][j]);
+                    tryPlaces(swapped);
+                }
+            }
+        }
+    found.erase(candidateKey(l));
+    std::vector<Lineup> out;
+    for (auto& [key, n] : found) out.push_back(n);
+    return out;
+}
+
+bool asPlayerCandidate(const SearchSpace& space, const Lineup& l, Lineup& out) {
+    return lineupOfPlaces(space, placesOf(space, l), sweeperOptional(space), out);
 }
 
 CandidateKey candidateKey(const Lineup& l) {
@@ -225,7 +309,11 @@ CandidateKey candidateKey(const Lineup& l) {
 }
 
 std::int64_t countCandidates(const SearchSpace& space) {
-    if (space.mode == VaryMode::Players) return static_cast<std::int64_t>(playerCandidates(space).size());
+    if (space.mode == VaryMode::Players) {
+        std::int64_t n = 0;
+        forEachPlayerCandidate(space, [&](const Lineup&) { ++n; });
+        return n;
+    }
     return countRowPoints(space, wholeBox(space));
 }
 

@@ -82,6 +82,14 @@ RowBox wholeBox(const SearchSpace& space);
 // falling order of value.
 std::vector<Lineup> playerCandidates(const SearchSpace& space);
 
+// Players mode: the candidates one move away from a candidate (one player
+// moved to another place, the bench included, or two players of different
+// value exchanged), in order.
+std::vector<Lineup> playerNeighbours(const SearchSpace& space, const Lineup& lineup);
+// The lineup as a candidate of the space (its rows in falling order);
+// false when it is not one.
+bool asPlayerCandidate(const SearchSpace& space, const Lineup& lineup, Lineup& out);
+
 // The order key of a candidate: row values T..S, then sweeper and the
 // field players. Smaller keys win ties.
 using CandidateKey = std::array<int16, 5 + 1 + 18>;

@@ -135,6 +135,34 @@ TEST(OptimiseSearch, PlayersWithABenchOfTwoAsTheExhaustiveSearch) {
     }
 }
 
+TEST(OptimiseSearch, PlayersBeyondTheBudgetClimbToALineupNoNeighbourBeats) {
+    MemoOutcomes memo = memoAgainst({6, 7}, test::rules(true, false));
+    const Lineup base = usual(4);  // sweeper 8, V 10 10, M 9 9 9, S 14 13
+    SpaceRequest req;
+    req.mode = VaryMode::Players;
+    req.bench = {12, 6};
+    req.balanced = true;
+    const SearchSpace space = makeSearchSpace(base, req);
+    const BatchObjective f = memo.objective(ObjectiveKind::Points);
+    SearchSettings s;
+    s.method = SearchMethod::BranchAndBound;  // not exhaustive
+    const SearchResult r = runSearch(space, f, s);
+    ASSERT_EQ(r.best.size(), 1u);
+    EXPECT_FALSE(r.certified);
+    const Lineup& best = r.best[0].lineup;
+    EXPECT_TRUE(withinSpace(space, best));
+    EXPECT_EQ(best.goalkeeper, base.goalkeeper);
+    EXPECT_EQ(best.hardness, base.hardness);
+    std::vector<Lineup> others = playerNeighbours(space, best);
+    ASSERT_FALSE(others.empty());
+    Lineup own;
+    ASSERT_TRUE(asPlayerCandidate(space, base, own));
+    others.push_back(own);
+    std::vector<double> v(others.size());
+    f(others, v);
+    for (double x : v) EXPECT_GE(r.best[0].objective, x);
+}
+
 // A batch objective that spreads each batch over `threads` threads.
 BatchObjective threaded(MemoOutcomes& memo, int threads) {
     // Outcomes are computed outside the memo's map, then stored in order.
