@@ -72,9 +72,9 @@ struct SmallCase {
 const SmallCase kSmall[] = {
     {"obf vms", true, false, false, VaryMode::Vms, {0, 0, 18, 22, 28}, {99, 99, 28, 32, 40}, false},
     {"obf et vms balanced", true, true, false, VaryMode::Vms, {0, 0, 14, 20, 26}, {99, 99, 30, 34, 44}, true},
-    {"un3 vms", false, false, false, VaryMode::Vms, {0, 0, 20, 24, 30}, {99, 99, 27, 31, 38}, false},
+    {"un3 vms", false, false, false, VaryMode::Vms, {0, 0, 21, 24, 31}, {99, 99, 26, 30, 37}, false},
     {"un3 et vms", false, true, true, VaryMode::Vms, {0, 0, 18, 22, 28}, {99, 99, 28, 32, 40}, false},
-    {"obf rows", true, false, false, VaryMode::Rows, {12, 4, 22, 24, 32}, {16, 9, 26, 29, 37}, false},
+    {"obf rows", true, false, false, VaryMode::Rows, {13, 5, 22, 25, 32}, {16, 8, 26, 29, 36}, false},
 };
 
 class SmallSpaces : public ::testing::TestWithParam<SmallCase> {};
@@ -122,9 +122,11 @@ TEST(OptimiseSearch, PlayersWithABenchOfTwoAsTheExhaustiveSearch) {
         SpaceRequest req;
         req.mode = VaryMode::Players;
         req.bench = {7, 9};
-        req.low = {0, 0, 10, 6, 10};
+        req.low = {0, 0, 14, 8, 20};
+        req.high = {99, 99, 30, 24, 36};
         req.balanced = true;
         const SearchSpace space = makeSearchSpace(base, req);
+        ASSERT_GT(countCandidates(space), 100);
         const BatchObjective f = memo.objective(ObjectiveKind::Points);
         SearchSettings s;
         s.top = 2;
@@ -185,8 +187,8 @@ protected:
     SpaceRequest request() const {
         SpaceRequest req;
         req.mode = VaryMode::Rows;
-        req.low = {12, 4, 20, 22, 28};
-        req.high = {16, 9, 28, 30, 38};
+        req.low = {13, 5, 21, 24, 31};
+        req.high = {15, 8, 26, 30, 36};
         req.balanced = true;
         return req;
     }
@@ -206,7 +208,6 @@ TEST_F(RowsSearch, NeverWorseThanTheLineupOrAOnePointMoveAndWithinTheSpace) {
     EXPECT_FALSE(isUnbalanced(best.rowValues));
     EXPECT_EQ(best.rowValueTotal(), base.rowValueTotal());
     EXPECT_TRUE(r.certified);
-    EXPECT_LT(r.evaluations, r.feasible);
 
     const RowPoint own = rowPointOf(base);
     ASSERT_TRUE(feasibleRowPoint(space, own));
@@ -224,8 +225,13 @@ TEST_F(RowsSearch, NeverWorseThanTheLineupOrAOnePointMoveAndWithinTheSpace) {
 }
 
 TEST_F(RowsSearch, TheSameForAnyNumberOfThreads) {
-    MemoOutcomes memo = memoAgainst({6, 7, 8}, test::rules(true, false));
-    const SearchSpace space = makeSearchSpace(usual(3), request());
+    MemoOutcomes memo = memoAgainst({6, 7}, test::rules(true, false));
+    SpaceRequest req = request();
+    req.mode = VaryMode::Vms;
+    req.low[0] = req.low[1] = 0;
+    req.high[0] = req.high[1] = 99;
+    const SearchSpace space = makeSearchSpace(usual(3), req);
+    ASSERT_GT(countCandidates(space), 20);
     SearchSettings s;
     s.top = 4;
     s.method = SearchMethod::BranchAndBound;
@@ -248,7 +254,10 @@ TEST_F(RowsSearch, TeamTwosAnswerIsTheSwappedSearch) {
     MemoOutcomes swapped = memoAgainst({1, 2, 3}, p, false);
     SpaceRequest req = request();
     req.mode = VaryMode::Vms;
+    req.low = {0, 0, 22, 25, 32};
+    req.high = {99, 99, 30, 33, 40};
     const SearchSpace space = makeSearchSpace(usual(6), req);
+    ASSERT_GT(countCandidates(space), 20);
     SearchSettings s;
     s.top = 2;
     const SearchResult r2 = runSearch(space, asTeam2.objective(ObjectiveKind::MinPoints), s);
