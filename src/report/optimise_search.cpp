@@ -227,7 +227,7 @@ void Search::visit(RowBox box) {
     for (RowBox& c : child)
         if (tightenBox(c, space.total)) parts.push_back(c);
     std::vector<Lineup> corners;
-    for (const RowBox& c : parts) corners.push_back(lineupAtRowPoint(space.base, c.high));
+    for (const RowBox& c : parts) corners.push_back(candidateAtRowPoint(space, c.high));
     const std::vector<double> v = eval.values(corners);
     std::vector<std::size_t> order(parts.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -60,7 +60,8 @@ bool feasibleRowPoint(const SearchSpace& space, const RowPoint& p);
 // feasible (the search also forms the upper corners of boxes).
 Lineup lineupAtRowPoint(const Lineup& base, const RowPoint& p);
 // The candidate of a row point: lineupAtRowPoint, and in vms mode the
-// base's goalkeeper and sweeper (a lineup without sweeper stays so).
+// base's goalkeeper and sweeper (a lineup without sweeper stays so). The
+// search forms the upper corners of boxes the same way.
 Lineup candidateAtRowPoint(const SearchSpace& space, const RowPoint& p);
 
 // A box of row values, both ends included.

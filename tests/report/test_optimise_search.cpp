@@ -64,17 +64,20 @@ void expectSameTop(const SearchResult& r, const std::vector<std::pair<double, Ca
 struct SmallCase {
     const char* name;
     bool obf, extraTime, light;
+    int lineup;  // of the usual ones (light: the first light one)
     VaryMode mode;
     RowPoint low, high;
     bool balanced;
 };
 
 const SmallCase kSmall[] = {
-    {"obf vms", true, false, false, VaryMode::Vms, {0, 0, 18, 22, 28}, {99, 99, 28, 32, 40}, false},
-    {"obf et vms balanced", true, true, false, VaryMode::Vms, {0, 0, 14, 20, 26}, {99, 99, 30, 34, 44}, true},
-    {"un3 vms", false, false, false, VaryMode::Vms, {0, 0, 21, 24, 31}, {99, 99, 26, 30, 37}, false},
-    {"un3 et vms", false, true, true, VaryMode::Vms, {0, 0, 18, 22, 28}, {99, 99, 28, 32, 40}, false},
-    {"obf rows", true, false, false, VaryMode::Rows, {13, 5, 22, 25, 32}, {16, 8, 26, 29, 36}, false},
+    {"obf vms", true, false, false, 1, VaryMode::Vms, {0, 0, 18, 22, 28}, {99, 99, 28, 32, 40}, false},
+    {"obf et vms balanced", true, true, false, 1, VaryMode::Vms, {0, 0, 14, 20, 26}, {99, 99, 30, 34, 44}, true},
+    {"un3 vms", false, false, false, 1, VaryMode::Vms, {0, 0, 21, 24, 31}, {99, 99, 26, 30, 37}, false},
+    {"un3 et vms", false, true, true, 1, VaryMode::Vms, {0, 0, 18, 22, 28}, {99, 99, 28, 32, 40}, false},
+    {"obf rows", true, false, false, 1, VaryMode::Rows, {13, 5, 22, 25, 32}, {16, 8, 26, 29, 36}, false},
+    // Lineup b has no sweeper: in vms mode it keeps none.
+    {"obf vms without sweeper", true, false, false, 2, VaryMode::Vms, {0, 0, 29, 25, 30}, {99, 99, 37, 33, 38}, false},
 };
 
 class SmallSpaces : public ::testing::TestWithParam<SmallCase> {};
@@ -88,7 +91,7 @@ TEST_P(SmallSpaces, EachObjectiveAsTheExhaustiveSearch) {
     req.low = c.low;
     req.high = c.high;
     req.balanced = c.balanced;
-    const SearchSpace space = makeSearchSpace(c.light ? support::build(kLight[0]) : usual(1), req);
+    const SearchSpace space = makeSearchSpace(c.light ? support::build(kLight[0]) : usual(c.lineup), req);
     ASSERT_GT(countCandidates(space), 20);
     for (ObjectiveKind kind : {ObjectiveKind::Points, ObjectiveKind::MinPoints, ObjectiveKind::Win}) {
         const BatchObjective f = memo.objective(kind);

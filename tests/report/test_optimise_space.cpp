@@ -30,6 +30,7 @@ const SpaceCase kSpaces[] = {
     {"rows other total", 2, VaryMode::Rows, {10, 0, 20, 20, 20}, {14, 6, 40, 40, 40}, true, 130},
     {"vms wide", 3, VaryMode::Vms, {0, 0, 0, 0, 0}, {99, 99, 99, 99, 99}, true, -1},
     {"vms unbounded", 5, VaryMode::Vms, {0, 0, 0, 0, 0}, {99, 99, 99, 99, 99}, false, -1},
+    {"vms without sweeper", 2, VaryMode::Vms, {0, 0, 0, 0, 0}, {99, 99, 99, 99, 99}, true, -1},
     {"vms empty", 1, VaryMode::Vms, {0, 0, 0, 0, 0}, {99, 99, 5, 5, 5}, false, -1},
 };
 
