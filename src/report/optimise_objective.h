@@ -1,0 +1,64 @@
+// What the optimiser maximises: expected points, the worst opponent's
+// expected points or the win probability of one lineup against a set of
+// opponents, from each pairing's win, draw and loss.
+#pragma once
+
+#include <vector>
+
+#include "model/model.h"
+
+namespace kb {
+
+enum class ObjectiveKind { Points, MinPoints, Win };
+
+// One pairing's outcome from the candidate's side (fractions 0..1).
+struct Outcome {
+    double win = 0;
+    double draw = 0;
+    double loss = 0;
+};
+
+// Points for a win, a draw and a loss (a win after extra time or a
+// shoot-out is a win).
+struct PointsRule {
+    double win = 3;
+    double draw = 1;
+    double loss = 0;
+};
+
+double expectedPoints(const Outcome& o, const PointsRule& rule);
+
+// points: the average of the expected points over the opponents;
+// minpoints: the smallest of them; win: the average win probability.
+// 0 without opponents.
+double objectiveValue(ObjectiveKind kind, const std::vector<Outcome>& outcomes, const PointsRule& rule);
+
+// The margin a branch and bound adds to the objective at a box's upper
+// corner for this objective: three to four times the largest fall of the
+// objective over one step of one row value (+1, the players formed anew)
+// measured on the usual lineups a..e against x..z under OBF with and
+// without extra time and under UN3 (points 0.0026, minpoints 0.012, win
+// 0.0013). Steps that kept the number of players per row never fell.
+double defaultMargin(ObjectiveKind kind);
+
+// The opponents and the rules of the pairings. asTeam2: the candidate
+// plays as team 2 (its outcome is the mirror of team 1's).
+struct Opposition {
+    std::vector<Lineup> opponents;
+    SimParameters params;
+    DisciplineMatrix matrix;
+    bool asTeam2 = false;
+};
+
+// The opponents with their draw tables built for the rule in force.
+Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& params,
+                          const DisciplineMatrix& matrix, bool asTeam2);
+
+// The candidate's outcome against each opponent, computed exactly. The
+// one place that calls the exact computation.
+std::vector<Outcome> evaluateOutcomes(const Lineup& candidate, const Opposition& opposition);
+
+// What one evaluation (all opponents) is expected to take, in seconds.
+double evaluationCostEstimate(const Lineup& candidate, const Opposition& opposition);
+
+}  // namespace kb

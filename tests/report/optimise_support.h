@@ -1,0 +1,58 @@
+// The usual lineups and an exact objective with a memo, for the optimiser's
+// tests: every lineup is computed once per fixture, however many searches
+// ask for it.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "report/optimise_objective.h"
+#include "report/optimise_search.h"
+#include "report/optimise_space.h"
+#include "sim/sim.h"
+#include "support/lineup_figures.h"
+
+namespace kb::test {
+
+inline Lineup usual(int k) { return support::build(support::kUsualFigures[k - 1]); }
+
+inline DisciplineMatrix defaultMatrix() {
+    setSimulationDefaults();
+    return disciplineMatrix;
+}
+
+inline SimParameters rules(bool obf, bool extraTime) {
+    SimParameters p;
+    p.obfRule = obf;
+    p.extraTime = extraTime;
+    p.shootout = extraTime;
+    return p;
+}
+
+// Outcomes of candidates against fixed opponents, each computed once.
+struct MemoOutcomes {
+    Opposition opposition;
+    std::map<CandidateKey, std::vector<Outcome>> known;
+    int computed = 0;
+
+    const std::vector<Outcome>& of(const Lineup& l) {
+        const CandidateKey k = candidateKey(l);
+        auto it = known.find(k);
+        if (it == known.end()) {
+            ++computed;
+            it = known.emplace(k, evaluateOutcomes(l, opposition)).first;
+        }
+        return it->second;
+    }
+    BatchObjective objective(ObjectiveKind kind, PointsRule rule = {}) {
+        return serialObjective([this, kind, rule](const Lineup& l) { return objectiveValue(kind, of(l), rule); });
+    }
+};
+
+inline MemoOutcomes memoAgainst(const std::vector<int>& opponents, const SimParameters& p, bool asTeam2 = false) {
+    std::vector<Lineup> ls;
+    for (int k : opponents) ls.push_back(usual(k));
+    return MemoOutcomes{makeOpposition(ls, p, defaultMatrix(), asTeam2), {}, 0};
+}
+
+}  // namespace kb::test
