@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 using report_testing::kTeamA;
 using report_testing::kTeamX;
 using report_testing::line;
+using report_testing::split;
 
 class ReportTest : public ::testing::Test {
 protected:
@@ -356,14 +357,6 @@ TEST_F(ReportTest, ADirectoryAsParameterFileIsReportedAsSuch) {
     Run r = run({"--report", (dir / "adir").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "kelbrosanter: parameter file '" + (dir / "adir").string() + "' is a directory\n");
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(text);
-    while (std::getline(in, field, separator)) fields.push_back(field);
-    return fields;
 }
 
 std::vector<std::vector<std::string>> csvRows(const std::string& out) {

@@ -31,14 +31,7 @@ using report_testing::kHardTeamA;
 using report_testing::kTeamA;
 using report_testing::kTeamX;
 using report_testing::line;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(text);
-    while (std::getline(in, field, separator)) fields.push_back(field);
-    return fields;
-}
+using report_testing::split;
 
 // A CSV text as rows of fields by name (the header's), the header left out.
 std::vector<std::map<std::string, std::string>> csvRecords(const std::string& text) {

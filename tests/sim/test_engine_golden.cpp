@@ -239,14 +239,24 @@ private:
 // The matches played through the test seam, one draw at a time with the
 // reference reduction, give the same tally and leave the same state as the
 // engine's own loop.
+// The case's parameters applied and its two lineups prepared for a run.
+struct PreparedCase {
+    explicit PreparedCase(const Config& c) : l1(build(kFigures[c.team1])), l2(build(kFigures[c.team2])) {
+        applyParameters(c);
+        buildDrawTable(l1, c.obf);
+        buildDrawTable(l2, c.obf);
+        setup = makePairingSetup(l1, l2, simParameters, disciplineMatrix);
+    }
+    PreparedCase(const PreparedCase&) = delete;
+    PreparedCase& operator=(const PreparedCase&) = delete;
+    Lineup l1, l2;
+    PairingSetup setup;  // points to l1 and l2
+};
+
 TEST_F(EngineGolden, SeamAndEngineLoopAgree) {
     for (const Case& c : kCases) {
-        applyParameters(c.config);
-        Lineup l1 = build(kFigures[c.config.team1]);
-        Lineup l2 = build(kFigures[c.config.team2]);
-        buildDrawTable(l1, c.config.obf);
-        buildDrawTable(l2, c.config.obf);
-        const PairingSetup setup = makePairingSetup(l1, l2, simParameters, disciplineMatrix);
+        const PreparedCase prepared(c.config);
+        const PairingSetup& setup = prepared.setup;
         const RandomState start = random_detail::stateFromSeed(c.config.seed + 100);
         constexpr int64 kGames = 3000;
 
@@ -307,12 +317,8 @@ void expectScoresAgree(const char* name, const MatchTally& t, const ScoreCounts&
 // counts agree with the tally.
 TEST_F(EngineGolden, CountingScoresPlaysTheSameMatches) {
     for (const Case& c : kCases) {
-        applyParameters(c.config);
-        Lineup l1 = build(kFigures[c.config.team1]);
-        Lineup l2 = build(kFigures[c.config.team2]);
-        buildDrawTable(l1, c.config.obf);
-        buildDrawTable(l2, c.config.obf);
-        const PairingSetup setup = makePairingSetup(l1, l2, simParameters, disciplineMatrix);
+        const PreparedCase prepared(c.config);
+        const PairingSetup& setup = prepared.setup;
         const RandomState start = random_detail::stateFromSeed(c.config.seed + 200);
         RandomState plain = start, scored = start;
         MatchTally plainTally, scoredTally;
