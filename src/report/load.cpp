@@ -22,7 +22,15 @@ std::string LoadReportScenario(const std::string& file, const std::string& matri
         case LoadResult::NotLoaded:
             return msg::unreadableParameterFile(file);
     }
-    if (!ReadScenarioMatrix(scenario, matrixFile)) return msg::unreadableMatrixFile(scenario.matrixFile);
+    switch (ReadScenarioMatrix(scenario, matrixFile, file)) {
+        case ScenarioMatrix::BuiltIn:
+        case ScenarioMatrix::Read:
+            break;
+        case ScenarioMatrix::Unreadable:
+            return msg::unreadableMatrixFile(scenario.matrixFile);
+        case ScenarioMatrix::NoRow:
+            return msg::noMatrixRow(scenario.matrixFile);
+    }
     for (Lineup& l : scenario.lineups) buildDrawTable(l, scenario.parameters.obfRule);
     return "";
 }

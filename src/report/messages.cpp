@@ -64,6 +64,11 @@ std::string unreadableMatrixFile(const std::string& file) {
     return line("cannot read discipline matrix file " + quoted(file));
 }
 
+std::string noMatrixRow(const std::string& file) {
+    return line("no row of a discipline matrix in " + quoted(file) +
+                " (ten lines of up to eleven whole numbers separated by blanks)");
+}
+
 std::string noActivePairing(const std::string& file, int team) {
     const char* which = team == 1   ? "no lineup of team 1 (a..e) is active"
                         : team == 2 ? "no lineup of team 2 (x..z) is active"

@@ -29,6 +29,7 @@ std::string notFound(const std::string& file);
 std::string oldVersion(const std::string& file);
 std::string unreadableParameterFile(const std::string& file);
 std::string unreadableMatrixFile(const std::string& file);
+std::string noMatrixRow(const std::string& file);
 // which: the teams without an active lineup (1, 2, or 0 for both)
 std::string noActivePairing(const std::string& file, int team);
 // over: "a-x (about 2.5 s), b-y (about 12 s)"
