@@ -1,5 +1,7 @@
 #include "report/report.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
@@ -30,8 +32,11 @@ RunSettings settingsOf(const CommandLine& cmd) {
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
     const auto scenario = std::make_unique<Scenario>();
-    if (const std::string e = LoadReportScenario(file, cmd.matrixFile, *scenario); !e.empty()) {
-        err << e;
+    std::string warnings;
+    const std::string loadError = LoadReportScenario(file, cmd.matrixFile, *scenario, warnings);
+    err << warnings;
+    if (!loadError.empty()) {
+        err << loadError;
         return 1;
     }
     if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0) {
@@ -60,11 +65,15 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     const std::vector<PairingResult> simulated = RunSimulatedPairings(plan, *scenario, settings, line.function());
     line.finish();
 
-    const ReportHeader header{file, settings.seed, settings.jobs, settings.games, settings.precision};
+    const ReportHeader header{file,       settings.seed, settings.jobs,        settings.games,
+                              settings.precision, cmd.method, cmd.budget, scenario->parameters,
+                              scenario->matrixFile};
+    errno = 0;  // what a failed write leaves says why
     WriteReport(out, cmd.format, header, InPlanOrder(plan, exact, simulated));
     out.flush();
     if (!out) {
-        err << report_messages::cannotWrite();
+        const int e = errno;
+        err << report_messages::cannotWrite(e != 0 ? std::strerror(e) : "write error");
         return 1;
     }
     return 0;

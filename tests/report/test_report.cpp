@@ -141,12 +141,31 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(ParseCommandLine({"--report", "--budget=.25"}).budget, 0.25);
 
     EXPECT_EQ(ParseCommandLine({}).mode, CommandMode::Screen);
-    EXPECT_EQ(ParseCommandLine({"x.inf", "ignored"}).file, "x.inf");
     // Options after the file count; "--" ends them.
     EXPECT_EQ(ParseCommandLine({"x.inf", "--report"}).mode, CommandMode::Report);
     EXPECT_EQ(ParseCommandLine({"--report", "--", "--games"}).file, "--games");
-    EXPECT_EQ(ParseCommandLine({"--report", "x.inf", "--", "y.inf"}).file, "x.inf");
-    EXPECT_EQ(ParseCommandLine({"-"}).file, "-");
+    EXPECT_EQ(ParseCommandLine({"--report", "-"}).file, "-") << "standard input";
+    EXPECT_EQ(ParseCommandLine({"./-"}).mode, CommandMode::Screen);
+    // Numbers as scripts write them, where the value is valid.
+    const struct {
+        std::vector<std::string> args;
+        long long games;
+        unsigned long long seed;
+        double precision;
+    } written[] = {
+        {{"--report", "--games", "1e6"}, 1000000, 0, 0},
+        {{"--report", "--games=2.5E3", "--seed", "1.5e19"}, 2500, 15000000000000000000u, 0},
+        {{"--report", "--games", "1000.0", "--seed", "0e0"}, 1000, 0, 0},
+        {{"--report", "--games", "12000e-3", "--precision", "5e-2"}, 12, 0, 0.05},
+        {{"--report", "--games", "1e12", "--precision", "1E+0"}, 1000000000000, 0, 1.0},
+    };
+    for (const auto& w : written) {
+        const CommandLine r = ParseCommandLine(w.args);
+        ASSERT_EQ(r.mode, CommandMode::Report) << r.error;
+        EXPECT_EQ(r.games, w.games) << w.args[2];
+        EXPECT_EQ(r.seed, w.seed) << w.args[2];
+        EXPECT_EQ(r.precision, w.precision) << w.args[2];
+    }
     EXPECT_EQ(ParseCommandLine({"-h"}).mode, CommandMode::Help);
     EXPECT_EQ(ParseCommandLine({"--report", "--matrix", "--odd-name"}).matrixFile, "--odd-name");
     EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
@@ -192,7 +211,30 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "--precision"}, "--precision needs a number"},
         {{"--report", "--precision", "0"}, "--precision: not a positive number"},
         {{"--report", "--precision", "-1"}, "--precision: not a positive number"},
-        {{"--report", "--precision", "1e-2"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "1e-"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "inf"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "+1"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "0e5"},
+         "--precision: not a positive number of percentage points: '0e5' (expected a number above 0 such as 0.05, "
+         ".5 or 5e-2)"},
+        {{"--report", "--games", "1.5"},
+         "--games: not a positive whole number: '1.5' (expected digits or a whole value such as 1e6)"},
+        {{"--report", "--games", "1e-3"}, "--games: not a positive whole number: '1e-3'"},
+        {{"--report", "--games", "0e9"}, "--games: not a positive whole number: '0e9'"},
+        {{"--report", "--games", "1e6x"}, "--games: not a positive whole number: '1e6x'"},
+        {{"--report", "--games", "e6"}, "--games: not a positive whole number: 'e6'"},
+        {{"--report", "--games", "1e13"}, "--games: too large: '1e13' (at most 1000000000000 games per pairing)"},
+        {{"--report", "--games", "1e99999999999999999999"}, "--games: too large"},
+        {{"--report", "--games", "1e-99999999999999999999"}, "--games: not a positive whole number"},
+        {{"--report", "--seed", "2e19"}, "--seed: too large: '2e19'"},
+        {{"--report", "--seed", "1.25"}, "--seed: not a whole number: '1.25' (expected digits"},
+        // One parameter file; "-" is standard input, which the full-screen
+        // program keeps for the keyboard.
+        {{"x.inf", "other.inf"}, "one parameter file at most: 'x.inf' and 'other.inf' given"},
+        {{"--report", "x.inf", "--", "y.inf"}, "one parameter file at most: 'x.inf' and 'y.inf' given"},
+        {{"--report", "--", "x.inf", "y.inf", "z.inf"}, "'x.inf' and 'y.inf' given"},
+        {{"-"}, "'-' (the parameter file from standard input) goes with --report"},
+        {{"--method", "auto", "--", "-"}, "goes with --report"},
         {{"--report", "--precision=0.1.2"}, "--precision: not a positive number"},
         {{"--report", "--precision", "."}, "--precision: not a positive number"},
         {{"--report", "--format"}, "--format needs"},
@@ -488,7 +530,15 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
         for (std::size_t row = 1; row < t.size(); ++row) {
             ASSERT_EQ(c[row].size(), 13u) << csv.out;
             EXPECT_EQ(c[row][12], "sim");
-            EXPECT_EQ(std::vector<std::string>(c[row].begin(), c[row].begin() + 7), t[row]);
+            EXPECT_EQ(std::vector<std::string>(c[row].begin(), c[row].begin() + 2),
+                      std::vector<std::string>(t[row].begin(), t[row].begin() + 2));
+            EXPECT_EQ(std::vector<std::string>(c[row].begin() + 5, c[row].begin() + 7),
+                      std::vector<std::string>(t[row].begin() + 5, t[row].begin() + 7));
+            // Percentages with four decimals, the table's two their rounding.
+            for (int share = 2; share < 5; ++share) {
+                EXPECT_EQ(c[row][share].size() - c[row][share].find('.'), 5u) << c[row][share];
+                EXPECT_NEAR(std::stod(c[row][share]), std::stod(t[row][share]), 0.005 + 1e-9) << c[row][share];
+            }
             for (int se = 7; se < 12; ++se) {
                 EXPECT_EQ(c[row][se].size() - c[row][se].find('.'), 5u) << "four decimals: " << c[row][se];
                 EXPECT_GT(std::stod(c[row][se]), 0.0);
@@ -502,7 +552,17 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
         EXPECT_NE(json.out.find(precise ? "\"seed\": 7," : "\"seed\": " + std::to_string(kDefaultSeed) + ","),
                   std::string::npos)
             << json.out;
+        EXPECT_NE(json.out.find(precise ? "\"seed_text\": \"7\"," : "\"seed_text\": \"" + std::to_string(kDefaultSeed) + "\","),
+                  std::string::npos)
+            << json.out;
         EXPECT_NE(json.out.find("\"jobs\": 3,"), std::string::npos);
+        EXPECT_NE(json.out.find(std::string("\"version\": \"") + kProgramVersion + "\","), std::string::npos);
+        EXPECT_NE(json.out.find("\"method\": \"sim\",\n  \"budget\": 1,"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"parameters\": {\"goalkeeper_die\": 28, \"sweeper_die\": 30, \"penalty_die\": 40, "
+                                "\"penalty_percent\": 10, \"penalty_miss_percent\": 0, \"extra_time\": false, "
+                                "\"shootout\": false, \"rule\": \"obf\", \"red_card_rate\": 75, \"matrix_file\": null}"),
+                  std::string::npos)
+            << json.out;
         EXPECT_NE(json.out.find(precise ? "\"stop\": {\"games\": 100000, \"precision\": 0.5}"
                                         : "\"stop\": {\"games\": 100000, \"precision\": null}"),
                   std::string::npos)
