@@ -58,6 +58,13 @@ TEST(ReportPlan, ActivePairingsInOrderAndTheMethodByTheBudget) {
     EXPECT_EQ(ChooseMethods(plan, ReportMethod::Auto, 1.0), "c-z (about 1.5 s), e-x (about 2.0 s), e-z (about 2.5 s)");
     EXPECT_EQ(plan.pairings[2].method, PairingMethod::Exact) << "at the budget is within it";
     EXPECT_EQ(plan.pairings[3].method, PairingMethod::Simulated);
+    // Small budgets: the estimates with the digits that show them above it.
+    const double estimates[] = {0.0042, 0.0012, 0.0010004, 1.0001, 123.4, 0.0};
+    for (std::size_t k = 0; k < plan.pairings.size(); ++k) plan.pairings[k].estimate = estimates[k];
+    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Exact, 0.001),
+              "a-x (about 0.0042 s), a-z (about 0.0012 s), c-x (about 0.0010004 s), c-z (about 1.0 s), "
+              "e-x (about 123 s)");
+    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Exact, 1.0), "c-z (about 1.0001 s), e-x (about 123 s)");
 
     Scenario empty;
     ResetScenario(empty);
