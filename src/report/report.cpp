@@ -1,11 +1,14 @@
 #include "report/report.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <ostream>
 
 #include "platform/cpus.h"
+#include "platform/terminal.h"
 #include "report/load.h"
 #include "report/messages.h"
 #include "report/plan.h"
@@ -55,13 +58,17 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     const RunSettings settings = settingsOf(cmd);
     // The exact pairings first: one that runs out of memory is simulated
     // under auto and fails the report under exact.
-    std::vector<std::optional<PairingResult>> exact = RunExactPairings(plan, sides, settings.jobs);
+    const ProgressLine::Columns columns = [] { return platform::terminalColumns(STDERR_FILENO); };
+    ProgressLine exactLine(err, progress, 0.0, columns);
+    std::vector<std::optional<PairingResult>> exact =
+        RunExactPairings(plan, sides, settings.jobs, exactLine.exactFunction());
+    exactLine.finish();
     const std::string lacking = SimulateLacking(plan, exact);
     if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
         err << report_messages::outOfMemoryFor(lacking);
         return 1;
     }
-    ProgressLine line(err, progress, settings.precision);
+    ProgressLine line(err, progress, settings.precision, columns);
     const std::vector<PairingResult> simulated = RunSimulatedPairings(plan, *scenario, settings, line.function());
     line.finish();
 

@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include <unistd.h>
@@ -588,6 +590,44 @@ TEST(ReportProgressLine, ShowsGamesRateLargestErrorAndTimeLeft) {
     p.largestError = -1;
     p.gamesLeft = -1;
     EXPECT_EQ(FormatProgress(p, 2.0, 0.1), "500000 games, 250000 games/s");
+}
+
+TEST(ReportProgressLine, FitsTheTerminalsWidthWithoutEverFillingIt) {
+    ReportProgress p;
+    p.gamesDone = 123456789012;
+    p.gamesBound = 150000000000;
+    p.gamesLeft = 26543210988;
+    p.largestError = 0.00012;
+    const std::string full = FormatProgress(p, 1000.0, 0);
+    EXPECT_EQ(full, "123456789012 of 150000000000 games, 123456789 games/s, largest standard error 0.0001, "
+                    "about 3 min 35 s left");
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 120), full);
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 100), full.substr(0, 99)) << "the full form, cut";
+    const std::string brief = FormatProgress(p, 1000.0, 0, 99);
+    EXPECT_EQ(brief, "123456789012/150000000000 games, 123456789/s, se 0.0001, 3 min 35 s left");
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 80), brief);
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 40), brief.substr(0, 39));
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 1), "");
+
+    EXPECT_EQ(FormatExactProgress(3, 12, 14.2), "3 of 12 exact pairings computed, 14 s so far");
+    EXPECT_EQ(FormatExactProgress(3, 12, 14.2, 80), "3/12 exact pairings, 14 s");
+    EXPECT_EQ(FormatExactProgress(3, 12, 14.2, 10), "3/12 exac");
+}
+
+TEST(ReportProgressLine, ShowsFromOneSecondOnAndErasesItself) {
+    std::ostringstream err;
+    ProgressLine line(err, true, 0.0, [] { return 30; });
+    const ExactProgressFunction exact = line.exactFunction();
+    exact(0, 4);
+    EXPECT_EQ(err.str(), "") << "nothing within the first second";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    exact(1, 4);
+    EXPECT_EQ(err.str(), "\r1/4 exact pairings, 1 s\033[K");
+    line.finish();
+    EXPECT_EQ(err.str(), "\r1/4 exact pairings, 1 s\033[K\r\033[K");
+    ProgressLine off(err, false, 0.0);
+    EXPECT_FALSE(off.function());
+    EXPECT_FALSE(off.exactFunction());
 }
 
 double binomial(int n, int k, double p) {
