@@ -322,6 +322,11 @@ TEST_F(ReportTest, ErrorsAreOneLineWithNonZeroStatus) {
         {{"--report", onlyTeam2}, "team 1"},
         {{"--report", "--matrix", (dir / "nomatrix.txt").string(), good}, "matrix"},
         {{"--report", (dir / "adir").string()}, "adir"},
+        // A matrix file from which no row can be read is no matrix.
+        {{"--report", "--matrix", writeFile("garbage.mat", "Dies ist keine Matrix\nnoch eine Zeile\n"), good},
+         "no row of a discipline matrix in '"},
+        {{"--report", "--matrix", writeFile("empty.mat", ""), good}, "empty.mat' (ten lines of up to eleven"},
+        {{"--report", "--matrix", writeFile("short.mat", "x"), good}, "no row of a discipline matrix in"},
     };
     for (const Case& c : cases) {
         Run r = run(c.args);
@@ -393,6 +398,52 @@ TEST_F(ReportTest, TheMatrixFileNamedInTheParameterFileIsUsedUnlessMatrixOverrid
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "kelbrosanter: cannot read discipline matrix file 'gone.mat'\n");
     EXPECT_EQ(with({"--matrix", zeroFile, named("gone.mat")}).status, 0);
+}
+
+TEST_F(ReportTest, ARelativeMatrixNameIsLookedUpBesideTheParameterFile) {
+    fs::create_directories(dir / "elsewhere");
+    std::string fives;
+    for (int r = 0; r < 10; ++r) fives += "0 5 5 5 5 5 5 5 5 5 5\n";
+    const std::string matrix = writeFile("five.mat", fives);
+    const std::string named = writeFile("NAMED.INF", line("Version", "Kelbrosanter * 4") + line("DMatrix-Datei", "five.mat") +
+                                                         line("Team a", report_testing::kHardTeamA) + line("Team x", kTeamX));
+    const std::string gone = writeFile("GONE.INF", line("Version", "Kelbrosanter * 4") + line("DMatrix-Datei", "gone.mat") +
+                                                       line("Team a", kTeamA) + line("Team x", kTeamX));
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(dir / "elsewhere");
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{oldCwd};
+    Run beside = run({"--report", "--games", "4000", "--format", "json", named});
+    Run given = run({"--report", "--games", "4000", "--format", "json", "--matrix", matrix, named});
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(beside.out.substr(beside.out.find("\"pairings\"")), given.out.substr(given.out.find("\"pairings\"")));
+    EXPECT_NE(beside.out.find("\"matrix_file\": \"" + matrix + "\""), std::string::npos) << beside.out;
+    // Found in neither place: the message names the file as the parameter
+    // file writes it.
+    Run missing = run({"--report", gone});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "kelbrosanter: cannot read discipline matrix file 'gone.mat'\n");
+}
+
+TEST_F(ReportTest, IgnoredLinesOfTheParameterFileAreWarnedAboutWithTheirNumbers) {
+    const std::string file =
+        writeFile("HAND.INF", line("Version", "Kelbrosanter * 4") + "Torw-Wuerfel = 10\r\n" + "\r\n" +
+                                  "# a remark\r\n" + line("Torw-Wuerfl", "11") + line("Team a", kTeamA) +
+                                  line("Team x", kTeamX) + line("Team a", kTeamX) + "   \r\n");
+    Run r = run({"--report", "--games", "1000", "--format", "json", file});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "kelbrosanter: warning: " + file + ":2: line ignored: not a keyword line (keyword in columns 1-15, \"=\" in column 17)\n"
+              "kelbrosanter: warning: " + file + ":4: line ignored: not a keyword line (keyword in columns 1-15, \"=\" in column 17)\n"
+              "kelbrosanter: warning: " + file + ":5: line ignored: unknown keyword 'Torw-Wuerfl'\n"
+              "kelbrosanter: warning: " + file + ":8: line ignored: a second 'Team a' line (the first one counts)\n");
+    EXPECT_NE(r.out.find("\"goalkeeper_die\": 28,"), std::string::npos) << "the die stays at its default";
+    // A file as the program writes it gets no warning.
+    Run clean = run({"--report", "--games", "1000", parameterFile({{'a', kTeamA}, {'x', kTeamX}})});
+    EXPECT_EQ(clean.err, "");
 }
 
 TEST_F(ReportTest, ADirectoryAsParameterFileIsReportedAsSuch) {
