@@ -66,7 +66,10 @@ std::vector<IgnoredLine> IgnoredParameterLines(const std::string& name) {
         if (line.size() > kLineCapacity) line.resize(kLineCapacity);
         EndAtNul(line);
         if (status != kTextOk && line.empty()) break;
-        if (std::string why = whyIgnored(line, known, seen); !why.empty()) ignored.push_back({number, why});
+        // A line read in several pieces is named once, by its first piece
+        // that is passed over.
+        const bool named = !ignored.empty() && ignored.back().number == number;
+        if (std::string why = whyIgnored(line, known, seen); !why.empty() && !named) ignored.push_back({number, why});
         if (status != kTextOk) break;
         if (wholeLine) ++number;
     }

@@ -14,8 +14,9 @@ struct IgnoredLine {
     std::string why;  // "not a keyword line (...)", "unknown keyword 'X'", ...
 };
 
-// The ignored lines of the file, in file order; blank lines are not among
-// them. Empty when the file cannot be read.
+// The ignored lines of the file, in file order, each named once (a line
+// longer than 256 characters is read in pieces, each judged by itself);
+// blank lines are not among them. Empty when the file cannot be read.
 std::vector<IgnoredLine> IgnoredParameterLines(const std::string& name);
 
 }  // namespace kb

@@ -625,12 +625,17 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
     }
 }
 
-TEST(ReportProgressLine, ShowsGamesRateLargestErrorAndTimeLeft) {
+ReportProgress progressOf(int64 done, int64 bound, int64 left, double largestError) {
     ReportProgress p;
-    p.gamesDone = 500000;
-    p.gamesBound = 1500000;
-    p.gamesLeft = 1000000;
-    p.largestError = 0.12345;
+    p.gamesDone = done;
+    p.gamesBound = bound;
+    p.gamesLeft = left;
+    p.largestError = largestError;
+    return p;
+}
+
+TEST(ReportProgressLine, ShowsGamesRateLargestErrorAndTimeLeft) {
+    ReportProgress p = progressOf(500000, 1500000, 1000000, 0.12345);
     EXPECT_EQ(FormatProgress(p, 2.0, 0),
               "500000 of 1500000 games, 250000 games/s, largest standard error 0.1235, about 4 s left");
     p.gamesLeft = 250000 * 200;
@@ -644,11 +649,7 @@ TEST(ReportProgressLine, ShowsGamesRateLargestErrorAndTimeLeft) {
 }
 
 TEST(ReportProgressLine, FitsTheTerminalsWidthWithoutEverFillingIt) {
-    ReportProgress p;
-    p.gamesDone = 123456789012;
-    p.gamesBound = 150000000000;
-    p.gamesLeft = 26543210988;
-    p.largestError = 0.00012;
+    const ReportProgress p = progressOf(123456789012, 150000000000, 26543210988, 0.00012);
     const std::string full = FormatProgress(p, 1000.0, 0);
     EXPECT_EQ(full, "123456789012 of 150000000000 games, 123456789 games/s, largest standard error 0.0001, "
                     "about 3 min 35 s left");
