@@ -1,9 +1,14 @@
 #include "report/report.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
 #include "platform/cpus.h"
+#include "platform/terminal.h"
 #include "report/load.h"
 #include "report/messages.h"
 #include "report/plan.h"
@@ -30,8 +35,11 @@ RunSettings settingsOf(const CommandLine& cmd) {
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
     const auto scenario = std::make_unique<Scenario>();
-    if (const std::string e = LoadReportScenario(file, cmd.matrixFile, *scenario); !e.empty()) {
-        err << e;
+    std::string warnings;
+    const std::string loadError = LoadReportScenario(file, cmd.matrixFile, *scenario, warnings);
+    err << warnings;
+    if (!loadError.empty()) {
+        err << loadError;
         return 1;
     }
     if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0) {
@@ -50,21 +58,29 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     const RunSettings settings = settingsOf(cmd);
     // The exact pairings first: one that runs out of memory is simulated
     // under auto and fails the report under exact.
-    std::vector<std::optional<PairingResult>> exact = RunExactPairings(plan, sides, settings.jobs);
+    const ProgressLine::Columns columns = [] { return platform::terminalColumns(STDERR_FILENO); };
+    ProgressLine exactLine(err, progress, 0.0, columns);
+    std::vector<std::optional<PairingResult>> exact =
+        RunExactPairings(plan, sides, settings.jobs, exactLine.exactFunction());
+    exactLine.finish();
     const std::string lacking = SimulateLacking(plan, exact);
     if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
         err << report_messages::outOfMemoryFor(lacking);
         return 1;
     }
-    ProgressLine line(err, progress, settings.precision);
+    ProgressLine line(err, progress, settings.precision, columns);
     const std::vector<PairingResult> simulated = RunSimulatedPairings(plan, *scenario, settings, line.function());
     line.finish();
 
-    const ReportHeader header{file, settings.seed, settings.jobs, settings.games, settings.precision};
+    const ReportHeader header{file,       settings.seed, settings.jobs,        settings.games,
+                              settings.precision, cmd.method, cmd.budget, scenario->parameters,
+                              scenario->matrixFile};
+    errno = 0;  // what a failed write leaves says why
     WriteReport(out, cmd.format, header, InPlanOrder(plan, exact, simulated));
     out.flush();
     if (!out) {
-        err << report_messages::cannotWrite();
+        const int e = errno;
+        err << report_messages::cannotWrite(e != 0 ? std::strerror(e) : "write error");
         return 1;
     }
     return 0;

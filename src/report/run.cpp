@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/memory.h"
 
@@ -23,15 +25,44 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides) {
 }
 
 std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           int jobs) {
+                                                           int jobs, const ExactProgressFunction& progress) {
     const std::vector<PairingId> ids = pairingsBy(plan, PairingMethod::Exact);
+    const auto all = static_cast<int64>(ids.size());
     std::vector<std::optional<PairingResult>> results(ids.size());
     std::atomic<std::size_t> next{0};
-    runOnThreads(std::min<int64>(std::max(jobs, 1), static_cast<int64>(ids.size())), [&](bool) {
-        for (std::size_t k = next.fetch_add(1); k < ids.size(); k = next.fetch_add(1)) {
-            std::optional<PairingResult>& result = results[k];
-            (void)platform::completedInMemory(
-                [&] { result = ExactPairingResult(ids[k], ComputeExact(sides, ids[k])); });
+    std::atomic<int64> finished{0};
+    std::atomic<int> working{0};  // helpers inside their loop
+    // Takes the next pairing not yet taken; false when none is left.
+    auto computeNext = [&] {
+        const std::size_t k = next.fetch_add(1);
+        if (k >= ids.size()) return false;
+        std::optional<PairingResult>& result = results[k];
+        (void)platform::completedInMemory([&] { result = ExactPairingResult(ids[k], ComputeExact(sides, ids[k])); });
+        finished.fetch_add(1);
+        return true;
+    };
+    const int64 workers = std::min<int64>(std::max(jobs, 1), all);
+    if (!progress || all == 0) {
+        runOnThreads(workers, [&](bool) {
+            while (computeNext()) {
+            }
+        });
+        return results;
+    }
+    // With a progress line the calling thread writes it; it computes only
+    // while no helper is at work (the system gave none, or all have ended).
+    runOnThreads(workers + 1, [&](bool callingThread) {
+        if (!callingThread) {
+            working.fetch_add(1);
+            while (computeNext()) {
+            }
+            working.fetch_sub(1);
+            return;
+        }
+        while (finished.load() < all) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            progress(finished.load(), all);
+            if (working.load() == 0 && next.load() < ids.size()) (void)computeNext();
         }
     });
     return results;

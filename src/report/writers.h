@@ -1,7 +1,8 @@
 // The report's rows as text, CSV or JSON. Every decimal of the output is
 // decided here: the text table gives percentages with 2 decimals and goals
 // with 4; CSV and JSON give exact results with 6 decimals, simulated ones
-// as the table does, and standard errors with 4.
+// with 4 (a percentage's standard error is about 0.01 at 10^7 games) and
+// standard errors with 4.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ struct ReportHeader {
     int jobs = 1;
     int64 games = 0;         // per pairing, the bound with a precision
     double precision = 0.0;  // 0: none
+    ReportMethod method = ReportMethod::Sim;
+    double budget = 0.0;     // seconds per exact pairing
+    SimParameters parameters;
+    std::string matrixFile;  // the file the matrix was read from; "" the built-in one
 };
 
 void WriteText(std::ostream& out, const std::vector<PairingResult>& results);
