@@ -8,6 +8,7 @@
 #include "exact/cost.h"
 #include "exact/distributions.h"
 #include "exact/pairing.h"
+#include "exact/prepared.h"
 #include "exact/sides.h"
 
 namespace kb {
@@ -39,6 +40,11 @@ const Side& fullSide(const PreparedSide& p, const Rules& rules, Side& spare) {
 }
 
 }  // namespace
+
+const Side& builtSide(const ExactSide& side, const Rules& rules, Side& spare) {
+    return fullSide(*side.prepared, rules, spare);
+}
+
 }  // namespace exact_detail
 
 using namespace exact_detail;
