@@ -30,6 +30,11 @@ namespace {
 // converts the budget to units at this fixed rate (measured on the
 // development machine), so that the same pairings stop on every machine.
 constexpr double kSecondsPerUnit = 1e-9;
+// What a pair of components costs before its points are added (the row
+// differences and the look-ups), and a look-up of the cell of a pair of
+// defences.
+constexpr double kUnitsPerPair = 1500;
+constexpr double kUnitsPerCell = 100;
 // What the grids and goal laws of one pairing may take.
 constexpr double kMaxBytes = 256e6;
 
@@ -161,6 +166,7 @@ private:
         const Component& y = two_.components[j];
         const double w = x.weight * y.weight;
         if (w == 0) return;
+        work_.units += kUnitsPerPair;
         const int level = levelClass(x, y);
         const Dist attack1 = combine(x.row[kRowS], y.row[kRowV], -1);
         const Dist attack2 = combine(y.row[kRowS], x.row[kRowV], -1);
@@ -178,6 +184,7 @@ private:
             for (const SweeperTerms& st : sweepers2_) {
                 const int m1 = st.max1 + base1, m2 = st.max2 + base2;
                 Grid& counts = cell(def1, st.defence, level);
+                work_.units += kUnitsPerCell;
                 const double before = static_cast<double>(counts.v.size());
                 counts.ensure(m1, m2);
                 work_.bytes += 8 * (static_cast<double>(counts.v.size()) - before);
