@@ -45,6 +45,12 @@ const Side& builtSide(const ExactSide& side, const Rules& rules, Side& spare) {
     return fullSide(*side.prepared, rules, spare);
 }
 
+double componentCostEstimate(const ExactSide& team1, const ExactSide& team2) {
+    const PreparedSide& one = *team1.prepared;
+    const PreparedSide& two = *team2.prepared;
+    return costEstimate(one.side, one.moments, two.side, two.moments);
+}
+
 }  // namespace exact_detail
 
 using namespace exact_detail;

@@ -11,4 +11,8 @@ namespace kb::exact_detail {
 // built into `spare` for the caller's computation alone.
 const Side& builtSide(const ExactSide& side, const Rules& rules, Side& spare);
 
+// The cost estimate of the computation over the components of both sides
+// (seconds of one core, as exactCostEstimate).
+double componentCostEstimate(const ExactSide& team1, const ExactSide& team2);
+
 }  // namespace kb::exact_detail

@@ -380,7 +380,7 @@ private:
 std::optional<ExactScores> exactScores(const ExactSide& team1, const ExactSide& team2, const SimParameters& params,
                                        double budget) {
     using namespace exact_detail;
-    if (!(exactCostEstimate(team1, team2, params) * kScoresCostFactor <= budget)) return std::nullopt;
+    if (!(componentCostEstimate(team1, team2) * kScoresCostFactor <= budget)) return std::nullopt;
     const Rules rules = rulesOf(params);
     Side spare1, spare2;
     const Side& one = builtSide(team1, rules, spare1);
