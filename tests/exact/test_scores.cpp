@@ -41,9 +41,9 @@ SimParameters withRules(bool obf, bool extraTime, bool shootout, int redCardRate
     return p;
 }
 
-// Seven players each, so that UN3 with extra time stays quick.
-const support::Figures kSmall1{10, 5, {12, 11}, {10, 9}, {13, 12}, {1, 0, 1, 1, 1}, {0, 0, 0, 2, 0}};
-const support::Figures kSmall2{9, 6, {11, 11}, {10, 10}, {12, 12}, {0, 1, 1, 2, 1}, {0, 0, 1, 0, 0}};
+// Six and five players, so that UN3 with extra time stays quick.
+const support::Figures kSmall1{10, 5, {12}, {10, 9}, {13, 12}, {1, 0, 0, 1, 1}, {0, 0, 0, 2, 0}};
+const support::Figures kSmall2{9, 6, {11}, {10, 10}, {12}, {0, 1, 0, 2, 0}, {0, 0, 1, 0, 0}};
 
 std::vector<Config> configs() {
     using support::build;
