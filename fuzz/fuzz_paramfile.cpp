@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "files/keywordfile.h"
 #include "files/loadsave.h"
+#include "files/paramcheck.h"
 #include "screen/colours.h"
 #include "sim/sim.h"
 
@@ -83,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     parameterFileName = in;
+    // The lines the report warns about stand in file order, each at most
+    // once.
+    int lastIgnored = 0;
+    for (const IgnoredLine& l : IgnoredParameterLines(in)) {
+        check(l.number > lastIgnored && !l.why.empty(), "ignored lines out of order");
+        lastIgnored = l.number;
+    }
     // A scenario loaded from the file alone is what the program loads from
     // its start values.
     const auto scenario = std::make_unique<Scenario>();

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         case kb::CommandMode::Help:
             return printOrFail(kb::UsageText(), "help text");
         case kb::CommandMode::Version:
-            return printOrFail("Kelbrosanter 4.0\n", "version");
+            return printOrFail((std::string("Kelbrosanter ") + kb::kProgramVersion + "\n").c_str(), "version");
         case kb::CommandMode::Error:
             std::fprintf(stderr, "kelbrosanter: %s\n", cmd.error.c_str());
             return 2;

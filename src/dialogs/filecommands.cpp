@@ -24,9 +24,16 @@ constexpr const char* kMissingMessage = "Die angegebene Parameter-Datei existier
 constexpr const char* kOldVersionMessage = "Die Datei wurde nicht geladen - alte Version!";
 constexpr const char* kUnreadableMessage = "Die Parameter-Datei konnte nicht gelesen werden!";
 constexpr const char* kDirectoryMessage = "Die Parameter-Datei ist ein Verzeichnis!";
-constexpr const char* kMatrixMessage = "Die Matrix-Datei konnte nicht gelesen werden!";
 constexpr const char* kWriteFailedMessage = "Die Datei konnte nicht geschrieben werden!";
 constexpr const char* kInterruptedSaveMessage = "Speichern unterbrochen! Kopie: ";
+
+// The message for a matrix file that could not be read, naming it (its end
+// when long, so that the message fits the line).
+std::string matrixMessage(const std::string& name) {
+    constexpr std::size_t kMostShown = 30;
+    const std::string shown = name.size() <= kMostShown ? name : "..." + name.substr(name.size() - (kMostShown - 3));
+    return "Die Matrix-Datei " + shown + " konnte nicht gelesen werden!";
+}
 
 // Loads parameterFileName and says what went wrong: a file that is there
 // but not taken over, or a matrix file it names that cannot be read. A
@@ -37,7 +44,8 @@ bool loadAndReport() {
     switch (result) {
         case LoadResult::Loaded:
             ApplyColourSpec(displaySettings.colourSpec);
-            if (ReadNamedMatrixFile() == NamedMatrix::Unreadable) ShowMessage(kMatrixMessage);
+            if (ReadNamedMatrixFile() == NamedMatrix::Unreadable)
+                ShowMessage(matrixMessage(simParameters.disciplineMatrixFile));
             return true;
         case LoadResult::OldVersion:
             ShowMessage(kOldVersionMessage);

@@ -8,6 +8,7 @@
 #include "exact/cost.h"
 #include "exact/distributions.h"
 #include "exact/pairing.h"
+#include "exact/prepared.h"
 #include "exact/sides.h"
 
 namespace kb {
@@ -39,6 +40,17 @@ const Side& fullSide(const PreparedSide& p, const Rules& rules, Side& spare) {
 }
 
 }  // namespace
+
+const Side& builtSide(const ExactSide& side, const Rules& rules, Side& spare) {
+    return fullSide(*side.prepared, rules, spare);
+}
+
+double componentCostEstimate(const ExactSide& team1, const ExactSide& team2) {
+    const PreparedSide& one = *team1.prepared;
+    const PreparedSide& two = *team2.prepared;
+    return costEstimate(one.side, one.moments, two.side, two.moments);
+}
+
 }  // namespace exact_detail
 
 using namespace exact_detail;

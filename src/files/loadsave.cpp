@@ -30,7 +30,7 @@ void ResetScenario(Scenario& scenario) {
         clearLineup(l);
     }
     scenario.parameters = SimParameters{};
-    scenario.matrix = BuiltInMatrix();
+    scenario.matrix = builtInMatrix();
     scenario.matrixFile.clear();
 }
 

@@ -9,28 +9,29 @@
 
 namespace kb {
 
-// The matrix the simulation starts with.
-DisciplineMatrix BuiltInMatrix();
+// Reads rows 1 to 10 from the file into matrix (parseMatrixRow of each
+// line; missing lines give rows of zeros); false when it cannot be opened
+// (the matrix is then unchanged). rowsRead, when given, gets the number of
+// rows from which at least one number was read.
+bool ReadMatrixInto(const std::string& name, DisciplineMatrix& matrix, int* rowsRead = nullptr);
 
-// Sets row 1..10 of the matrix from its text (other row numbers change
-// nothing). A token that is not a whole number in the 16-bit range ends the
-// row; its column holds 0, as do all columns after it.
-void ParseMatrixRow(DisciplineMatrix& matrix, int row, std::string_view text);
-
-// Reads rows 1 to 10 from the file into matrix; false when it cannot be
-// opened (the matrix is then unchanged).
-bool ReadMatrixInto(const std::string& name, DisciplineMatrix& matrix);
+// The file a matrix-file name taken from a parameter file stands for: the
+// name itself when it is found from the working directory (or is absolute
+// or empty); else, for a relative name, the same name in the parameter
+// file's directory when a file is there; else the name.
+std::string MatrixFileBeside(const std::string& name, const std::string& parameterFile);
 
 // The same into the program's matrix.
 bool ReadMatrixFile(const std::string& name);
 
 // The reading step of the parameter dialog's commit: nothing when name
 // equals disciplineMatrixFile and that file's matrix is in force; otherwise
-// reads the file and stores the name. True when a matrix was read.
+// reads the file (looked up as MatrixFileBeside says) and stores the name. True when a matrix was read.
 bool TakeMatrixFile(const std::string& name);
 
 // After a parameter file was loaded: reads the matrix file it names
-// (disciplineMatrixFile). When that file cannot be read the matrix stays
+// (disciplineMatrixFile, looked up as MatrixFileBeside says with
+// parameterFileName; the name kept is the one the file holds). When that file cannot be read the matrix stays
 // and the name is kept, marked as not in force, so that choosing it again in
 // the dialog reads it.
 enum class NamedMatrix { None, Read, Unreadable };
@@ -39,9 +40,11 @@ NamedMatrix ReadNamedMatrixFile();
 void ForgetUnreadMatrixFile();
 
 // The matrix of a headless run of a scenario: the file given (when not
-// empty), else the one its parameters name, else the built-in matrix it
-// holds. Sets scenario.matrixFile to the name used; false when a file was
-// named and cannot be read.
-bool ReadScenarioMatrix(Scenario& scenario, const std::string& given);
+// empty), else the one its parameters name (looked up as MatrixFileBeside
+// says with parameterFile), else the built-in matrix it holds. Sets
+// scenario.matrixFile to the name used; the matrix changes only when Read.
+// NoRow: the file was read but not one of its rows holds a number.
+enum class ScenarioMatrix { BuiltIn, Read, Unreadable, NoRow };
+ScenarioMatrix ReadScenarioMatrix(Scenario& scenario, const std::string& given, const std::string& parameterFile);
 
 }  // namespace kb

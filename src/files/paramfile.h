@@ -12,6 +12,11 @@ namespace kb {
 inline constexpr const char* kVersionKeyword = "Version";
 inline constexpr const char* kVersionValue = "Kelbrosanter * 4";
 inline constexpr std::size_t kLineupTextCapacity = 60;
+// The keywords of the 14 setting lines in their order (lineups apart).
+inline constexpr const char* kParameterKeywords[] = {
+    "Version",       "Torw-Wuerfel",   "Ausp-Wuerfel",    "Elfm-Wuerfel",  "Elfm-Wahrsch.",
+    "Elfm-Fehl-Wk",  "UpdateFrequenz", "SpOhneUnterbr",   "Verlaengerung", "Elfm-Schiessen",
+    "Oberfoulstrafen", "DMatrix-Datei", "UN3-RK-Wk",       "Farben"};
 
 // "Team a" .. "Team e" for lineups 1..5, "Team x" .. "Team z" for 6..8.
 std::string LineupKeyword(int k);

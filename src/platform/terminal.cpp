@@ -442,4 +442,10 @@ bool TerminalActive() { return g_active != 0; }
 
 std::string tooSmallNotice() { return " Fenster zu klein: mindestens 80 x 25 Zeichen "; }
 
+int terminalColumns(int fd) {
+    winsize ws{};
+    if (ioctl(fd, TIOCGWINSZ, &ws) != 0) return 0;
+    return ws.ws_col;
+}
+
 }  // namespace kb::platform

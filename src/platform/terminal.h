@@ -28,6 +28,10 @@ void TerminalStop();
 bool TerminalActive();
 std::string tooSmallNotice();
 
+// The width of the terminal on fd in columns; 0 when fd is no terminal or
+// it does not tell.
+int terminalColumns(int fd);
+
 // The simulation's redraws reach the terminal at most this often (from
 // pollKey); the effect of a key is sent as soon as the program asks for
 // the next key, and waitForInput and present() send at once.

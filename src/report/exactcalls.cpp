@@ -1,11 +1,8 @@
 #include "report/exactcalls.h"
 
-#include <limits>
 #include <utility>
 
-#if __has_include("exact/scores.h")
 #include "exact/scores.h"
-#endif
 
 namespace kb {
 
@@ -37,17 +34,14 @@ ExactResult ComputeExact(const ExactSides& sides, PairingId id) {
 
 namespace {
 
-#if __has_include("exact/scores.h")
 void addGrid(std::vector<ScoreRow>& rows, PairingId id, ScorePhase phase, const ScoreGrid& grid) {
     if (grid.empty()) return;
     for (int g1 = 0; g1 <= grid.max1; ++g1)
         for (int g2 = 0; g2 <= grid.max2; ++g2) rows.push_back({id, phase, g1, g2, grid.at(g1, g2), true});
 }
-#endif
 
 // The exact module's score distributions of the pairing.
 std::optional<ExactPairingFigures> exactScoreFigures(const ExactSides& sides, PairingId id) {
-#if __has_include("exact/scores.h")
     const std::optional<ExactScores> e =
         exactScores(sideOf(sides, id.lineup1()), sideOf(sides, id.lineup2()), sides.scenario->parameters);
     if (!e) return std::nullopt;
@@ -55,11 +49,6 @@ std::optional<ExactPairingFigures> exactScoreFigures(const ExactSides& sides, Pa
     addGrid(f.scores, id, ScorePhase::Regular, e->regular);
     addGrid(f.scores, id, ScorePhase::Final, e->finalScore);
     return f;
-#else
-    // Without the exact score grids: the outcome alone, the shares unknown.
-    const double unknown = std::numeric_limits<double>::quiet_NaN();
-    return ExactPairingFigures{ComputeExact(sides, id), {unknown, unknown}, {}};
-#endif
 }
 
 }  // namespace

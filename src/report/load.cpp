@@ -1,8 +1,16 @@
 #include "report/load.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include "files/loadsave.h"
 #include "files/matrixfile.h"
+#include "files/paramcheck.h"
 #include "platform/files.h"
+#include "platform/tempfiles.h"
 #include "report/messages.h"
 #include "sim/sim.h"
 
@@ -10,10 +18,59 @@ namespace kb {
 
 namespace msg = report_messages;
 
-std::string LoadReportScenario(const std::string& file, const std::string& matrixFile, Scenario& scenario) {
-    if (ParameterFileKind(file) == FileKind::Directory) return msg::isDirectory(file);
-    if (!platform::fileExists(file)) return msg::notFound(file);
-    switch (LoadScenario(file, scenario)) {
+namespace {
+
+// A parameter file holds a few dozen lines: more than this on standard
+// input is no parameter file.
+constexpr std::size_t kMostFromStandardInput = 1 << 20;
+
+// Standard input copied to a temporary file, removed when this ends (and
+// by a signal that ends the report before).
+class StandardInputCopy {
+public:
+    // "" when ready, else the error line.
+    std::string make() {
+        const char* dir = std::getenv("TMPDIR");
+        path_ = std::string(dir && *dir ? dir : "/tmp") + "/kelbrosanter-stdin-XXXXXX";
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) return msg::cannotCopyStandardInput(std::strerror(errno));
+        platform::registerTempFile(path_);
+        made_ = true;
+        std::string why;
+        std::size_t total = 0;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) why = std::strerror(errno);
+            if (n <= 0) break;
+            total += static_cast<std::size_t>(n);
+            if (total > kMostFromStandardInput) {
+                ::close(fd);
+                return msg::standardInputTooLong();
+            }
+            if (::write(fd, buf, static_cast<std::size_t>(n)) != n) why = std::strerror(errno);
+            if (!why.empty()) break;
+        }
+        if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+        return why.empty() ? "" : msg::cannotCopyStandardInput(why);
+    }
+    const std::string& path() const { return path_; }
+    ~StandardInputCopy() {
+        if (!made_) return;
+        ::unlink(path_.c_str());
+        platform::releaseTempFile(path_);
+    }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
+// The scenario of the parameter file at `path`, named `file` in messages.
+std::string loadFrom(const std::string& path, const std::string& file, const std::string& matrixFile,
+                     Scenario& scenario, std::string& warnings) {
+    switch (LoadScenario(path, scenario)) {
         case LoadResult::Loaded:
             break;
         case LoadResult::OldVersion:
@@ -22,9 +79,32 @@ std::string LoadReportScenario(const std::string& file, const std::string& matri
         case LoadResult::NotLoaded:
             return msg::unreadableParameterFile(file);
     }
-    if (!ReadScenarioMatrix(scenario, matrixFile)) return msg::unreadableMatrixFile(scenario.matrixFile);
+    for (const IgnoredLine& l : IgnoredParameterLines(path)) warnings += msg::ignoredLine(file, l.number, l.why);
+    switch (ReadScenarioMatrix(scenario, matrixFile, file)) {
+        case ScenarioMatrix::BuiltIn:
+        case ScenarioMatrix::Read:
+            break;
+        case ScenarioMatrix::Unreadable:
+            return msg::unreadableMatrixFile(scenario.matrixFile);
+        case ScenarioMatrix::NoRow:
+            return msg::noMatrixRow(scenario.matrixFile);
+    }
     for (Lineup& l : scenario.lineups) buildDrawTable(l, scenario.parameters.obfRule);
     return "";
+}
+
+}  // namespace
+
+std::string LoadReportScenario(const std::string& file, const std::string& matrixFile, Scenario& scenario,
+                               std::string& warnings) {
+    if (file == "-") {
+        StandardInputCopy copy;
+        if (std::string e = copy.make(); !e.empty()) return e;
+        return loadFrom(copy.path(), file, matrixFile, scenario, warnings);
+    }
+    if (ParameterFileKind(file) == FileKind::Directory) return msg::isDirectory(file);
+    if (!platform::fileExists(file)) return msg::notFound(file);
+    return loadFrom(file, file, matrixFile, scenario, warnings);
 }
 
 }  // namespace kb

@@ -9,9 +9,13 @@
 
 namespace kb {
 
-// Fills scenario from the parameter file `file` and the matrix file given
-// (else the one the parameter file names, else the built-in matrix).
-// Returns the error line for stderr, "" when the scenario is ready.
-std::string LoadReportScenario(const std::string& file, const std::string& matrixFile, Scenario& scenario);
+// Fills scenario from the parameter file `file` ("-": standard input) and
+// the matrix file given (else the one the parameter file names, found from
+// the working directory or beside the parameter file, else the built-in
+// matrix). Returns the error line for stderr, "" when the scenario is
+// ready; warnings gets a line for each line of the parameter file that
+// was passed over.
+std::string LoadReportScenario(const std::string& file, const std::string& matrixFile, Scenario& scenario,
+                               std::string& warnings);
 
 }  // namespace kb

@@ -22,11 +22,11 @@ std::string needsValue(const std::string& option, const char* what) {
 }
 
 std::string notPositiveWholeNumber(const std::string& option, const std::string& value) {
-    return option + ": not a positive whole number: " + quoted(value);
+    return option + ": not a positive whole number: " + quoted(value) + " (expected digits or a whole value such as 1e6)";
 }
 
 std::string notWholeNumber(const std::string& option, const std::string& value) {
-    return option + ": not a whole number: " + quoted(value);
+    return option + ": not a whole number: " + quoted(value) + " (expected digits or a whole value such as 1e6)";
 }
 
 std::string tooLarge(const std::string& option, const std::string& value, unsigned long long most,
@@ -35,7 +35,8 @@ std::string tooLarge(const std::string& option, const std::string& value, unsign
 }
 
 std::string notPositiveNumber(const std::string& option, const char* unit, const std::string& value) {
-    return option + ": not a positive number of " + unit + ": " + quoted(value);
+    return option + ": not a positive number of " + unit + ": " + quoted(value) +
+           " (expected a number above 0 such as 0.05, .5 or 5e-2)";
 }
 
 std::string unknownChoice(const std::string& option, const char* kind, const std::string& value,
@@ -56,6 +57,15 @@ std::string notProbability(const std::string& option, const std::string& value) 
     return option + ": not a probability from 0 to 1: " + quoted(value);
 }
 
+std::string secondFile(const std::string& file, const std::string& second) {
+    return "one parameter file at most: " + quoted(file) + " and " + quoted(second) + " given";
+}
+
+std::string standardInputNeedsReport() {
+    return "'-' (the parameter file from standard input) goes with --report; the full-screen program "
+           "reads the terminal there (./- names a file called -)";
+}
+
 std::string isDirectory(const std::string& file) { return line("parameter file " + quoted(file) + " is a directory"); }
 
 std::string notFound(const std::string& file) { return line("parameter file " + quoted(file) + " not found"); }
@@ -71,6 +81,23 @@ std::string unreadableParameterFile(const std::string& file) {
 
 std::string unreadableMatrixFile(const std::string& file) {
     return line("cannot read discipline matrix file " + quoted(file));
+}
+
+std::string cannotCopyStandardInput(const std::string& why) {
+    return line("cannot read the parameter file from standard input: " + why);
+}
+
+std::string standardInputTooLong() {
+    return line("standard input holds more than 1 MiB: that is no parameter file");
+}
+
+std::string ignoredLine(const std::string& file, int number, const std::string& why) {
+    return line("warning: " + file + ":" + std::to_string(number) + ": line ignored: " + why);
+}
+
+std::string noMatrixRow(const std::string& file) {
+    return line("no row of a discipline matrix in " + quoted(file) +
+                " (ten lines of up to eleven whole numbers separated by blanks)");
 }
 
 std::string noActivePairing(const std::string& file, int team) {
@@ -89,10 +116,10 @@ std::string outOfMemoryFor(const std::string& lacking) {
     return line("not enough memory to compute " + lacking + " exactly; --method auto simulates such pairings");
 }
 
-std::string cannotWrite() { return line("cannot write the report"); }
+std::string cannotWrite(const std::string& why) { return line("cannot write the report: " + why); }
 
-std::string cannotWriteScores(const std::string& file) {
-    return line("cannot write the score file " + quoted(file));
+std::string cannotWriteScores(const std::string& file, const std::string& why) {
+    return line("cannot write the score file " + quoted(file) + ": " + why);
 }
 
 }  // namespace kb::report_messages

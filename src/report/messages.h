@@ -24,6 +24,8 @@ std::string unknownChoice(const std::string& option, const char* kind, const std
 std::string optionsNeedReport();
 std::string notPoints(const std::string& option, const std::string& value);
 std::string notProbability(const std::string& option, const std::string& value);
+std::string secondFile(const std::string& file, const std::string& second);
+std::string standardInputNeedsReport();
 
 // ---- A run (each a whole line with the program's name and a newline) ------
 std::string isDirectory(const std::string& file);
@@ -31,13 +33,20 @@ std::string notFound(const std::string& file);
 std::string oldVersion(const std::string& file);
 std::string unreadableParameterFile(const std::string& file);
 std::string unreadableMatrixFile(const std::string& file);
+std::string cannotCopyStandardInput(const std::string& why);
+std::string standardInputTooLong();
+// A warning: the line `number` of the parameter file was passed over.
+std::string ignoredLine(const std::string& file, int number, const std::string& why);
+std::string noMatrixRow(const std::string& file);
 // which: the teams without an active lineup (1, 2, or 0 for both)
 std::string noActivePairing(const std::string& file, int team);
 // over: "a-x (about 2.5 s), b-y (about 12 s)"
 std::string overBudget(double budget, const std::string& over);
 // lacking: "a-x, c-y", the exact pairings that ran out of memory
 std::string outOfMemoryFor(const std::string& lacking);
-std::string cannotWrite();
-std::string cannotWriteScores(const std::string& file);
+// why: the system's reason ("No space left on device")
+std::string cannotWrite(const std::string& why);
+// file: the scores file; why: the system's reason
+std::string cannotWriteScores(const std::string& file, const std::string& why);
 
 }  // namespace kb::report_messages

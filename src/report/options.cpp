@@ -2,10 +2,12 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "report/messages.h"
@@ -52,25 +54,75 @@ const OptionSpec* specOf(int id) {
     return nullptr;
 }
 
-// A whole number of decimal digits; "" when it is one within [least, most].
+// Is the text a decimal number as scripts write it: digits with at most one
+// point and at least one digit, then optionally "e" or "E", a sign and
+// digits? No sign in front, no "inf" or "nan".
+bool decimalForm(const std::string& v) {
+    const std::size_t e = v.find_first_of("eE");
+    const std::string mantissa = v.substr(0, e);
+    const bool mantissaOk = mantissa.find_first_not_of("0123456789.") == std::string::npos &&
+                            mantissa.find_first_of("0123456789") != std::string::npos &&
+                            mantissa.find('.') == mantissa.rfind('.');
+    if (!mantissaOk || e == std::string::npos) return mantissaOk;
+    std::string exponent = v.substr(e + 1);
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.erase(0, 1);
+    return !exponent.empty() && exponent.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The plain digits of a number in decimal form whose value is whole
+// ("1e6" -> "1000000", "2.50e1" -> "25"), without leading zeros; nullopt
+// when the value is not whole. Values of more than 30 digits come back as
+// 31 nines (too large for any count).
+std::optional<std::string> wholeDigits(const std::string& v) {
+    const std::size_t e = v.find_first_of("eE");
+    const std::string mantissa = v.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        const std::string text = v.substr(e + 1);
+        const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+        if (std::from_chars(first, text.data() + text.size(), exponent).ec != std::errc())
+            exponent = text[0] == '-' ? -1000 : 1000;  // beyond every count either way
+        exponent = std::clamp(exponent, -1000LL, 1000LL);
+    }
+    const std::size_t point = mantissa.find('.');
+    std::string digits = mantissa;
+    if (point != std::string::npos) {
+        digits.erase(point, 1);
+        exponent -= static_cast<long long>(mantissa.size() - point - 1);
+    }
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.empty()) return std::string("0");
+    for (; exponent < 0; ++exponent) {
+        if (digits.back() != '0') return std::nullopt;
+        digits.pop_back();
+    }
+    if (static_cast<long long>(digits.size()) + exponent > 30) return std::string(31, '9');
+    return digits + std::string(static_cast<std::size_t>(exponent), '0');
+}
+
+// A whole number, written with digits or in decimal form ("1e6"); "" when
+// it is one within [least, most].
 std::string takeCount(const std::string& option, const std::string& v, unsigned long long least,
                       unsigned long long most, const char* unit, unsigned long long& out) {
-    const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
-    unsigned long long n = 0;
-    const std::errc ec = std::from_chars(v.data(), v.data() + v.size(), n).ec;
-    if (!digits || (ec == std::errc() && n < least))
+    const auto notCount = [&] {
         return least > 0 ? msg::notPositiveWholeNumber(option, v) : msg::notWholeNumber(option, v);
+    };
+    if (!decimalForm(v)) return notCount();
+    const std::optional<std::string> digits = wholeDigits(v);
+    if (!digits) return notCount();
+    unsigned long long n = 0;
+    const std::errc ec = std::from_chars(digits->data(), digits->data() + digits->size(), n).ec;
+    if (ec == std::errc() && n < least) return notCount();
     if (ec == std::errc::result_out_of_range || n > most) return msg::tooLarge(option, v, most, unit);
     out = n;
     return "";
 }
 
-// A positive decimal number: digits with at most one point, at least one
-// digit, no sign and no exponent.
+// A positive number in decimal form ("0.05", ".5", "5e-2").
 bool takePositive(const std::string& s, double& out) {
-    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+    if (!decimalForm(s)) return false;
     double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
     if (ec != std::errc() || end != s.data() + s.size() || !(v > 0) || v > 1e300) return false;
     out = v;
     return true;
@@ -218,6 +270,16 @@ std::string failure(int id, const Arguments& a) {
     return emptyInline ? msg::needsValue(option, spec->needs) : "";
 }
 
+// A plain argument: the parameter file, or the first one too many.
+void takeFile(const std::string& argument, CommandLine& c, std::string& secondFile) {
+    if (!c.fileGiven) {
+        c.file = argument;
+        c.fileGiven = true;
+    } else if (secondFile.empty()) {
+        secondFile = argument;
+    }
+}
+
 CommandLine only(CommandMode mode) {
     CommandLine c;
     c.mode = mode;
@@ -237,14 +299,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const std::vector<option> table = longOptions();
     CommandLine c;
     bool report = false, anyReportOption = false;
+    std::string secondFile;  // the first file argument after the parameter file
     optind = 0;  // a fresh scan
     opterr = 0;
     for (;;) {
         const int id = getopt_long(a.count(), a.pointers.data(), "-:h", table.data(), nullptr);
         if (id == -1) break;
         if (id == kPlain) {
-            if (!c.fileGiven) c.file = optarg;
-            c.fileGiven = true;
+            takeFile(optarg, c, secondFile);
             continue;
         }
         const std::string error = id == 'h' ? std::string() : failure(id, a);
@@ -261,11 +323,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         // they fit a step.
         anyReportOption = anyReportOption || id != kMethod;
     }
-    if (optind < a.count() && !c.fileGiven) {  // the argument after "--"
-        c.file = a.texts[static_cast<std::size_t>(optind)];
-        c.fileGiven = true;
-    }
+    for (int k = optind; k < a.count(); ++k) takeFile(a.texts[static_cast<std::size_t>(k)], c, secondFile);  // after "--"
+    if (!secondFile.empty()) return fail(msg::secondFile(c.file, secondFile));
     if (anyReportOption && !report) return fail(msg::optionsNeedReport());
+    if (!report && c.fileGiven && c.file == "-") return fail(msg::standardInputNeedsReport());
     c.mode = report ? CommandMode::Report : CommandMode::Screen;
     return c;
 }
@@ -279,21 +340,24 @@ const char* UsageText() {
            "       kelbrosanter --help | --version\n"
            "\n"
            "Without --report the full-screen program starts; FILE names the parameter\n"
-           "file (default KELBROSA.INF in the current directory).\n"
+           "file (default KELBROSA.INF in the current directory; with --report, -\n"
+           "reads it from standard input).\n"
            "\n"
            "--report       simulate without a screen and print one row per active\n"
            "               pairing: pairing games win draw loss goals1 goals2\n"
-           "--games N      games per pairing (default 100000, at most 10^12); with\n"
+           "--games N      games per pairing (default 100000, at most 10^12; 1e6 is\n"
+           "               taken as well); with\n"
            "               --precision the most games a pairing plays (default 10^12)\n"
            "--precision P  stop a pairing once the standard errors of its win, draw\n"
            "               and loss percentages are at most P percentage points\n"
            "--jobs N       threads to use (default: every CPU the program may use)\n"
-           "--format F     text (default), csv or json; csv and json add the\n"
-           "               standard errors and the method of each row, then the\n"
-           "               expected points (points1 points2), the percentages of\n"
-           "               games level after regular time (level) and of games\n"
-           "               that reach a shoot-out (shootout), and their standard\n"
-           "               errors\n"
+           "--format F     text (default), csv or json; csv and json give four\n"
+           "               decimals and add the standard errors and the method of\n"
+           "               each row; json also the run's seed, parameters and method;\n"
+           "               both end each row with the expected points (points1\n"
+           "               points2), the percentages of games level after regular\n"
+           "               time (level) and of games that reach a shoot-out\n"
+           "               (shootout), and their standard errors\n"
            "--method M     sim (default): simulate every pairing; exact: compute\n"
            "               every pairing's probabilities exactly (games 0), failing\n"
            "               when one would take longer than the budget; auto: exact\n"

@@ -7,6 +7,9 @@
 
 namespace kb {
 
+// The program's version, as --version and the report's JSON give it.
+inline constexpr const char* kProgramVersion = "4.0";
+
 // What the command line asks for.
 enum class CommandMode { Screen, Report, Help, Version, Error };
 enum class ReportFormat { Text, Csv, Json };
@@ -22,7 +25,7 @@ struct PointsRule {
 
 struct CommandLine {
     CommandMode mode = CommandMode::Screen;
-    std::string file;         // parameter file ("" = default)
+    std::string file;         // parameter file ("" = default, "-" = standard input)
     bool fileGiven = false;
     long long games = 100000; // per pairing; with a precision the most
     bool gamesGiven = false;  // with a precision and no --games: 10^12
@@ -40,9 +43,9 @@ struct CommandLine {
     std::string error;        // for CommandMode::Error
 };
 
-// Parses the arguments after the program name. The first plain argument
-// names the parameter file; further ones are ignored, as the screen
-// program does; "--" ends the options.
+// Parses the arguments after the program name. The one plain argument
+// names the parameter file ("-": standard input, for the report only); a
+// second one is an error; "--" ends the options.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 const char* UsageText();

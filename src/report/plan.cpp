@@ -1,5 +1,9 @@
 #include "report/plan.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/platform.h"
 
 namespace kb {
@@ -12,11 +16,17 @@ bool anyActive(const Scenario& s, int first, int last) {
     return false;
 }
 
-// A number of seconds for a message: two significant digits, at least one
-// decimal below 10 s.
-std::string formatSeconds(double s) {
-    if (s < 10) return platform::formatFixed(s, s < 1 ? 2 : 1) + " s";
-    return platform::formatFixed(s, 0) + " s";
+// An estimate over the budget for a message: two significant digits, more
+// where that would not show it above the budget (0.0012 against 0.001,
+// 1.004 against 1).
+std::string formatSeconds(double s, double budget) {
+    std::string text;
+    for (int digits = 2; digits <= 17; ++digits) {
+        const int magnitude = s > 0 ? static_cast<int>(std::floor(std::log10(s))) : 0;
+        text = platform::formatFixed(s, std::max(0, digits - 1 - magnitude));
+        if (std::strtod(text.c_str(), nullptr) > budget) break;
+    }
+    return text + " s";
 }
 
 }  // namespace
@@ -45,7 +55,7 @@ std::string ChooseMethods(PairingPlan& plan, ReportMethod method, double budget)
         p.method = fits ? PairingMethod::Exact : PairingMethod::Simulated;
         if (fits || method == ReportMethod::Sim) continue;
         if (!over.empty()) over += ", ";
-        over += p.id.name() + " (about " + formatSeconds(p.estimate) + ")";
+        over += p.id.name() + " (about " + formatSeconds(p.estimate, budget) + ")";
     }
     return over;
 }

@@ -1,10 +1,15 @@
 #include "report/report.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <ostream>
 
 #include "platform/cpus.h"
+#include "platform/terminal.h"
 #include "report/load.h"
 #include "report/messages.h"
 #include "report/plan.h"
@@ -27,12 +32,31 @@ RunSettings settingsOf(const CommandLine& cmd) {
     return s;
 }
 
-// Writes the scores file, opened before the run; false when it failed.
+// Why the last file operation failed, as the system says it.
+std::string systemReason() {
+    const int e = errno;
+    return e != 0 ? std::strerror(e) : "write error";
+}
+
+// Opens the scores file; false, with the error written, when it cannot.
+bool openScores(std::ofstream& file, const std::string& name, std::ostream& err) {
+    errno = 0;
+    file.open(name, std::ios::binary | std::ios::trunc);
+    if (file) return true;
+    err << report_messages::cannotWriteScores(name, systemReason());
+    return false;
+}
+
+// Writes the scores file opened before the run; false, with the error
+// written, when it failed.
 bool writeScores(std::ofstream& file, const CommandLine& cmd, const PairingPlan& plan, const ScoreRowsById& exact,
-                 const ScoreRowsById& simulated) {
+                 const ScoreRowsById& simulated, std::ostream& err) {
+    errno = 0;
     WriteScores(file, ScoresInPlanOrder(plan, exact, simulated), cmd.scoresMin);
     file.close();
-    return !file.fail();
+    if (!file.fail()) return true;
+    err << report_messages::cannotWriteScores(cmd.scoresFile, systemReason());
+    return false;
 }
 
 }  // namespace
@@ -40,8 +64,11 @@ bool writeScores(std::ofstream& file, const CommandLine& cmd, const PairingPlan&
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
     const auto scenario = std::make_unique<Scenario>();
-    if (const std::string e = LoadReportScenario(file, cmd.matrixFile, *scenario); !e.empty()) {
-        err << e;
+    std::string warnings;
+    const std::string loadError = LoadReportScenario(file, cmd.matrixFile, *scenario, warnings);
+    err << warnings;
+    if (!loadError.empty()) {
+        err << loadError;
         return 1;
     }
     if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0) {
@@ -62,37 +89,35 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     // written stops the report before the work.
     const bool scores = !cmd.scoresFile.empty();
     std::ofstream scoresFile;
-    if (scores) {
-        scoresFile.open(cmd.scoresFile, std::ios::binary | std::ios::trunc);
-        if (!scoresFile) {
-            err << report_messages::cannotWriteScores(cmd.scoresFile);
-            return 1;
-        }
-    }
-    ScoreRowsById exactScores, simulatedScores;
+    if (scores && !openScores(scoresFile, cmd.scoresFile, err)) return 1;
+    ScoreRowsById exactScoreRows, simulatedScoreRows;
     // The exact pairings first: one that runs out of memory is simulated
     // under auto and fails the report under exact.
+    const ProgressLine::Columns columns = [] { return platform::terminalColumns(STDERR_FILENO); };
+    ProgressLine exactLine(err, progress, 0.0, columns);
     std::vector<std::optional<PairingResult>> exact =
-        RunExactPairings(plan, sides, settings.jobs, settings.points, scores ? &exactScores : nullptr);
+        RunExactPairings(plan, sides, settings.jobs, exactLine.exactFunction(), settings.points,
+                         scores ? &exactScoreRows : nullptr);
+    exactLine.finish();
     const std::string lacking = SimulateLacking(plan, exact);
     if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
         err << report_messages::outOfMemoryFor(lacking);
         return 1;
     }
-    ProgressLine line(err, progress, settings.precision);
+    ProgressLine line(err, progress, settings.precision, columns);
     const std::vector<PairingResult> simulated =
-        RunSimulatedPairings(plan, *scenario, settings, line.function(), scores ? &simulatedScores : nullptr);
+        RunSimulatedPairings(plan, *scenario, settings, line.function(), scores ? &simulatedScoreRows : nullptr);
     line.finish();
-    if (scores && !writeScores(scoresFile, cmd, plan, exactScores, simulatedScores)) {
-        err << report_messages::cannotWriteScores(cmd.scoresFile);
-        return 1;
-    }
+    if (scores && !writeScores(scoresFile, cmd, plan, exactScoreRows, simulatedScoreRows, err)) return 1;
 
-    const ReportHeader header{file, settings.seed, settings.jobs, settings.games, settings.precision};
+    const ReportHeader header{file,       settings.seed, settings.jobs,        settings.games,
+                              settings.precision, cmd.method, cmd.budget, scenario->parameters,
+                              scenario->matrixFile};
+    errno = 0;  // what a failed write leaves says why
     WriteReport(out, cmd.format, header, InPlanOrder(plan, exact, simulated));
     out.flush();
     if (!out) {
-        err << report_messages::cannotWrite();
+        err << report_messages::cannotWrite(systemReason());
         return 1;
     }
     return 0;

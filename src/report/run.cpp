@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/memory.h"
@@ -34,20 +36,50 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides) {
 }
 
 std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           int jobs, const PointsRule& points,
-                                                           ScoreRowsById* scores) {
+                                                           int jobs, const ExactProgressFunction& progress,
+                                                           const PointsRule& points, ScoreRowsById* scores) {
     const std::vector<PairingId> ids = pairingsBy(plan, PairingMethod::Exact);
+    const auto all = static_cast<int64>(ids.size());
     std::vector<std::optional<PairingResult>> results(ids.size());
     std::atomic<std::size_t> next{0};
-    runOnThreads(std::min<int64>(std::max(jobs, 1), static_cast<int64>(ids.size())), [&](bool) {
-        for (std::size_t k = next.fetch_add(1); k < ids.size(); k = next.fetch_add(1)) {
-            std::optional<PairingResult>& result = results[k];
-            (void)platform::completedInMemory([&] {
-                std::optional<ExactPairingFigures> f = ComputeExactFigures(sides, ids[k], scores != nullptr);
-                if (!f) return;
-                result = ExactPairingResult(ids[k], f->outcome, f->shares, points);
-                if (scores) (*scores)[static_cast<std::size_t>(ids[k].number())] = std::move(f->scores);
-            });
+    std::atomic<int64> finished{0};
+    std::atomic<int> working{0};  // helpers inside their loop
+    // Takes the next pairing not yet taken; false when none is left.
+    auto computeNext = [&] {
+        const std::size_t k = next.fetch_add(1);
+        if (k >= ids.size()) return false;
+        std::optional<PairingResult>& result = results[k];
+        (void)platform::completedInMemory([&] {
+            std::optional<ExactPairingFigures> f = ComputeExactFigures(sides, ids[k], scores != nullptr);
+            if (!f) return;
+            result = ExactPairingResult(ids[k], f->outcome, f->shares, points);
+            if (scores) (*scores)[static_cast<std::size_t>(ids[k].number())] = std::move(f->scores);
+        });
+        finished.fetch_add(1);
+        return true;
+    };
+    const int64 workers = std::min<int64>(std::max(jobs, 1), all);
+    if (!progress || all == 0) {
+        runOnThreads(workers, [&](bool) {
+            while (computeNext()) {
+            }
+        });
+        return results;
+    }
+    // With a progress line the calling thread writes it; it computes only
+    // while no helper is at work (the system gave none, or all have ended).
+    runOnThreads(workers + 1, [&](bool callingThread) {
+        if (!callingThread) {
+            working.fetch_add(1);
+            while (computeNext()) {
+            }
+            working.fetch_sub(1);
+            return;
+        }
+        while (finished.load() < all) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            progress(finished.load(), all);
+            if (working.load() == 0 && next.load() < ids.size()) (void)computeNext();
         }
     });
     return results;

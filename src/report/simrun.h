@@ -60,6 +60,8 @@ struct ReportProgress {
     double largestError = -1; // over the pairings' results so far; -1 none yet
 };
 using ProgressFunction = std::function<void(const ReportProgress&)>;
+// What the exact pairings report while they run: how many are done of all.
+using ExactProgressFunction = std::function<void(int64 done, int64 all)>;
 
 // Runs work(false) on threads - 1 new threads and work(true) on the calling
 // one, then waits for all; when the system gives no more threads, those

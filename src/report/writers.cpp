@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
 #include "platform/platform.h"
@@ -32,6 +33,34 @@ std::string jsonString(const std::string& s) {
 
 const char* methodName(const PairingResult& r) { return r.exact ? "exact" : "sim"; }
 
+const char* methodName(ReportMethod m) {
+    switch (m) {
+        case ReportMethod::Exact:
+            return "exact";
+        case ReportMethod::Auto:
+            return "auto";
+        case ReportMethod::Sim:
+            break;
+    }
+    return "sim";
+}
+
+const char* yesNo(bool b) { return b ? "true" : "false"; }
+
+// The simulation parameters as a JSON object: the dice, the penalties,
+// extra time and shoot-out, the foul rule ("obf" or "un3") with the red-card
+// rate (hundredths of a percent) and the matrix file (null: built-in).
+std::string parametersObject(const SimParameters& p, const std::string& matrixFile) {
+    std::ostringstream o;
+    o << "{\"goalkeeper_die\": " << p.goalkeeperDie << ", \"sweeper_die\": " << p.sweeperDie
+      << ", \"penalty_die\": " << p.penaltyDie << ", \"penalty_percent\": " << p.penaltyPercent
+      << ", \"penalty_miss_percent\": " << p.penaltyMissPercent << ", \"extra_time\": " << yesNo(p.extraTime)
+      << ", \"shootout\": " << yesNo(p.shootout) << ", \"rule\": \"" << (p.obfRule ? "obf" : "un3")
+      << "\", \"red_card_rate\": " << p.redCardRate
+      << ", \"matrix_file\": " << (matrixFile.empty() ? std::string("null") : jsonString(matrixFile)) << "}";
+    return o.str();
+}
+
 // The figures of a CSV or JSON row as printed.
 struct FineRow {
     std::string win, draw, loss, goals1, goals2;
@@ -41,7 +70,7 @@ struct FineRow {
 };
 
 FineRow fineRow(const PairingResult& r) {
-    const int percentDecimals = r.exact ? 6 : 2;
+    const int percentDecimals = r.exact ? 6 : 4;
     const int goalDecimals = r.exact ? 6 : 4;
     return {formatFixed(r.win, percentDecimals),   formatFixed(r.draw, percentDecimals),
             formatFixed(r.loss, percentDecimals),  formatFixed(r.goals1, goalDecimals),
@@ -99,10 +128,13 @@ void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results) {
 }
 
 void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<PairingResult>& results) {
-    out << "{\n  \"file\": " << jsonString(h.file) << ",\n  \"seed\": " << h.seed << ",\n  \"jobs\": " << h.jobs
+    // The seed also as a string: above 2^53 a JSON reader's double rounds it.
+    out << "{\n  \"file\": " << jsonString(h.file) << ",\n  \"version\": " << jsonString(kProgramVersion)
+        << ",\n  \"seed\": " << h.seed << ",\n  \"seed_text\": \"" << h.seed << "\",\n  \"jobs\": " << h.jobs
         << ",\n  \"stop\": {\"games\": " << h.games
         << ", \"precision\": " << (h.precision > 0 ? ShortestNumber(h.precision) : std::string("null"))
-        << "},\n  \"pairings\": [";
+        << "},\n  \"method\": \"" << methodName(h.method) << "\",\n  \"budget\": " << ShortestNumber(h.budget)
+        << ",\n  \"parameters\": " << parametersObject(h.parameters, h.matrixFile) << ",\n  \"pairings\": [";
     for (std::size_t k = 0; k < results.size(); ++k) {
         const PairingResult& r = results[k];
         const FineRow f = fineRow(r);

@@ -1,8 +1,9 @@
 // The report's rows as text, CSV or JSON. Every decimal of the output is
 // decided here: the text table gives percentages with 2 decimals and goals
 // with 4; CSV and JSON give exact results with 6 decimals, simulated ones
-// as the table does, and standard errors with 4; expected points as goals,
-// the level and shoot-out shares as percentages.
+// with 4 (a percentage's standard error is about 0.01 at 10^7 games) and
+// standard errors with 4; expected points as goals, the level and shoot-out
+// shares as percentages.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ struct ReportHeader {
     int jobs = 1;
     int64 games = 0;         // per pairing, the bound with a precision
     double precision = 0.0;  // 0: none
+    ReportMethod method = ReportMethod::Sim;
+    double budget = 0.0;     // seconds per exact pairing
+    SimParameters parameters;
+    std::string matrixFile;  // the file the matrix was read from; "" the built-in one
 };
 
 void WriteText(std::ostream& out, const std::vector<PairingResult>& results);

@@ -41,28 +41,32 @@ bool parseInt16(std::string_view text, int16& out) {
     return true;
 }
 
-void parseMatrixRow(int row, std::string_view text) {
-    if (row < 1 || row > 10) return;
-    for (int c = 0; c <= 10; ++c) disciplineMatrix.at(row, c) = 0;
-
-    std::size_t pos = 0;
-    auto skipBlanks = [&] {
-        while (pos < text.size() && text[pos] == ' ') ++pos;
-    };
-    skipBlanks();
-    for (int column = 0; column <= 10 && pos < text.size(); ++column) {
-        const std::size_t start = pos;
-        while (pos < text.size() && text[pos] != ' ') ++pos;
-        const std::string_view token = text.substr(start, std::min(pos - start, kTokenCapacity));
+int parseMatrixRow(DisciplineMatrix& matrix, int row, std::string_view text) {
+    if (row < 1 || row > 10) return 0;
+    for (int c = 0; c <= 10; ++c) matrix.at(row, c) = 0;
+    std::size_t pos = text.find_first_not_of(' ');
+    int column = 0;
+    for (; column <= 10 && pos < text.size(); ++column) {
+        const std::size_t end = std::min(text.find(' ', pos), text.size());
+        const std::string_view token = text.substr(pos, std::min(end - pos, kTokenCapacity));
         int16 value = 0;
-        if (!parseInt16(token, value)) return;  // this column and the rest stay 0
-        disciplineMatrix.at(row, column) = value;
-        skipBlanks();
+        if (!parseInt16(token, value)) break;  // this column and the rest stay 0
+        matrix.at(row, column) = value;
+        pos = text.find_first_not_of(' ', end);
     }
+    return column;
+}
+
+void parseMatrixRow(int row, std::string_view text) { (void)parseMatrixRow(disciplineMatrix, row, text); }
+
+DisciplineMatrix builtInMatrix() {
+    DisciplineMatrix m;
+    for (int row = 1; row <= 10; ++row) (void)parseMatrixRow(m, row, kDefaultRowTexts[row - 1]);
+    return m;
 }
 
 void setSimulationDefaults() {
-    for (int row = 1; row <= 10; ++row) parseMatrixRow(row, kDefaultRowTexts[row - 1]);
+    disciplineMatrix = builtInMatrix();
     SimParameters& p = simParameters;
     p.redCardRate = 75;
     p.penaltyDie = 40;

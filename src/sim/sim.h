@@ -107,10 +107,16 @@ enum class ShootoutResult { Team1, Team2, Undecided };
 // The program's start-up state: the default matrix and parameters, written
 // to the program's disciplineMatrix and simParameters.
 void setSimulationDefaults();
-// Sets row 1..10 of the program's discipline matrix from its text (other
-// row numbers change nothing). A token that is not a whole number in the 16-bit range
-// ends the row; its column holds 0, as do all columns after it.
+// Sets row 1..10 of the matrix from its text (other row numbers change
+// nothing). A token that is not a whole number in the 16-bit range ends the
+// row; its column holds 0, as do all columns after it. Returns the number
+// of columns read from the text (0 to 11).
+int parseMatrixRow(DisciplineMatrix& matrix, int row, std::string_view text);
+// The same on the program's discipline matrix.
 void parseMatrixRow(int row, std::string_view text);
+// The matrix of the ten built-in row texts, the one the simulation starts
+// with.
+DisciplineMatrix builtInMatrix();
 // A whole number as the texts of the program write it: blanks around it are
 // ignored, then an optional sign and at least one decimal digit, nothing
 // else, within the 16-bit range.

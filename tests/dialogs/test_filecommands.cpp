@@ -361,7 +361,7 @@ TEST_F(LoadSave, AMatrixFileThatCannotBeReadIsReportedKeptAndReadWhenChosenAgain
     StartupLoad();
     screen.expectNextKey('Z');
     ASSERT_EQ(screen.keys.screensAtKey.size(), 2u);
-    EXPECT_TRUE(contains(screen.keys.screensAtKey[0], " Die Matrix-Datei konnte nicht gelesen werden!  (Taste druecken)"));
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[0], " Die Matrix-Datei MEINE.MAT konnte nicht gelesen werden!  (Taste druecken)"));
     EXPECT_EQ(simParameters.goalkeeperDie, 55);  // the rest was loaded
     EXPECT_EQ(simParameters.disciplineMatrixFile, "MEINE.MAT");
     EXPECT_EQ(disciplineMatrix.at(10, 10), builtIn);

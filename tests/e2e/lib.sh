@@ -58,6 +58,19 @@ keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
 # '>out.txt'), E2E_LIMITS (ulimit options for the program alone, e.g.
 # '-f 0'), E2E_RECORD (when not empty: every byte the program writes to the
 # terminal, from its first on, is recorded in ./raw.out).
+# new_session ARGS...: a tmux session with tmux.conf. Tried a few times: a
+# server killed just before may still hold the socket while it exits, and
+# then the new client fails with "server exited unexpectedly".
+new_session() {
+    local try
+    for try in 1 2 3 4 5; do
+        tmx -f tmux.conf new-session "$@" 2>>tmux-errors.txt && return
+        sleep 0.2
+    done
+    echo "FAIL: tmux could not start a session: $(tail -1 tmux-errors.txt)"
+    exit 1
+}
+
 start_program() {
     need_tool tmux tmux "to run the program in a terminal"
     local cols=${E2E_COLS:-80} rows=${E2E_ROWS:-25} args="" a run
@@ -81,7 +94,7 @@ printf X
 exec sleep 600
 EOF
     printf 'set -g status off\nset -g remain-on-exit off\n' >tmux.conf
-    tmx -f tmux.conf new-session -d -s kb -x "$cols" -y "$rows" "sh ./run.sh"
+    new_session -d -s kb -x "$cols" -y "$rows" "sh ./run.sh"
     if [ -n "${E2E_RECORD:-}" ]; then
         tmx pipe-pane -O -t kb 'cat >>raw.out'
         : >recording
@@ -94,7 +107,7 @@ start_shell() {
     need_tool tmux tmux "to run the program in a terminal"
     printf 'set -g status off\n' >tmux.conf
     printf 'PS1="$ "\n' >bashrc
-    tmx -f tmux.conf new-session -d -s kb -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" \
+    new_session -d -s kb -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" \
         "bash --noprofile --rcfile ./bashrc -i"
 }
 

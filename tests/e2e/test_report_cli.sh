@@ -73,9 +73,18 @@ assert rows[0] == ("pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_
 assert doc["file"] == "KELBROSA.INF" and doc["jobs"] == 3, doc
 assert doc["stop"] == {"games": 150000, "precision": None}, doc["stop"]
 assert isinstance(doc["seed"], int)
+# The seed as text holds every digit, which a double may round.
+assert doc["seed_text"] == str(doc["seed"]) and len(doc["seed_text"]) > 16, doc
+assert doc["version"] == "4.0" and doc["method"] == "sim" and doc["budget"] == 1, doc
+assert doc["parameters"] == {"goalkeeper_die": 28, "sweeper_die": 30, "penalty_die": 40, "penalty_percent": 10,
+                             "penalty_miss_percent": 0, "extra_time": False, "shootout": False, "rule": "obf",
+                             "red_card_rate": 75, "matrix_file": None}, doc["parameters"]
 assert len(text) == len(rows) == len(doc["pairings"]) + 1 == 3
 for t, c, j in zip(text[1:], rows[1:], doc["pairings"]):
-    assert t == c[:7], (t, c)
+    assert t[:2] == c[:2] and t[5:7] == c[5:7], (t, c)
+    # Simulated percentages: four decimals in CSV and JSON, two in the table.
+    assert all(len(v.split(".")[1]) == 4 and abs(float(v) - float(w)) <= 0.005 + 1e-9
+               for v, w in zip(c[2:5], t[2:5])), (t, c)
     for name, value in zip(rows[0], c):
         assert (j[name] == value) if name in ("pairing", "method") else abs(j[name] - float(value)) < 1e-12, (name, j, c)
     assert all(float(se) > 0 for se in c[7:12]) and c[12] == "sim", c
@@ -93,7 +102,8 @@ for pairing in ("a-x", "b-x"):
     assert abs(total - 1) < 1e-6, (pairing, total)
 EOF
 "$E2E_BIN" --report --games 2000 --scores nodir/sc.csv >o.txt 2>e.txt && fail "unwritable scores file accepted"
-[ "$(cat e.txt)" = "kelbrosanter: cannot write the score file 'nodir/sc.csv'" ] || fail "scores error: $(cat e.txt)"
+[ "$(cat e.txt)" = "kelbrosanter: cannot write the score file 'nodir/sc.csv': No such file or directory" ] ||
+    fail "scores error: $(cat e.txt)"
 [ ! -s o.txt ] || fail "a report despite the unwritable scores file"
 
 # Exact rows: games 0, standard errors 0, the method named; the text rows
@@ -122,7 +132,49 @@ set +e
 "$E2E_BIN" --report --games 1000 >/dev/full 2>err.txt
 status=$?
 set -e
-[ "$status" = 1 ] && grep -q "cannot write the report" err.txt || fail "report >/dev/full: $status $(cat err.txt)"
+[ "$status" = 1 ] && grep -qx "kelbrosanter: cannot write the report: No space left on device" err.txt ||
+    fail "report >/dev/full: $status $(cat err.txt)"
+
+# The parameter file from standard input, read as the file itself is.
+"$E2E_BIN" --report --games 3000 - <KELBROSA.INF >stdin.txt 2>err.txt || fail "- : $(cat err.txt)"
+cmp -s r1.txt stdin.txt || fail "from standard input: $(cat stdin.txt)"
+"$E2E_BIN" --report --games 3000 --format json - <KELBROSA.INF | grep -q '"file": "-"' || fail "- in JSON"
+
+# Numbers as scripts write them.
+"$E2E_BIN" --report --games 3e3 --seed 9.9e1 >r5.txt || fail "--games 3e3"
+cmp -s r3.txt r5.txt || fail "--games 3e3 --seed 9.9e1 differs from 3000 and 99"
+
+# A relative matrix name in a parameter file: found beside the file when
+# not found from the working directory; its lines ignored are warned about.
+mkdir -p sub elsewhere
+for r in 1 2 3 4 5 6 7 8 9 10; do echo "0 5 5 5 5 5 5 5 5 5 5"; done >sub/five.mat
+{
+    kw Version "Kelbrosanter * 4"
+    kw DMatrix-Datei five.mat
+    kw "Team a" "12-110110910-112131108-11415-102000304010000010002"
+    kw "Team x" "1305080808-1090909-1121110-100000202010000000002"
+    printf 'Torw-Wuerfel = 10\r\n'
+} >sub/NAMED.INF
+(cd elsewhere && "$E2E_BIN" --report --games 3000 ../sub/NAMED.INF >../beside.txt 2>../err.txt) ||
+    fail "matrix beside the parameter file: $(cat err.txt)"
+"$E2E_BIN" --report --games 3000 --matrix sub/five.mat sub/NAMED.INF >given.txt 2>/dev/null
+cmp -s beside.txt given.txt || fail "the matrix beside the file was not the one read"
+[ "$(cat err.txt)" = "kelbrosanter: warning: ../sub/NAMED.INF:5: line ignored: not a keyword line (keyword in columns 1-15, \"=\" in column 17)" ] ||
+    fail "warning: $(cat err.txt)"
+
+# An estimate over a small budget shows the digits that tell it from the
+# budget.
+set +e
+"$E2E_BIN" --report --method exact --budget 1e-9 >out.txt 2>err.txt
+status=$?
+set -e
+[ "$status" = 1 ] || fail "--budget 1e-9: exit status $status"
+python3 - err.txt <<'EOF' || fail "over-budget estimates: $(cat err.txt)"
+import re, sys
+text = open(sys.argv[1]).read()
+found = re.findall(r"about ([0-9.]+) s", text)
+assert found and all(float(v) > 1e-9 for v in found), text
+EOF
 
 # Past the file-size limit: a write error, no death of SIGXFSZ.
 for args in "--report --games 1000" "--report --games 1000 --format csv" \
@@ -183,6 +235,13 @@ expect_error 2 "--format: unknown format 'xml'" --report --format xml
 expect_error 2 "go with --report" --format csv
 expect_error 1 "not found" --report nothere.inf
 expect_error 1 "matrix" --report --matrix nomatrix.txt
+printf 'garbage\n' >garbage.mat
+expect_error 1 "no row of a discipline matrix in 'garbage.mat'" --report --matrix garbage.mat
+expect_error 2 "one parameter file at most: 'KELBROSA.INF' and 'OTHER.INF' given" --report KELBROSA.INF OTHER.INF
+expect_error 2 "one parameter file at most" KELBROSA.INF OTHER.INF
+expect_error 2 "'-' (the parameter file from standard input) goes with --report" -
+expect_error 2 "--games: not a positive whole number: '2.5' (expected digits or a whole value such as 1e6)" \
+    --report --games 2.5
 kw Version "Kelbrosanter * 3" >OLD.INF
 expect_error 1 "Kelbrosanter \* 4" --report OLD.INF
 kw Version "Kelbrosanter * 4" >EMPTY.INF
@@ -199,6 +258,25 @@ wait_until program_exited "the report to end"
 [ "$(exit_status)" = 0 ] || fail "report in a terminal: exit status $(exit_status)"
 [ -z "$(screen_text | tr -d ' \n')" ] || fail "progress line left behind: $(screen_text)"
 [ "$(wc -l <out.txt)" = 3 ] && ! grep -q "games/s" out.txt || fail "stdout: $(cat out.txt)"
+
+# At 80 columns the short form: one line below the width at every update
+# (a wrapped line would leave a new line on screen each time), nothing
+# left behind at the end.
+tmx kill-session -t kb
+rm -f status
+printf '%q --report --games 24000000 --jobs 1 >out.txt; echo $? >status; exec sleep 600\n' "$E2E_BIN" >run.sh
+tmx -f tmux.conf new-session -d -s kb -x 80 -y 5 "sh ./run.sh"
+wait_until 'screen_has "/s, se "' "the short progress line"
+screen_text | grep -q "^[0-9]*/48000000 games, [0-9]*/s, se [0-9.]*, [0-9]* s left" || fail "80 columns: $(screen_text)"
+for _ in 1 2 3 4 5 6; do
+    program_exited && break
+    [ "$(screen_text | grep -c .)" -le 1 ] || fail "80 columns: more than one line: $(screen_text)"
+    [ "$(screen_text | wc -L)" -lt 80 ] || fail "80 columns: a line reaches the last column: $(screen_text)"
+    sleep 0.3
+done
+wait_until program_exited "the report to end at 80 columns"
+[ "$(exit_status)" = 0 ] || fail "report at 80 columns: exit status $(exit_status)"
+[ -z "$(screen_text | tr -d ' \n')" ] || fail "progress line left behind at 80 columns: $(screen_text)"
 
 # Ctrl-C and the other terminating signals erase the progress line before
 # the report dies of the signal.

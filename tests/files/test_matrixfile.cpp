@@ -1,11 +1,13 @@
 // The discipline matrix read from a text file, the reading step of the
 // dialog's commit and the matrix a loaded parameter file names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
 #include "model/model.h"
 #include "files/fileutil.h"
+#include "files/loadsave.h"
 #include "files/matrixfile.h"
 #include "files/modelreset.h"
 #include "platform/console.h"
@@ -113,33 +115,53 @@ TEST_F(MatrixFile, ANamedFileThatCannotBeReadIsKeptAndReadWhenChosenAgain) {
 TEST_F(MatrixFile, AScenarioTakesTheGivenFileElseTheNamedOneAndLeavesTheProgramsMatrix) {
     writeBytes(dir.file("named.txt"), "1 1\n");
     writeBytes(dir.file("given.txt"), "2 2\n");
+    writeBytes(dir.file("garbage.txt"), "x y z\nnone\n");
+    writeBytes(dir.file("empty.txt"), "");
     const DisciplineMatrix program = disciplineMatrix;
     Scenario s;
-    s.matrix = BuiltInMatrix();
-    EXPECT_TRUE(ReadScenarioMatrix(s, ""));  // no name: the built-in matrix
+    s.matrix = builtInMatrix();
+    EXPECT_EQ(ReadScenarioMatrix(s, "", "P.INF"), ScenarioMatrix::BuiltIn);  // no name
     EXPECT_EQ(s.matrixFile, "");
     EXPECT_EQ(s.matrix.at(1, 10), 3);
     s.parameters.disciplineMatrixFile = "named.txt";
-    EXPECT_TRUE(ReadScenarioMatrix(s, ""));
+    EXPECT_EQ(ReadScenarioMatrix(s, "", "P.INF"), ScenarioMatrix::Read);
     EXPECT_EQ(s.matrixFile, "named.txt");
     EXPECT_EQ(s.matrix.at(1, 1), 1);
     EXPECT_EQ(s.matrix.at(1, 2), 0);
-    EXPECT_TRUE(ReadScenarioMatrix(s, "given.txt"));  // the given file overrides
+    EXPECT_EQ(ReadScenarioMatrix(s, "given.txt", "P.INF"), ScenarioMatrix::Read);  // the given file overrides
     EXPECT_EQ(s.matrixFile, "given.txt");
     EXPECT_EQ(s.matrix.at(1, 1), 2);
+    for (const char* noRow : {"garbage.txt", "empty.txt"}) {
+        EXPECT_EQ(ReadScenarioMatrix(s, noRow, "P.INF"), ScenarioMatrix::NoRow) << noRow;
+        EXPECT_EQ(s.matrix.at(1, 1), 2) << "a file without a row changes nothing";
+    }
     s.parameters.disciplineMatrixFile = "gone.txt";
-    EXPECT_FALSE(ReadScenarioMatrix(s, ""));
+    EXPECT_EQ(ReadScenarioMatrix(s, "", "P.INF"), ScenarioMatrix::Unreadable);
     EXPECT_EQ(s.matrixFile, "gone.txt");
     EXPECT_EQ(s.matrix.at(1, 1), 2) << "an unreadable file changes nothing";
     for (int row = 1; row <= 10; ++row)
         for (int h = 0; h <= 10; ++h) EXPECT_EQ(disciplineMatrix.at(row, h), program.at(row, h));
 }
 
-TEST_F(MatrixFile, TheBuiltInMatrixIsTheOneTheSimulationStartsWith) {
-    setSimulationDefaults();
-    const DisciplineMatrix builtIn = BuiltInMatrix();
-    for (int row = 1; row <= 10; ++row)
-        for (int h = 0; h <= 10; ++h) EXPECT_EQ(builtIn.at(row, h), disciplineMatrix.at(row, h)) << row << " " << h;
+TEST_F(MatrixFile, ARelativeNameFromAParameterFileIsLookedUpBesideItWhenNotFoundHere) {
+    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+    writeBytes(dir.file("sub/ours.mat"), "4 4\n");
+    writeBytes(dir.file("here.mat"), "5 5\n");
+    writeBytes(dir.file("sub/here.mat"), "6 6\n");
+    EXPECT_EQ(MatrixFileBeside("ours.mat", "sub/P.INF"), "sub/ours.mat");
+    EXPECT_EQ(MatrixFileBeside("here.mat", "sub/P.INF"), "here.mat") << "the working directory comes first";
+    EXPECT_EQ(MatrixFileBeside("ours.mat", "P.INF"), "ours.mat") << "no directory to look in";
+    EXPECT_EQ(MatrixFileBeside("gone.mat", "sub/P.INF"), "gone.mat");
+    EXPECT_EQ(MatrixFileBeside("/ours.mat", "sub/P.INF"), "/ours.mat") << "an absolute name stays";
+    EXPECT_EQ(MatrixFileBeside("", "sub/P.INF"), "");
+
+    // The screen program's load reads it from there, keeping the name.
+    writeBytes(dir.file("sub/P.INF"), "Version         = Kelbrosanter * 4\r\nDMatrix-Datei   = ours.mat\r\n");
+    parameterFileName = "sub/P.INF";
+    ASSERT_EQ(LoadParameterFile(), LoadResult::Loaded);
+    EXPECT_EQ(ReadNamedMatrixFile(), NamedMatrix::Read);
+    EXPECT_EQ(disciplineMatrix.at(1, 1), 4);
+    EXPECT_EQ(simParameters.disciplineMatrixFile, "ours.mat");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // how, and the exact pairings computed on several threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -58,6 +59,13 @@ TEST(ReportPlan, ActivePairingsInOrderAndTheMethodByTheBudget) {
     EXPECT_EQ(ChooseMethods(plan, ReportMethod::Auto, 1.0), "c-z (about 1.5 s), e-x (about 2.0 s), e-z (about 2.5 s)");
     EXPECT_EQ(plan.pairings[2].method, PairingMethod::Exact) << "at the budget is within it";
     EXPECT_EQ(plan.pairings[3].method, PairingMethod::Simulated);
+    // Small budgets: the estimates with the digits that show them above it.
+    const double estimates[] = {0.0042, 0.0012, 0.0010004, 1.0001, 123.4, 0.0};
+    for (std::size_t k = 0; k < plan.pairings.size(); ++k) plan.pairings[k].estimate = estimates[k];
+    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Exact, 0.001),
+              "a-x (about 0.0042 s), a-z (about 0.0012 s), c-x (about 0.0010004 s), c-z (about 1.0 s), "
+              "e-x (about 123 s)");
+    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Exact, 1.0), "c-z (about 1.0001 s), e-x (about 123 s)");
 
     Scenario empty;
     ResetScenario(empty);
@@ -93,6 +101,22 @@ TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
         EstimateExactCosts(plan, sides);
         ASSERT_EQ(ChooseMethods(plan, ReportMethod::Exact, 60.0), "");
         const std::vector<std::optional<PairingResult>> found = RunExactPairings(plan, sides, 4);
+        // With a progress function the calling thread watches: the counts
+        // it sees only grow, the results stay the same, on one thread too.
+        for (int jobs : {1, 3}) {
+            std::vector<int64> seen;
+            const std::vector<std::optional<PairingResult>> watched =
+                RunExactPairings(plan, sides, jobs, [&](int64 done, int64 all) {
+                    EXPECT_EQ(all, static_cast<int64>(plan.pairings.size()));
+                    seen.push_back(done);
+                });
+            ASSERT_EQ(watched.size(), found.size());
+            for (std::size_t k = 0; k < found.size(); ++k) EXPECT_EQ(watched[k]->win, found[k]->win);
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+            if (!seen.empty()) {
+                EXPECT_LE(seen.back(), static_cast<int64>(plan.pairings.size()));
+            }
+        }
         ASSERT_EQ(found.size(), plan.pairings.size());
         for (std::size_t k = 0; k < found.size(); ++k) {
             ASSERT_TRUE(found[k].has_value());

@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include <unistd.h>
@@ -142,12 +144,31 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(ParseCommandLine({"--report", "--budget=.25"}).budget, 0.25);
 
     EXPECT_EQ(ParseCommandLine({}).mode, CommandMode::Screen);
-    EXPECT_EQ(ParseCommandLine({"x.inf", "ignored"}).file, "x.inf");
     // Options after the file count; "--" ends them.
     EXPECT_EQ(ParseCommandLine({"x.inf", "--report"}).mode, CommandMode::Report);
     EXPECT_EQ(ParseCommandLine({"--report", "--", "--games"}).file, "--games");
-    EXPECT_EQ(ParseCommandLine({"--report", "x.inf", "--", "y.inf"}).file, "x.inf");
-    EXPECT_EQ(ParseCommandLine({"-"}).file, "-");
+    EXPECT_EQ(ParseCommandLine({"--report", "-"}).file, "-") << "standard input";
+    EXPECT_EQ(ParseCommandLine({"./-"}).mode, CommandMode::Screen);
+    // Numbers as scripts write them, where the value is valid.
+    const struct {
+        std::vector<std::string> args;
+        long long games;
+        unsigned long long seed;
+        double precision;
+    } written[] = {
+        {{"--report", "--games", "1e6"}, 1000000, 0, 0},
+        {{"--report", "--games=2.5E3", "--seed", "1.5e19"}, 2500, 15000000000000000000u, 0},
+        {{"--report", "--games", "1000.0", "--seed", "0e0"}, 1000, 0, 0},
+        {{"--report", "--games", "12000e-3", "--precision", "5e-2"}, 12, 0, 0.05},
+        {{"--report", "--games", "1e12", "--precision", "1E+0"}, 1000000000000, 0, 1.0},
+    };
+    for (const auto& w : written) {
+        const CommandLine r = ParseCommandLine(w.args);
+        ASSERT_EQ(r.mode, CommandMode::Report) << r.error;
+        EXPECT_EQ(r.games, w.games) << w.args[2];
+        EXPECT_EQ(r.seed, w.seed) << w.args[2];
+        EXPECT_EQ(r.precision, w.precision) << w.args[2];
+    }
     EXPECT_EQ(ParseCommandLine({"-h"}).mode, CommandMode::Help);
     EXPECT_EQ(ParseCommandLine({"--report", "--matrix", "--odd-name"}).matrixFile, "--odd-name");
     EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
@@ -193,7 +214,30 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "--precision"}, "--precision needs a number"},
         {{"--report", "--precision", "0"}, "--precision: not a positive number"},
         {{"--report", "--precision", "-1"}, "--precision: not a positive number"},
-        {{"--report", "--precision", "1e-2"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "1e-"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "inf"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "+1"}, "--precision: not a positive number"},
+        {{"--report", "--precision", "0e5"},
+         "--precision: not a positive number of percentage points: '0e5' (expected a number above 0 such as 0.05, "
+         ".5 or 5e-2)"},
+        {{"--report", "--games", "1.5"},
+         "--games: not a positive whole number: '1.5' (expected digits or a whole value such as 1e6)"},
+        {{"--report", "--games", "1e-3"}, "--games: not a positive whole number: '1e-3'"},
+        {{"--report", "--games", "0e9"}, "--games: not a positive whole number: '0e9'"},
+        {{"--report", "--games", "1e6x"}, "--games: not a positive whole number: '1e6x'"},
+        {{"--report", "--games", "e6"}, "--games: not a positive whole number: 'e6'"},
+        {{"--report", "--games", "1e13"}, "--games: too large: '1e13' (at most 1000000000000 games per pairing)"},
+        {{"--report", "--games", "1e99999999999999999999"}, "--games: too large"},
+        {{"--report", "--games", "1e-99999999999999999999"}, "--games: not a positive whole number"},
+        {{"--report", "--seed", "2e19"}, "--seed: too large: '2e19'"},
+        {{"--report", "--seed", "1.25"}, "--seed: not a whole number: '1.25' (expected digits"},
+        // One parameter file; "-" is standard input, which the full-screen
+        // program keeps for the keyboard.
+        {{"x.inf", "other.inf"}, "one parameter file at most: 'x.inf' and 'other.inf' given"},
+        {{"--report", "x.inf", "--", "y.inf"}, "one parameter file at most: 'x.inf' and 'y.inf' given"},
+        {{"--report", "--", "x.inf", "y.inf", "z.inf"}, "'x.inf' and 'y.inf' given"},
+        {{"-"}, "'-' (the parameter file from standard input) goes with --report"},
+        {{"--method", "auto", "--", "-"}, "goes with --report"},
         {{"--report", "--precision=0.1.2"}, "--precision: not a positive number"},
         {{"--report", "--precision", "."}, "--precision: not a positive number"},
         {{"--report", "--format"}, "--format needs"},
@@ -279,6 +323,11 @@ TEST_F(ReportTest, ErrorsAreOneLineWithNonZeroStatus) {
         {{"--report", onlyTeam2}, "team 1"},
         {{"--report", "--matrix", (dir / "nomatrix.txt").string(), good}, "matrix"},
         {{"--report", (dir / "adir").string()}, "adir"},
+        // A matrix file from which no row can be read is no matrix.
+        {{"--report", "--matrix", writeFile("garbage.mat", "Dies ist keine Matrix\nnoch eine Zeile\n"), good},
+         "no row of a discipline matrix in '"},
+        {{"--report", "--matrix", writeFile("empty.mat", ""), good}, "empty.mat' (ten lines of up to eleven"},
+        {{"--report", "--matrix", writeFile("short.mat", "x"), good}, "no row of a discipline matrix in"},
     };
     for (const Case& c : cases) {
         Run r = run(c.args);
@@ -350,6 +399,52 @@ TEST_F(ReportTest, TheMatrixFileNamedInTheParameterFileIsUsedUnlessMatrixOverrid
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err, "kelbrosanter: cannot read discipline matrix file 'gone.mat'\n");
     EXPECT_EQ(with({"--matrix", zeroFile, named("gone.mat")}).status, 0);
+}
+
+TEST_F(ReportTest, ARelativeMatrixNameIsLookedUpBesideTheParameterFile) {
+    fs::create_directories(dir / "elsewhere");
+    std::string fives;
+    for (int r = 0; r < 10; ++r) fives += "0 5 5 5 5 5 5 5 5 5 5\n";
+    const std::string matrix = writeFile("five.mat", fives);
+    const std::string named = writeFile("NAMED.INF", line("Version", "Kelbrosanter * 4") + line("DMatrix-Datei", "five.mat") +
+                                                         line("Team a", report_testing::kHardTeamA) + line("Team x", kTeamX));
+    const std::string gone = writeFile("GONE.INF", line("Version", "Kelbrosanter * 4") + line("DMatrix-Datei", "gone.mat") +
+                                                       line("Team a", kTeamA) + line("Team x", kTeamX));
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(dir / "elsewhere");
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{oldCwd};
+    Run beside = run({"--report", "--games", "4000", "--format", "json", named});
+    Run given = run({"--report", "--games", "4000", "--format", "json", "--matrix", matrix, named});
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(beside.out.substr(beside.out.find("\"pairings\"")), given.out.substr(given.out.find("\"pairings\"")));
+    EXPECT_NE(beside.out.find("\"matrix_file\": \"" + matrix + "\""), std::string::npos) << beside.out;
+    // Found in neither place: the message names the file as the parameter
+    // file writes it.
+    Run missing = run({"--report", gone});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "kelbrosanter: cannot read discipline matrix file 'gone.mat'\n");
+}
+
+TEST_F(ReportTest, IgnoredLinesOfTheParameterFileAreWarnedAboutWithTheirNumbers) {
+    const std::string file =
+        writeFile("HAND.INF", line("Version", "Kelbrosanter * 4") + "Torw-Wuerfel = 10\r\n" + "\r\n" +
+                                  "# a remark\r\n" + line("Torw-Wuerfl", "11") + line("Team a", kTeamA) +
+                                  line("Team x", kTeamX) + line("Team a", kTeamX) + "   \r\n");
+    Run r = run({"--report", "--games", "1000", "--format", "json", file});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "kelbrosanter: warning: " + file + ":2: line ignored: not a keyword line (keyword in columns 1-15, \"=\" in column 17)\n"
+              "kelbrosanter: warning: " + file + ":4: line ignored: not a keyword line (keyword in columns 1-15, \"=\" in column 17)\n"
+              "kelbrosanter: warning: " + file + ":5: line ignored: unknown keyword 'Torw-Wuerfl'\n"
+              "kelbrosanter: warning: " + file + ":8: line ignored: a second 'Team a' line (the first one counts)\n");
+    EXPECT_NE(r.out.find("\"goalkeeper_die\": 28,"), std::string::npos) << "the die stays at its default";
+    // A file as the program writes it gets no warning.
+    Run clean = run({"--report", "--games", "1000", parameterFile({{'a', kTeamA}, {'x', kTeamX}})});
+    EXPECT_EQ(clean.err, "");
 }
 
 TEST_F(ReportTest, ADirectoryAsParameterFileIsReportedAsSuch) {
@@ -483,7 +578,15 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
         for (std::size_t row = 1; row < t.size(); ++row) {
             ASSERT_EQ(c[row].size(), kCsvHeader.size()) << csv.out;
             EXPECT_EQ(c[row][12], "sim");
-            EXPECT_EQ(std::vector<std::string>(c[row].begin(), c[row].begin() + 7), t[row]);
+            EXPECT_EQ(std::vector<std::string>(c[row].begin(), c[row].begin() + 2),
+                      std::vector<std::string>(t[row].begin(), t[row].begin() + 2));
+            EXPECT_EQ(std::vector<std::string>(c[row].begin() + 5, c[row].begin() + 7),
+                      std::vector<std::string>(t[row].begin() + 5, t[row].begin() + 7));
+            // Percentages with four decimals, the table's two their rounding.
+            for (int share = 2; share < 5; ++share) {
+                EXPECT_EQ(c[row][share].size() - c[row][share].find('.'), 5u) << c[row][share];
+                EXPECT_NEAR(std::stod(c[row][share]), std::stod(t[row][share]), 0.005 + 1e-9) << c[row][share];
+            }
             for (int se = 7; se < 12; ++se) {
                 EXPECT_EQ(c[row][se].size() - c[row][se].find('.'), 5u) << "four decimals: " << c[row][se];
                 EXPECT_GT(std::stod(c[row][se]), 0.0);
@@ -498,7 +601,17 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
         EXPECT_NE(json.out.find(precise ? "\"seed\": 7," : "\"seed\": " + std::to_string(kDefaultSeed) + ","),
                   std::string::npos)
             << json.out;
+        EXPECT_NE(json.out.find(precise ? "\"seed_text\": \"7\"," : "\"seed_text\": \"" + std::to_string(kDefaultSeed) + "\","),
+                  std::string::npos)
+            << json.out;
         EXPECT_NE(json.out.find("\"jobs\": 3,"), std::string::npos);
+        EXPECT_NE(json.out.find(std::string("\"version\": \"") + kProgramVersion + "\","), std::string::npos);
+        EXPECT_NE(json.out.find("\"method\": \"sim\",\n  \"budget\": 1,"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"parameters\": {\"goalkeeper_die\": 28, \"sweeper_die\": 30, \"penalty_die\": 40, "
+                                "\"penalty_percent\": 10, \"penalty_miss_percent\": 0, \"extra_time\": false, "
+                                "\"shootout\": false, \"rule\": \"obf\", \"red_card_rate\": 75, \"matrix_file\": null}"),
+                  std::string::npos)
+            << json.out;
         EXPECT_NE(json.out.find(precise ? "\"stop\": {\"games\": 100000, \"precision\": 0.5}"
                                         : "\"stop\": {\"games\": 100000, \"precision\": null}"),
                   std::string::npos)
@@ -508,12 +621,17 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
     }
 }
 
-TEST(ReportProgressLine, ShowsGamesRateLargestErrorAndTimeLeft) {
+ReportProgress progressOf(int64 done, int64 bound, int64 left, double largestError) {
     ReportProgress p;
-    p.gamesDone = 500000;
-    p.gamesBound = 1500000;
-    p.gamesLeft = 1000000;
-    p.largestError = 0.12345;
+    p.gamesDone = done;
+    p.gamesBound = bound;
+    p.gamesLeft = left;
+    p.largestError = largestError;
+    return p;
+}
+
+TEST(ReportProgressLine, ShowsGamesRateLargestErrorAndTimeLeft) {
+    ReportProgress p = progressOf(500000, 1500000, 1000000, 0.12345);
     EXPECT_EQ(FormatProgress(p, 2.0, 0),
               "500000 of 1500000 games, 250000 games/s, largest standard error 0.1235, about 4 s left");
     p.gamesLeft = 250000 * 200;
@@ -524,6 +642,40 @@ TEST(ReportProgressLine, ShowsGamesRateLargestErrorAndTimeLeft) {
     p.largestError = -1;
     p.gamesLeft = -1;
     EXPECT_EQ(FormatProgress(p, 2.0, 0.1), "500000 games, 250000 games/s");
+}
+
+TEST(ReportProgressLine, FitsTheTerminalsWidthWithoutEverFillingIt) {
+    const ReportProgress p = progressOf(123456789012, 150000000000, 26543210988, 0.00012);
+    const std::string full = FormatProgress(p, 1000.0, 0);
+    EXPECT_EQ(full, "123456789012 of 150000000000 games, 123456789 games/s, largest standard error 0.0001, "
+                    "about 3 min 35 s left");
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 120), full);
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 100), full.substr(0, 99)) << "the full form, cut";
+    const std::string brief = FormatProgress(p, 1000.0, 0, 99);
+    EXPECT_EQ(brief, "123456789012/150000000000 games, 123456789/s, se 0.0001, 3 min 35 s left");
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 80), brief);
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 40), brief.substr(0, 39));
+    EXPECT_EQ(FormatProgress(p, 1000.0, 0, 1), "");
+
+    EXPECT_EQ(FormatExactProgress(3, 12, 14.2), "3 of 12 exact pairings computed, 14 s so far");
+    EXPECT_EQ(FormatExactProgress(3, 12, 14.2, 80), "3/12 exact pairings, 14 s");
+    EXPECT_EQ(FormatExactProgress(3, 12, 14.2, 10), "3/12 exac");
+}
+
+TEST(ReportProgressLine, ShowsFromOneSecondOnAndErasesItself) {
+    std::ostringstream err;
+    ProgressLine line(err, true, 0.0, [] { return 30; });
+    const ExactProgressFunction exact = line.exactFunction();
+    exact(0, 4);
+    EXPECT_EQ(err.str(), "") << "nothing within the first second";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    exact(1, 4);
+    EXPECT_EQ(err.str(), "\r1/4 exact pairings, 1 s\033[K");
+    line.finish();
+    EXPECT_EQ(err.str(), "\r1/4 exact pairings, 1 s\033[K\r\033[K");
+    ProgressLine off(err, false, 0.0);
+    EXPECT_FALSE(off.function());
+    EXPECT_FALSE(off.exactFunction());
 }
 
 double binomial(int n, int k, double p) {

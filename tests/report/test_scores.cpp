@@ -276,10 +276,9 @@ TEST_F(ReportScores, AScoresFileThatCannotBeWrittenIsOneLine) {
     const Run r = run({"--games", "1000", "--scores", scores, file});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kelbrosanter: cannot write the score file '" + scores + "'\n");
+    EXPECT_EQ(r.err, "kelbrosanter: cannot write the score file '" + scores + "': No such file or directory\n");
 }
 
-#if __has_include("exact/scores.h")
 // The exact rows of the scores file: each phase sums to 1, and the level
 // share and the outcome of the rows follow from them.
 TEST_F(ReportScores, ExactScoresAgreeWithTheExactRows) {
@@ -303,7 +302,6 @@ TEST_F(ReportScores, ExactScoresAgreeWithTheExactRows) {
         }
     }
 }
-#endif
 
 }  // namespace
 }  // namespace kb

@@ -31,6 +31,9 @@ TEST(DisciplineMatrix, DefaultsAndParameterDefaults) {
     EXPECT_EQ(matrixRow(7), (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5}));
     EXPECT_EQ(matrixRow(8), matrixRow(7));
     EXPECT_EQ(matrixRow(10), (std::vector<int>{0, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6}));
+    const DisciplineMatrix builtIn = builtInMatrix();
+    for (int r = 1; r <= 10; ++r)
+        for (int c = 0; c <= 10; ++c) EXPECT_EQ(builtIn.at(r, c), disciplineMatrix.at(r, c));
     // The mean bookings per column, times 10, and columns that never fall.
     const int sums[11] = {0, 2, 6, 10, 14, 18, 23, 28, 33, 39, 45};
     for (int c = 0; c <= 10; ++c) {
@@ -63,27 +66,37 @@ TEST(ParseMatrixRow, RowTexts) {
     struct Case {
         std::string text;
         std::vector<int> row;
+        int columns;  // read from the text
     };
     const Case cases[] = {
-        {"  3   4 5", {3, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"     ", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"1 2 x 4", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"1 2 3 4 5 6 7 8 9 10 11 12 13", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        {"-1 +2", {-1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"1\t2 3", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},       // tab: one unreadable token
-        {"7 3, 4", {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},       // the unreadable column holds 0
-        {"2 + - 5", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},      // a sign alone is no number
-        {"32767 -32768 32768", {32767, -32768, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // beyond 16 bits
-        {"1 2 ", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"  3   4 5", {3, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0}, 3},
+        {"", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"     ", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"1 2 x 4", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
+        {"1 2 3 4 5 6 7 8 9 10 11 12 13", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 11},
+        {"-1 +2", {-1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
+        {"1\t2 3", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},       // tab: one unreadable token
+        {"7 3, 4", {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1},       // the unreadable column holds 0
+        {"2 + - 5", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1},      // a sign alone is no number
+        {"32767 -32768 32768", {32767, -32768, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2},  // beyond 16 bits
+        {"1 2 ", {1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
         // A token is cut to 16 characters, then the rest of it is passed over.
-        {"00000000000000012345 6", {1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"00000000000000012345 6", {1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
     };
     for (const Case& c : cases) {
         parseMatrixRow(4, "9 9 9 9 9 9 9 9 9 9 9");
         parseMatrixRow(4, c.text);
         EXPECT_EQ(matrixRow(4), c.row) << "'" << c.text << "'";
+        // The pure form reads the same into a matrix of its own.
+        DisciplineMatrix own = disciplineMatrix;
+        own.at(4, 0) = 99;
+        EXPECT_EQ(parseMatrixRow(own, 4, c.text), c.columns) << "'" << c.text << "'";
+        for (int h = 0; h <= 10; ++h) EXPECT_EQ(own.at(4, h), c.row[static_cast<std::size_t>(h)]) << "'" << c.text << "'";
     }
+    const DisciplineMatrix before = disciplineMatrix;
+    DisciplineMatrix own;
+    (void)parseMatrixRow(own, 1, "5 5 5");
+    for (int h = 0; h <= 10; ++h) EXPECT_EQ(disciplineMatrix.at(1, h), before.at(1, h)) << "the program's matrix stays";
     // Row numbers outside 1..10 change nothing.
     setSimulationDefaults();
     parseMatrixRow(0, "5 5 5");

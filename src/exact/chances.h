@@ -1,0 +1,108 @@
+// The joint chance counts of a pair of components, as the pairing and the
+// score grid both build them: a grid of weights over the counts of both
+// sides, and the points that each row difference adds to it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "exact/distributions.h"
+#include "exact/sides.h"
+
+namespace kb::exact_detail {
+
+struct Grid {
+    int n1 = 0, n2 = 0;  // cells c1 in 0..n1-1, c2 in 0..n2-1
+    Vec v;
+    void ensure(int c1, int c2) {
+        if (c1 < n1 && c2 < n2) return;
+        const int m1 = std::max(n1, c1 + 1), m2 = std::max(n2, c2 + 1);
+        Vec w(static_cast<std::size_t>(m1) * static_cast<std::size_t>(m2), 0.0);
+        for (int i = 0; i < n1; ++i)
+            for (int j = 0; j < n2; ++j)
+                w[static_cast<std::size_t>(i) * static_cast<std::size_t>(m2) + static_cast<std::size_t>(j)] =
+                    v[static_cast<std::size_t>(i) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(j)];
+        v.swap(w);
+        n1 = m1;
+        n2 = m2;
+    }
+    double& at(int c1, int c2) {
+        return v[static_cast<std::size_t>(c1) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(c2)];
+    }
+    double at(int c1, int c2) const {
+        return v[static_cast<std::size_t>(c1) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(c2)];
+    }
+};
+
+// The chance counts (c1, c2) that one row difference adds: only the side
+// that profits from it gets chances, so every point lies on an axis.
+struct Axes {
+    Vec first, second;  // first[k]: (k, 0); second[k]: (0, k); k >= 1
+    double origin = 0;
+    void add(int c1, int c2, double p) {
+        if (c1 > 0) {
+            if (first.size() <= static_cast<std::size_t>(c1)) first.resize(static_cast<std::size_t>(c1) + 1, 0.0);
+            first[static_cast<std::size_t>(c1)] += p;
+        } else if (c2 > 0) {
+            if (second.size() <= static_cast<std::size_t>(c2)) second.resize(static_cast<std::size_t>(c2) + 1, 0.0);
+            second[static_cast<std::size_t>(c2)] += p;
+        } else {
+            origin += p;
+        }
+    }
+};
+
+struct Point {
+    int c1, c2;
+    double p;
+};
+
+inline std::vector<Point> points(const Axes& a) {
+    std::vector<Point> out;
+    if (a.origin > 0) out.push_back({0, 0, a.origin});
+    for (std::size_t k = 1; k < a.first.size(); ++k)
+        if (a.first[k] > 0) out.push_back({static_cast<int>(k), 0, a.first[k]});
+    for (std::size_t k = 1; k < a.second.size(); ++k)
+        if (a.second[k] > 0) out.push_back({0, static_cast<int>(k), a.second[k]});
+    return out;
+}
+
+inline int maxC1(const std::vector<Point>& v) {
+    int m = 0;
+    for (const Point& p : v) m = std::max(m, p.c1);
+    return m;
+}
+inline int maxC2(const std::vector<Point>& v) {
+    int m = 0;
+    for (const Point& p : v) m = std::max(m, p.c2);
+    return m;
+}
+
+// The attack of one side against the defence of the other: d is the
+// attacker's S minus the defender's V; the defender's sweeper counts half.
+// The attacker gets max(0, d - sweeper / 2); where d < 0 the defender gets
+// a quarter of his lead, rounded half up.
+template <class Add>
+void attackTerms(const Dist& d, int sweeper, Add add) {
+    for (std::size_t i = 0; i < d.p.size(); ++i) {
+        if (d.p[i] == 0) continue;
+        const int x = d.lo + static_cast<int>(i);
+        add(std::max(0, x - sweeper / 2), x < 0 ? (-x + 2) / 4 : 0, d.p[i]);
+    }
+}
+
+
+// The chance-count points of the midfield difference of two components.
+inline std::vector<Point> midfieldPoints(const Component& x, const Component& y) {
+    const Dist dm = combine(x.row[kRowM], y.row[kRowM], -1);
+    Axes mid;
+    for (std::size_t k = 0; k < dm.p.size(); ++k) {
+        if (dm.p[k] == 0) continue;
+        const int v = dm.lo + static_cast<int>(k);
+        mid.add(v > 0 ? (v + 1) / 2 : 0, v < 0 ? (-v + 1) / 2 : 0, dm.p[k]);
+    }
+    return points(mid);
+}
+
+}  // namespace kb::exact_detail

@@ -1,0 +1,18 @@
+// What other computations on prepared sides need of them.
+#pragma once
+
+#include "exact/distributions.h"
+#include "exact/exact.h"
+#include "exact/sides.h"
+
+namespace kb::exact_detail {
+
+// The side of a prepared lineup built in full: the prepared one, or one
+// built into `spare` for the caller's computation alone.
+const Side& builtSide(const ExactSide& side, const Rules& rules, Side& spare);
+
+// The cost estimate of the computation over the components of both sides
+// (seconds of one core, as exactCostEstimate).
+double componentCostEstimate(const ExactSide& team1, const ExactSide& team2);
+
+}  // namespace kb::exact_detail
