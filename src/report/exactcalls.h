@@ -3,10 +3,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "exact/exact.h"
 #include "model/scenario.h"
 #include "report/pairing.h"
+#include "report/results.h"
+#include "report/writers.h"
 
 namespace kb {
 
@@ -21,5 +25,18 @@ struct ExactSides {
 ExactSides PrepareExactSides(const Scenario& scenario);
 double ExactCost(const ExactSides& sides, PairingId id);
 ExactResult ComputeExact(const ExactSides& sides, PairingId id);
+
+// What the report takes of an exact pairing: its outcome, the level and
+// shoot-out shares and, when asked for, its score distributions (the
+// regular scores, then the final ones, each by goals1 and goals2).
+struct ExactPairingFigures {
+    ExactResult outcome;
+    ExactShares shares;
+    std::vector<ScoreRow> scores;
+};
+// nullopt when the exact module gives no score distribution for the
+// pairing (over its limits); without extra time, shoot-out and scores the
+// outcome alone serves and never fails.
+std::optional<ExactPairingFigures> ComputeExactFigures(const ExactSides& sides, PairingId id, bool withScores);
 
 }  // namespace kb

@@ -45,7 +45,16 @@ std::string unknownChoice(const std::string& option, const char* kind, const std
 }
 
 std::string optionsNeedReport() {
-    return "--games, --precision, --jobs, --format, --budget, --matrix and --seed go with --report";
+    return "--games, --precision, --jobs, --format, --budget, --matrix, --seed, --points, --scores and "
+           "--scores-min go with --report";
+}
+
+std::string notPoints(const std::string& option, const std::string& value) {
+    return option + ": not three numbers W,D,L (points of a win, a draw and a defeat): " + quoted(value);
+}
+
+std::string notProbability(const std::string& option, const std::string& value) {
+    return option + ": not a probability from 0 to 1: " + quoted(value);
 }
 
 std::string secondFile(const std::string& file, const std::string& second) {
@@ -108,5 +117,9 @@ std::string outOfMemoryFor(const std::string& lacking) {
 }
 
 std::string cannotWrite(const std::string& why) { return line("cannot write the report: " + why); }
+
+std::string cannotWriteScores(const std::string& file, const std::string& why) {
+    return line("cannot write the score file " + quoted(file) + ": " + why);
+}
 
 }  // namespace kb::report_messages

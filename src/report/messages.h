@@ -22,6 +22,8 @@ std::string notPositiveNumber(const std::string& option, const char* unit, const
 std::string unknownChoice(const std::string& option, const char* kind, const std::string& value,
                           const char* choices);
 std::string optionsNeedReport();
+std::string notPoints(const std::string& option, const std::string& value);
+std::string notProbability(const std::string& option, const std::string& value);
 std::string secondFile(const std::string& file, const std::string& second);
 std::string standardInputNeedsReport();
 
@@ -44,5 +46,7 @@ std::string overBudget(double budget, const std::string& over);
 std::string outOfMemoryFor(const std::string& lacking);
 // why: the system's reason ("No space left on device")
 std::string cannotWrite(const std::string& why);
+// file: the scores file; why: the system's reason
+std::string cannotWriteScores(const std::string& file, const std::string& why);
 
 }  // namespace kb::report_messages

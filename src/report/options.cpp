@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -21,6 +22,7 @@ namespace msg = report_messages;
 enum OptionId : int {
     kPlain = 1,  // a plain argument (getopt's in-order mode)
     kHelp = 256, kVersion, kReport, kGames, kSeed, kJobs, kPrecision, kFormat, kMethod, kBudget, kMatrix,
+    kPoints, kScores, kScoresMin,
 };
 
 // The options: name, id, and for those that take a value what it must be.
@@ -41,6 +43,9 @@ constexpr OptionSpec kOptions[] = {
     {"method", kMethod, "exact, sim or auto"},
     {"budget", kBudget, "a number of seconds"},
     {"matrix", kMatrix, "a file name"},
+    {"points", kPoints, "three numbers W,D,L"},
+    {"scores", kScores, "a file name"},
+    {"scores-min", kScoresMin, "a probability"},
 };
 
 const OptionSpec* specOf(int id) {
@@ -123,6 +128,36 @@ bool takePositive(const std::string& s, double& out) {
     return true;
 }
 
+// A decimal number as std::from_chars reads it (sign, point and exponent
+// allowed), finite, and nothing after it.
+bool takeNumber(const std::string& s, double& out) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// Three numbers "W,D,L".
+bool takePoints(const std::string& s, PointsRule& out) {
+    const std::size_t first = s.find(','), second = first == std::string::npos ? first : s.find(',', first + 1);
+    if (second == std::string::npos || s.find(',', second + 1) != std::string::npos) return false;
+    PointsRule p;
+    if (!takeNumber(s.substr(0, first), p.win) || !takeNumber(s.substr(first + 1, second - first - 1), p.draw) ||
+        !takeNumber(s.substr(second + 1), p.loss))
+        return false;
+    out = p;
+    return true;
+}
+
+// A probability 0..1.
+bool takeProbability(const std::string& s, double& out) {
+    double v = 0;
+    if (!takeNumber(s, v) || v < 0 || v > 1) return false;
+    out = v;
+    return true;
+}
+
 // One of a few words, each naming a value; choices lists them for the
 // message.
 template <typename T, std::size_t N>
@@ -170,6 +205,13 @@ std::string takeValue(int id, const std::string& v, CommandLine& c) {
         case kMatrix:
             c.matrixFile = v;
             return v.empty() ? msg::needsValue(option, specOf(id)->needs) : "";
+        case kPoints:
+            return takePoints(v, c.points) ? "" : msg::notPoints(option, v);
+        case kScores:
+            c.scoresFile = v;
+            return v.empty() ? msg::needsValue(option, specOf(id)->needs) : "";
+        case kScoresMin:
+            return takeProbability(v, c.scoresMin) ? "" : msg::notProbability(option, v);
     }
     return "";
 }
@@ -293,7 +335,8 @@ const char* UsageText() {
     return "Usage: kelbrosanter [--method M] [FILE]\n"
            "       kelbrosanter --report [--games N] [--precision P] [--jobs N] [--format F]\n"
            "                             [--method M] [--budget SECONDS]\n"
-           "                             [--matrix MATRIXFILE] [--seed S] [FILE]\n"
+           "                             [--matrix MATRIXFILE] [--seed S] [--points W,D,L]\n"
+           "                             [--scores SCOREFILE] [--scores-min P] [FILE]\n"
            "       kelbrosanter --help | --version\n"
            "\n"
            "Without --report the full-screen program starts; FILE names the parameter\n"
@@ -310,7 +353,11 @@ const char* UsageText() {
            "--jobs N       threads to use (default: every CPU the program may use)\n"
            "--format F     text (default), csv or json; csv and json give four\n"
            "               decimals and add the standard errors and the method of\n"
-           "               each row; json also the run's seed, parameters and method\n"
+           "               each row; json also the run's seed, parameters and method;\n"
+           "               both end each row with the expected points (points1\n"
+           "               points2), the percentages of games level after regular\n"
+           "               time (level) and of games that reach a shoot-out\n"
+           "               (shootout), and their standard errors\n"
            "--method M     sim (default): simulate every pairing; exact: compute\n"
            "               every pairing's probabilities exactly (games 0), failing\n"
            "               when one would take longer than the budget; auto: exact\n"
@@ -323,6 +370,14 @@ const char* UsageText() {
            "--matrix F     read the discipline matrix from the text file F\n"
            "--seed S       start the random streams from another fixed state\n"
            "               (default: the program's fixed start)\n"
+           "--points W,D,L points of a win, a draw and a defeat for the expected\n"
+           "               points (default 3,1,0; a win after extra time or a\n"
+           "               shoot-out is a win)\n"
+           "--scores F     also write every pairing's score distribution to the\n"
+           "               CSV file F: pairing,phase,goals1,goals2,probability,method\n"
+           "               (phase regular: after regular time; final: when play\n"
+           "               ends, with extra time on)\n"
+           "--scores-min P leave out scores of probability below P (default 1e-9)\n"
            "--help         show this text\n"
            "--version      show the program's version\n"
            "\n"

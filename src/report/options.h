@@ -17,6 +17,12 @@ enum class ReportFormat { Text, Csv, Json };
 // exactly where the cost estimate fits the budget and simulated elsewhere.
 enum class ReportMethod { Sim, Exact, Auto };
 
+// The points of a win, a draw and a defeat (a win after extra time or a
+// shoot-out is a win).
+struct PointsRule {
+    double win = 3, draw = 1, loss = 0;
+};
+
 struct CommandLine {
     CommandMode mode = CommandMode::Screen;
     std::string file;         // parameter file ("" = default, "-" = standard input)
@@ -31,6 +37,9 @@ struct CommandLine {
     ReportFormat format = ReportFormat::Text;
     ReportMethod method = ReportMethod::Sim;
     double budget = 1.0;      // seconds per pairing for an exact computation
+    PointsRule points;        // for the expected points
+    std::string scoresFile;   // "" = no score distributions
+    double scoresMin = 1e-9;  // scores rows below this probability are left out
     std::string error;        // for CommandMode::Error
 };
 

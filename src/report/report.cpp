@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <ostream>
 
@@ -27,7 +28,35 @@ RunSettings settingsOf(const CommandLine& cmd) {
     s.precision = cmd.precision;
     s.seed = cmd.seedGiven ? cmd.seed : kDefaultSeed;
     s.jobs = cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount();
+    s.points = cmd.points;
     return s;
+}
+
+// Why the last file operation failed, as the system says it.
+std::string systemReason() {
+    const int e = errno;
+    return e != 0 ? std::strerror(e) : "write error";
+}
+
+// Opens the scores file; false, with the error written, when it cannot.
+bool openScores(std::ofstream& file, const std::string& name, std::ostream& err) {
+    errno = 0;
+    file.open(name, std::ios::binary | std::ios::trunc);
+    if (file) return true;
+    err << report_messages::cannotWriteScores(name, systemReason());
+    return false;
+}
+
+// Writes the scores file opened before the run; false, with the error
+// written, when it failed.
+bool writeScores(std::ofstream& file, const CommandLine& cmd, const PairingPlan& plan, const ScoreRowsById& exact,
+                 const ScoreRowsById& simulated, std::ostream& err) {
+    errno = 0;
+    WriteScores(file, ScoresInPlanOrder(plan, exact, simulated), cmd.scoresMin);
+    file.close();
+    if (!file.fail()) return true;
+    err << report_messages::cannotWriteScores(cmd.scoresFile, systemReason());
+    return false;
 }
 
 }  // namespace
@@ -56,12 +85,19 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
         return 1;
     }
     const RunSettings settings = settingsOf(cmd);
+    // The scores file is opened before the run, so that one that cannot be
+    // written stops the report before the work.
+    const bool scores = !cmd.scoresFile.empty();
+    std::ofstream scoresFile;
+    if (scores && !openScores(scoresFile, cmd.scoresFile, err)) return 1;
+    ScoreRowsById exactScoreRows, simulatedScoreRows;
     // The exact pairings first: one that runs out of memory is simulated
     // under auto and fails the report under exact.
     const ProgressLine::Columns columns = [] { return platform::terminalColumns(STDERR_FILENO); };
     ProgressLine exactLine(err, progress, 0.0, columns);
     std::vector<std::optional<PairingResult>> exact =
-        RunExactPairings(plan, sides, settings.jobs, exactLine.exactFunction());
+        RunExactPairings(plan, sides, settings.jobs, exactLine.exactFunction(), settings.points,
+                         scores ? &exactScoreRows : nullptr);
     exactLine.finish();
     const std::string lacking = SimulateLacking(plan, exact);
     if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
@@ -69,8 +105,10 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
         return 1;
     }
     ProgressLine line(err, progress, settings.precision, columns);
-    const std::vector<PairingResult> simulated = RunSimulatedPairings(plan, *scenario, settings, line.function());
+    const std::vector<PairingResult> simulated =
+        RunSimulatedPairings(plan, *scenario, settings, line.function(), scores ? &simulatedScoreRows : nullptr);
     line.finish();
+    if (scores && !writeScores(scoresFile, cmd, plan, exactScoreRows, simulatedScoreRows, err)) return 1;
 
     const ReportHeader header{file,       settings.seed, settings.jobs,        settings.games,
                               settings.precision, cmd.method, cmd.budget, scenario->parameters,
@@ -79,8 +117,7 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     WriteReport(out, cmd.format, header, InPlanOrder(plan, exact, simulated));
     out.flush();
     if (!out) {
-        const int e = errno;
-        err << report_messages::cannotWrite(e != 0 ? std::strerror(e) : "write error");
+        err << report_messages::cannotWrite(systemReason());
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/memory.h"
 
@@ -18,6 +19,16 @@ std::vector<PairingId> pairingsBy(const PairingPlan& plan, PairingMethod method)
     return ids;
 }
 
+// The simulated scores as shares of the games played.
+std::vector<ScoreRow> scoreRows(PairingId id, const ScoreCounts& counts, int64 games) {
+    std::vector<ScoreRow> rows;
+    const double n = games > 0 ? static_cast<double>(games) : 1.0;
+    for (ScorePhase phase : {ScorePhase::Regular, ScorePhase::Final})
+        for (const ScoreCount& c : counts.list(phase))
+            rows.push_back({id, phase, c.goals1, c.goals2, static_cast<double>(c.count) / n, false});
+    return rows;
+}
+
 }  // namespace
 
 void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides) {
@@ -25,7 +36,8 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides) {
 }
 
 std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           int jobs, const ExactProgressFunction& progress) {
+                                                           int jobs, const ExactProgressFunction& progress,
+                                                           const PointsRule& points, ScoreRowsById* scores) {
     const std::vector<PairingId> ids = pairingsBy(plan, PairingMethod::Exact);
     const auto all = static_cast<int64>(ids.size());
     std::vector<std::optional<PairingResult>> results(ids.size());
@@ -37,7 +49,12 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
         const std::size_t k = next.fetch_add(1);
         if (k >= ids.size()) return false;
         std::optional<PairingResult>& result = results[k];
-        (void)platform::completedInMemory([&] { result = ExactPairingResult(ids[k], ComputeExact(sides, ids[k])); });
+        (void)platform::completedInMemory([&] {
+            std::optional<ExactPairingFigures> f = ComputeExactFigures(sides, ids[k], scores != nullptr);
+            if (!f) return;
+            result = ExactPairingResult(ids[k], f->outcome, f->shares, points);
+            if (scores) (*scores)[static_cast<std::size_t>(ids[k].number())] = std::move(f->scores);
+        });
         finished.fetch_add(1);
         return true;
     };
@@ -81,7 +98,8 @@ std::string SimulateLacking(PairingPlan& plan, std::vector<std::optional<Pairing
 }
 
 std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const Scenario& scenario,
-                                                const RunSettings& settings, const ProgressFunction& progress) {
+                                                const RunSettings& settings, const ProgressFunction& progress,
+                                                ScoreRowsById* scores) {
     ReportPlan run;
     run.games = settings.games;
     run.precision = settings.precision;
@@ -90,10 +108,26 @@ std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const S
     for (PairingId id : pairingsBy(plan, PairingMethod::Simulated))
         run.pairings.push_back({id, makePairingSetup(scenario.lineup(id.lineup1()), scenario.lineup(id.lineup2()),
                                                      scenario.parameters, scenario.matrix)});
-    const std::vector<MatchTally> tallies = runReportPlan(run, progress);
+    std::vector<ScoreCounts> counts;
+    const std::vector<MatchTally> tallies = runReportPlan(run, progress, scores ? &counts : nullptr);
     std::vector<PairingResult> results;
-    for (std::size_t k = 0; k < tallies.size(); ++k) results.push_back(SimulatedResult(run.pairings[k].id, tallies[k]));
+    for (std::size_t k = 0; k < tallies.size(); ++k) {
+        const PairingId id = run.pairings[k].id;
+        results.push_back(SimulatedResult(id, tallies[k], settings.points));
+        if (scores) (*scores)[static_cast<std::size_t>(id.number())] = scoreRows(id, counts[k], tallies[k].games);
+    }
     return results;
+}
+
+std::vector<ScoreRow> ScoresInPlanOrder(const PairingPlan& plan, const ScoreRowsById& exact,
+                                        const ScoreRowsById& simulated) {
+    std::vector<ScoreRow> rows;
+    for (const PlannedPairing& p : plan.pairings) {
+        const ScoreRowsById& from = p.method == PairingMethod::Exact ? exact : simulated;
+        const std::vector<ScoreRow>& these = from[static_cast<std::size_t>(p.id.number())];
+        rows.insert(rows.end(), these.begin(), these.end());
+    }
+    return rows;
 }
 
 std::vector<PairingResult> InPlanOrder(const PairingPlan& plan, const std::vector<std::optional<PairingResult>>& exact,

@@ -3,6 +3,7 @@
 // results put back in the plan's order.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "report/plan.h"
 #include "report/results.h"
 #include "report/simrun.h"
+#include "report/writers.h"
 
 namespace kb {
 
@@ -20,7 +22,12 @@ struct RunSettings {
     double precision = 0.0;  // percentage points; 0: none
     std::uint64_t seed = 0;
     int jobs = 1;            // threads, the calling one included
+    PointsRule points;       // for the expected points
 };
+
+// The score distributions of the pairings, by pairing number: the regular
+// scores, then the final ones, each by goals1 and goals2.
+using ScoreRowsById = std::array<std::vector<ScoreRow>, PairingId::kCount>;
 
 // Fills the estimate of every pairing of the plan.
 void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides);
@@ -29,18 +36,27 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides);
 // the next pairing not yet taken), in the plan's order; no result where a
 // computation ran out of memory. progress, when set, is called on the
 // calling thread every 50 ms or so with the pairings done so far; that
-// thread then only watches while a helper thread computes.
+// thread then only watches while a helper thread computes. With `scores`,
+// their score distributions as well.
 std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           int jobs, const ExactProgressFunction& progress = {});
+                                                           int jobs, const ExactProgressFunction& progress = {},
+                                                           const PointsRule& points = {},
+                                                           ScoreRowsById* scores = nullptr);
 
 // Marks the pairings whose exact computation gave no result as simulated
 // and drops those results; returns their names ("a-x, c-y"), "" when none.
 std::string SimulateLacking(PairingPlan& plan, std::vector<std::optional<PairingResult>>& exact);
 
 // The plan's simulated pairings of the prepared scenario, in the plan's
-// order; progress as in runReportPlan.
+// order; progress as in runReportPlan. With `scores`, their score
+// distributions as well, from the counts of the same games.
 std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const Scenario& scenario,
-                                                const RunSettings& settings, const ProgressFunction& progress);
+                                                const RunSettings& settings, const ProgressFunction& progress,
+                                                ScoreRowsById* scores = nullptr);
+
+// The score rows of the plan's pairings in the plan's order.
+std::vector<ScoreRow> ScoresInPlanOrder(const PairingPlan& plan, const ScoreRowsById& exact,
+                                        const ScoreRowsById& simulated);
 
 // The two lists merged into the plan's order.
 std::vector<PairingResult> InPlanOrder(const PairingPlan& plan, const std::vector<std::optional<PairingResult>>& exact,

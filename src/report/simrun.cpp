@@ -63,26 +63,44 @@ int64 gamesNeeded(const MatchTally& t, double precision, int64 limit) {
     return std::clamp(games, t.games, limit);
 }
 
-// One pairing while the run goes on. Chunks are added to `sum` in chunk
-// order: one that finishes before an earlier one waits in `waiting`.
+// What one chunk played: its tally and, when counted, its scores.
+struct ChunkResult {
+    MatchTally tally;
+    std::unique_ptr<ScoreCounts> scores;
+};
+
+// One pairing while the run goes on. Chunks are added to `sum` (and
+// `scores`) in chunk order: one that finishes before an earlier one waits
+// in `waiting`.
 struct PairingRun {
     std::mutex lock;
     MatchTally sum;         // chunks 0..nextChunk-1
+    std::unique_ptr<ScoreCounts> scores;
     int64 nextChunk = 0;
-    std::map<int64, MatchTally> waiting;
+    std::map<int64, ChunkResult> waiting;
     std::atomic<bool> done{false};
+
+    void take(const ChunkResult& chunk) {
+        sum += chunk.tally;
+        if (chunk.scores) *scores += *chunk.scores;
+        ++nextChunk;
+    }
 };
 
 class Run {
 public:
-    Run(const ReportPlan& plan, const ProgressFunction& progress)
+    Run(const ReportPlan& plan, const ProgressFunction& progress, bool countScores)
         : plan_(plan),
           progress_(progress),
+          countScores_(countScores),
           chunks_((plan.games + kReportChunkGames - 1) / kReportChunkGames),
           count_(static_cast<int64>(plan.pairings.size())),
           pairings_(plan.pairings.size()),
           open_(count_) {
-        for (std::size_t k = 0; k < plan.pairings.size(); ++k) pairings_[k] = std::make_unique<PairingRun>();
+        for (std::size_t k = 0; k < plan.pairings.size(); ++k) {
+            pairings_[k] = std::make_unique<PairingRun>();
+            if (countScores) pairings_[k]->scores = std::make_unique<ScoreCounts>();
+        }
     }
 
     int64 totalChunks() const { return chunks_ * count_; }
@@ -100,10 +118,11 @@ public:
             if (run.done.load(std::memory_order_acquire)) continue;
             const int64 games = std::min(kReportChunkGames, plan_.games - chunk * kReportChunkGames);
             RandomState random = chunkStream(plan_.seed, plan_.pairings[index].id, chunk);
-            MatchTally tally;
-            playMatches(plan_.pairings[index].setup, random, tally, games);
+            ChunkResult result;
+            if (countScores_) result.scores = std::make_unique<ScoreCounts>();
+            playMatches(plan_.pairings[index].setup, random, result.tally, games, result.scores.get());
             played_.fetch_add(games, std::memory_order_relaxed);
-            add(run, chunk, tally);
+            add(run, chunk, std::move(result));
             if (callingThread && progress_) progress_(snapshot());
         }
     }
@@ -115,16 +134,22 @@ public:
         return out;
     }
 
+    std::vector<ScoreCounts> scores() const {
+        std::vector<ScoreCounts> out(pairings_.size());
+        for (std::size_t k = 0; k < pairings_.size(); ++k)
+            if (pairings_[k]->scores) out[k] += *pairings_[k]->scores;
+        return out;
+    }
+
 private:
-    void add(PairingRun& run, int64 chunk, const MatchTally& tally) {
+    void add(PairingRun& run, int64 chunk, ChunkResult result) {
         std::lock_guard<std::mutex> guard(run.lock);
         if (run.done.load(std::memory_order_relaxed)) return;
         if (chunk != run.nextChunk) {
-            run.waiting.emplace(chunk, tally);
+            run.waiting.emplace(chunk, std::move(result));
             return;
         }
-        run.sum += tally;
-        ++run.nextChunk;
+        run.take(result);
         for (;;) {
             if (run.nextChunk == chunks_ ||
                 (plan_.precision > 0 && largestPercentError(run.sum) <= plan_.precision)) {
@@ -135,9 +160,8 @@ private:
             }
             auto it = run.waiting.find(run.nextChunk);
             if (it == run.waiting.end()) return;
-            run.sum += it->second;
+            run.take(it->second);
             run.waiting.erase(it);
-            ++run.nextChunk;
         }
     }
 
@@ -166,6 +190,7 @@ private:
 
     const ReportPlan& plan_;
     const ProgressFunction& progress_;
+    const bool countScores_;
     const int64 chunks_;  // per pairing
     const int64 count_;   // pairings
     std::vector<std::unique_ptr<PairingRun>> pairings_;
@@ -203,11 +228,16 @@ void runOnThreads(int64 threads, const std::function<void(bool callingThread)>& 
     if (outOfMemory) throw std::bad_alloc();
 }
 
-std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress) {
-    if (plan.pairings.empty() || plan.games < 1) return std::vector<MatchTally>(plan.pairings.size());
-    Run run(plan, progress);
+std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress,
+                                      std::vector<ScoreCounts>* scores) {
+    if (plan.pairings.empty() || plan.games < 1) {
+        if (scores) *scores = std::vector<ScoreCounts>(plan.pairings.size());
+        return std::vector<MatchTally>(plan.pairings.size());
+    }
+    Run run(plan, progress, scores != nullptr);
     runOnThreads(std::min<int64>(std::max(plan.jobs, 1), run.totalChunks()),
                  [&run](bool callingThread) { run.work(callingThread); });
+    if (scores) *scores = run.scores();
     return run.results();
 }
 

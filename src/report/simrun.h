@@ -17,6 +17,7 @@
 #include "model/model.h"
 #include "report/pairing.h"
 #include "sim/random.h"
+#include "sim/scores.h"
 #include "sim/sim.h"
 
 namespace kb {
@@ -70,7 +71,10 @@ void runOnThreads(int64 threads, const std::function<void(bool callingThread)>& 
 // Plays the plan on plan.jobs threads (the calling thread is one of them;
 // fewer when the system gives no more) and returns one tally per pairing,
 // in the plan's order. progress, when set, is called on the calling thread
-// after each chunk it has played.
-std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress = {});
+// after each chunk it has played. With `scores`, each chunk counts its
+// scores as well, summed like the tallies (the same chunks), and *scores
+// gets one ScoreCounts per pairing in the plan's order.
+std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress = {},
+                                      std::vector<ScoreCounts>* scores = nullptr);
 
 }  // namespace kb

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -64,6 +65,8 @@ std::string parametersObject(const SimParameters& p, const std::string& matrixFi
 struct FineRow {
     std::string win, draw, loss, goals1, goals2;
     std::string seWin, seDraw, seLoss, seGoals1, seGoals2;
+    std::string points1, points2, level, shootout;
+    std::string sePoints1, sePoints2, seLevel, seShootout;
 };
 
 FineRow fineRow(const PairingResult& r) {
@@ -73,7 +76,26 @@ FineRow fineRow(const PairingResult& r) {
             formatFixed(r.loss, percentDecimals),  formatFixed(r.goals1, goalDecimals),
             formatFixed(r.goals2, goalDecimals),   formatFixed(r.seWin, 4),
             formatFixed(r.seDraw, 4),              formatFixed(r.seLoss, 4),
-            formatFixed(r.seGoals1, 4),            formatFixed(r.seGoals2, 4)};
+            formatFixed(r.seGoals1, 4),            formatFixed(r.seGoals2, 4),
+            formatFixed(r.points1, goalDecimals),  formatFixed(r.points2, goalDecimals),
+            formatFixed(r.level, percentDecimals), formatFixed(r.shootout, percentDecimals),
+            formatFixed(r.sePoints1, 4),           formatFixed(r.sePoints2, 4),
+            formatFixed(r.seLevel, 4),             formatFixed(r.seShootout, 4)};
+}
+
+// The fields that follow the method: name and text.
+std::vector<std::pair<const char*, const std::string*>> laterFields(const FineRow& f) {
+    return {{"points1", &f.points1},     {"points2", &f.points2},     {"level", &f.level},
+            {"shootout", &f.shootout},   {"se_points1", &f.sePoints1}, {"se_points2", &f.sePoints2},
+            {"se_level", &f.seLevel},    {"se_shootout", &f.seShootout}};
+}
+
+// A probability of the scores file: 9 significant digits, the shortest
+// form of them (as printf's %.9g).
+std::string probabilityText(double p) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, p, std::chars_format::general, 9);
+    return ec == std::errc() ? std::string(buf, end) : formatFixed(p, 9);
 }
 
 }  // namespace
@@ -92,12 +114,16 @@ void WriteText(std::ostream& out, const std::vector<PairingResult>& results) {
 }
 
 void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results) {
-    out << "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method\n";
+    out << "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method";
+    for (const auto& [name, text] : laterFields(FineRow{})) out << ',' << name;
+    out << '\n';
     for (const PairingResult& r : results) {
         const FineRow f = fineRow(r);
         out << r.id.name() << ',' << r.games << ',' << f.win << ',' << f.draw << ',' << f.loss << ',' << f.goals1
             << ',' << f.goals2 << ',' << f.seWin << ',' << f.seDraw << ',' << f.seLoss << ',' << f.seGoals1 << ','
-            << f.seGoals2 << ',' << methodName(r) << '\n';
+            << f.seGoals2 << ',' << methodName(r);
+        for (const auto& [name, text] : laterFields(f)) out << ',' << *text;
+        out << '\n';
     }
 }
 
@@ -116,9 +142,20 @@ void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<Pairi
             << ", \"win\": " << f.win << ", \"draw\": " << f.draw << ", \"loss\": " << f.loss
             << ", \"goals1\": " << f.goals1 << ", \"goals2\": " << f.goals2 << ", \"se_win\": " << f.seWin
             << ", \"se_draw\": " << f.seDraw << ", \"se_loss\": " << f.seLoss << ", \"se_goals1\": " << f.seGoals1
-            << ", \"se_goals2\": " << f.seGoals2 << ", \"method\": \"" << methodName(r) << "\"}";
+            << ", \"se_goals2\": " << f.seGoals2 << ", \"method\": \"" << methodName(r) << '"';
+        for (const auto& [name, text] : laterFields(f)) out << ", \"" << name << "\": " << *text;
+        out << '}';
     }
     out << "\n  ]\n}\n";
+}
+
+void WriteScores(std::ostream& out, const std::vector<ScoreRow>& rows, double least) {
+    out << "pairing,phase,goals1,goals2,probability,method\n";
+    for (const ScoreRow& r : rows) {
+        if (r.probability < least || r.probability <= 0) continue;
+        out << r.id.name() << ',' << (r.phase == ScorePhase::Final ? "final" : "regular") << ',' << r.goals1 << ','
+            << r.goals2 << ',' << probabilityText(r.probability) << ',' << (r.exact ? "exact" : "sim") << '\n';
+    }
 }
 
 void WriteReport(std::ostream& out, ReportFormat format, const ReportHeader& header,

@@ -2,7 +2,8 @@
 // decided here: the text table gives percentages with 2 decimals and goals
 // with 4; CSV and JSON give exact results with 6 decimals, simulated ones
 // with 4 (a percentage's standard error is about 0.01 at 10^7 games) and
-// standard errors with 4.
+// standard errors with 4; expected points as goals, the level and shoot-out
+// shares as percentages.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "model/model.h"
 #include "report/options.h"
 #include "report/results.h"
+#include "sim/scores.h"
 
 namespace kb {
 
@@ -34,6 +36,20 @@ void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results);
 void WriteJson(std::ostream& out, const ReportHeader& header, const std::vector<PairingResult>& results);
 void WriteReport(std::ostream& out, ReportFormat format, const ReportHeader& header,
                  const std::vector<PairingResult>& results);
+
+// One score of a pairing's distribution and its probability.
+struct ScoreRow {
+    PairingId id;
+    ScorePhase phase = ScorePhase::Regular;
+    int goals1 = 0, goals2 = 0;
+    double probability = 0;
+    bool exact = false;
+};
+
+// The scores file: a CSV row per score of at least `least` probability
+// (and above 0), in the order given, probabilities with 9 significant
+// digits.
+void WriteScores(std::ostream& out, const std::vector<ScoreRow>& rows, double least);
 
 // The shortest text that reads back as the same double (a JSON number).
 std::string ShortestNumber(double v);

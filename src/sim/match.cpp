@@ -45,12 +45,15 @@ MatchTally& MatchTally::operator+=(const MatchTally& o) {
     goals2 += o.goals2;
     goals1Squared += o.goals1Squared;
     goals2Squared += o.goals2Squared;
+    level += o.level;
+    shootouts += o.shootouts;
     return *this;
 }
 
-void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tally, int64 games) {
+void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tally, int64 games,
+                 ScoreCounts* scores) {
     auto gen = sim_detail::Pcg32Lanes::from(random.state);
-    sim_detail::playMatchesOn(setup, gen, tally, games);
+    sim_detail::playMatchesOn(setup, gen, tally, games, scores);
     random.state = gen.now;
 }
 

@@ -21,6 +21,7 @@
 #include "model/model.h"
 #include "sim/random.h"
 #include "sim/rules.h"
+#include "sim/scores.h"
 #include "sim/sim.h"
 
 #define KB_INLINE [[gnu::always_inline]] inline
@@ -367,19 +368,47 @@ template <class Source>
 }
 
 // ---- A run of matches -------------------------------------------------------
-// The counts of a run; draws are the games that neither side won.
+// The counts of a run; draws are the games that neither side won. Without
+// extra time and shoot-out the games level after regular time are the
+// draws, and a run fills in `level` at its end.
 struct RunCounts {
     int64 team1Wins = 0, team2Wins = 0;
     int64 goals1 = 0, goals2 = 0;
     int64 goals1Squared = 0, goals2Squared = 0;
+    int64 level = 0, shootouts = 0;
+};
+
+// Where a run's scores go: nowhere (the plain run), or the grids of a
+// ScoreCounts, with the scores outside them in its buffer.
+struct NoScores {
+    static constexpr bool kCounts = false;
+    KB_INLINE void regular(int, int) {}
+    KB_INLINE void final(int, int) {}
+    KB_INLINE bool full() const { return false; }
+};
+
+struct ScoreSink {
+    static constexpr bool kCounts = true;
+    ScoreCounts* counts;
+    KB_INLINE void add(ScoreCounts::Grid& grid, bool fin, int g1, int g2) {
+        if (static_cast<unsigned>(g1) < kScoreGridSide && static_cast<unsigned>(g2) < kScoreGridSide) [[likely]] {
+            ++grid[static_cast<std::size_t>(g1 * kScoreGridSide + g2)];
+            return;
+        }
+        counts->buffer[static_cast<std::size_t>(counts->buffered++)] = {g1, g2, fin};
+    }
+    KB_INLINE void regular(int g1, int g2) { add(counts->regular, false, g1, g2); }
+    KB_INLINE void final(int g1, int g2) { add(counts->final, true, g1, g2); }
+    // No room left for the two scores of another match.
+    KB_INLINE bool full() const { return counts->buffered > kScoreBufferSize - 2; }
 };
 
 // One match. The draws happen in a fixed order: sending-offs of team 1,
 // penalties for team 2, sending-offs of team 2, penalties for team 1, team
 // 1's chances and penalties, team 2's chances and penalties, then extra
 // time and the shoot-out when the match is level.
-template <bool Obf, bool ExtraTime, bool Shootout, class Source>
-KB_INLINE void match(Source& draw, const MatchPlan& p, RunCounts& c) {
+template <bool Obf, bool ExtraTime, bool Shootout, class Source, class Scores>
+KB_INLINE void match(Source& draw, const MatchPlan& p, RunCounts& c, Scores& scores) {
     const SidePlan& s1 = p.side1;
     const SidePlan& s2 = p.side2;
     // The working sets: regular time, and extra time with the shoot-out.
@@ -421,15 +450,19 @@ KB_INLINE void match(Source& draw, const MatchPlan& p, RunCounts& c) {
     c.goals2 += g2;
     c.goals1Squared += static_cast<int64>(g1) * g1;
     c.goals2Squared += static_cast<int64>(g2) * g2;
+    scores.regular(g1, g2);
     if constexpr (ExtraTime || Shootout) {
         if (g1 == g2) {
+            ++c.level;
             if constexpr (ExtraTime) {
                 Defence spare;
                 g1 += chanceGoals(draw, sim_detail::chanceCount(e1, e2, true), defenceOf<Source>(p.rules, e2, s2.defence, spare));
                 g2 += chanceGoals(draw, sim_detail::chanceCount(e2, e1, true), defenceOf<Source>(p.rules, e1, s1.defence, spare));
             }
+            if constexpr (ExtraTime) scores.final(g1, g2);
             if constexpr (Shootout) {
                 if (g1 == g2) {
+                    ++c.shootouts;
                     const ShootoutRun<Source> r = shootoutOn(draw, p.rules, e1[kRowT], e2[kRowT]);
                     draw = r.source;
                     c.team1Wins += r.result == ShootoutResult::Team1 ? 1 : 0;
@@ -437,6 +470,8 @@ KB_INLINE void match(Source& draw, const MatchPlan& p, RunCounts& c) {
                     return;
                 }
             }
+        } else if constexpr (ExtraTime) {
+            scores.final(g1, g2);
         }
     }
     c.team1Wins += g1 > g2 ? 1 : 0;
@@ -447,27 +482,38 @@ template <class Source>
 struct RunResult {
     Source source;
     RunCounts counts;
+    int64 played;  // all games asked for, unless a score buffer filled
 };
 
 // `games` matches on a source taken and handed back by value, so that its
-// state and the counts stay in registers for the whole run.
-template <bool Obf, bool ExtraTime, bool Shootout, class Source>
-[[gnu::noinline]] RunResult<Source> runOn(Source draw, const MatchPlan& plan, int64 games) {
+// state and the counts stay in registers for the whole run. A run that
+// counts scores stops early when the buffer of scores outside the grids
+// fills.
+template <bool Obf, bool ExtraTime, bool Shootout, class Source, class Scores>
+[[gnu::noinline]] RunResult<Source> runOn(Source draw, const MatchPlan& plan, int64 games, Scores scores) {
     const MatchPlan& p = plan;
     RunCounts c;
-    for (int64 n = 0; n < games; ++n) match<Obf, ExtraTime, Shootout>(draw, p, c);
-    return {draw, c};
+    int64 n = 0;
+    while (n < games) {
+        match<Obf, ExtraTime, Shootout>(draw, p, c, scores);
+        ++n;
+        if constexpr (Scores::kCounts)
+            if (scores.full()) [[unlikely]]
+                break;
+    }
+    if constexpr (!ExtraTime && !Shootout) c.level = n - c.team1Wins - c.team2Wins;
+    return {draw, c, n};
 }
 
-template <class Source>
-RunResult<Source> run(Source draw, const MatchPlan& plan, bool obf, int64 games) {
+template <class Source, class Scores>
+RunResult<Source> runWith(Source draw, const MatchPlan& plan, bool obf, int64 games, Scores s) {
     const bool et = plan.rules.extraTime, so = plan.rules.shootout;
     if (obf) {
-        if (et) return so ? runOn<true, true, true>(draw, plan, games) : runOn<true, true, false>(draw, plan, games);
-        return so ? runOn<true, false, true>(draw, plan, games) : runOn<true, false, false>(draw, plan, games);
+        if (et) return so ? runOn<true, true, true>(draw, plan, games, s) : runOn<true, true, false>(draw, plan, games, s);
+        return so ? runOn<true, false, true>(draw, plan, games, s) : runOn<true, false, false>(draw, plan, games, s);
     }
-    if (et) return so ? runOn<false, true, true>(draw, plan, games) : runOn<false, true, false>(draw, plan, games);
-    return so ? runOn<false, false, true>(draw, plan, games) : runOn<false, false, false>(draw, plan, games);
+    if (et) return so ? runOn<false, true, true>(draw, plan, games, s) : runOn<false, true, false>(draw, plan, games, s);
+    return so ? runOn<false, false, true>(draw, plan, games, s) : runOn<false, false, false>(draw, plan, games, s);
 }
 
 inline void addCounts(MatchTally& tally, const RunCounts& c, int64 games) {
@@ -479,16 +525,37 @@ inline void addCounts(MatchTally& tally, const RunCounts& c, int64 games) {
     tally.goals2 += c.goals2;
     tally.goals1Squared += c.goals1Squared;
     tally.goals2Squared += c.goals2Squared;
+    tally.level += c.level;
+    tally.shootouts += c.shootouts;
+}
+
+// All `games` matches, their scores counted when `scores` is given: the
+// runs pause where the buffer of large scores fills, and go on from the
+// same source after it is emptied, so the draws are those of one run.
+template <class Source>
+Source run(Source draw, const MatchPlan& plan, bool obf, MatchTally& tally, int64 games, ScoreCounts* scores) {
+    if (scores == nullptr) {
+        const RunResult<Source> r = runWith(draw, plan, obf, games, NoScores{});
+        addCounts(tally, r.counts, games);
+        return r.source;
+    }
+    for (int64 left = games; left > 0;) {
+        const RunResult<Source> r = runWith(draw, plan, obf, left, ScoreSink{scores});
+        scores->flush();
+        addCounts(tally, r.counts, r.played);
+        draw = r.source;
+        left -= r.played;
+    }
+    return draw;
 }
 
 // playMatches with the plain reduction throughout (also the tests'
 // reference for the fast source).
 template <class Gen>
-void playMatchesPlain(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64 games) {
+void playMatchesPlain(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64 games,
+                      ScoreCounts* scores = nullptr) {
     if (games <= 0) return;
-    const auto r = run(PlainSource<Gen>{gen}, makeMatchPlan(setup, false), setup.obfRule, games);
-    gen = r.source.gen;
-    addCounts(tally, r.counts, games);
+    gen = run(PlainSource<Gen>{gen}, makeMatchPlan(setup, false), setup.obfRule, tally, games, scores).gen;
 }
 
 // Runs shorter than this (single matches of the screen program's tests and
@@ -498,15 +565,14 @@ inline constexpr int64 kShortRun = 8;
 // playMatches on any generator: FastSource where its bounds fit and pay,
 // PlainSource otherwise; both give the numbers of drawUniform.
 template <class Gen>
-void playMatchesOn(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64 games) {
+void playMatchesOn(const PairingSetup& setup, Gen& gen, MatchTally& tally, int64 games,
+                   ScoreCounts* scores = nullptr) {
     if (games <= 0) return;
     if (games < kShortRun || !fastBoundsFit(setup.rules)) {
-        playMatchesPlain(setup, gen, tally, games);
+        playMatchesPlain(setup, gen, tally, games, scores);
         return;
     }
-    const auto r = run(FastSource<Gen>{gen}, makeMatchPlan(setup, true), setup.obfRule, games);
-    gen = r.source.gen;
-    addCounts(tally, r.counts, games);
+    gen = run(FastSource<Gen>{gen}, makeMatchPlan(setup, true), setup.obfRule, tally, games, scores).gen;
 }
 
 }  // namespace kb::sim_detail

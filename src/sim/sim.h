@@ -11,6 +11,8 @@
 
 namespace kb {
 
+struct ScoreCounts;
+
 // drawUniform(n) is in sim/random.h: 1..n for n >= 2 (one value of the
 // random source); 1 without a draw for n < 2. The probability tests of a
 // match are in sim/match_internal.h, on any draw source; the rules that the
@@ -63,7 +65,8 @@ PairingSetup makePairingSetup(const Lineup& team1, const Lineup& team2, const Si
                               const DisciplineMatrix& matrix);
 
 // What a run of matches adds up: 64-bit counts, regular-time goal sums and
-// the sums of their squares (for the spread of the goal averages).
+// the sums of their squares (for the spread of the goal averages), the
+// games level after regular time and those that went to a shoot-out.
 struct MatchTally {
     int64 games = 0;
     int64 team1Wins = 0;
@@ -73,14 +76,19 @@ struct MatchTally {
     int64 goals2 = 0;
     int64 goals1Squared = 0;
     int64 goals2Squared = 0;
+    int64 level = 0;
+    int64 shootouts = 0;
     MatchTally& operator+=(const MatchTally& o);
     bool operator==(const MatchTally&) const = default;
 };
 
 // The one entry of the engine: plays `games` matches of the pairing on the
-// given random state and adds them to `tally`. Nothing global is read or
-// written, so runs on separate states and tallies may go on in parallel.
-void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tally, int64 games);
+// given random state and adds them to `tally`, and when `scores` is given
+// their scores to it (sim/scores.h; the same draws either way). Nothing
+// global is read or written, so runs on separate states and tallies may go
+// on in parallel.
+void playMatches(const PairingSetup& setup, RandomState& random, MatchTally& tally, int64 games,
+                 ScoreCounts* scores = nullptr);
 
 // Adds a tally to a pairing record of the screen program.
 void addTally(PairingStats& record, const MatchTally& tally);

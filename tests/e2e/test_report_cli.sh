@@ -68,7 +68,8 @@ text = [l.split() for l in open(sys.argv[1])]
 rows = list(csv.reader(open(sys.argv[2])))
 doc = json.load(open(sys.argv[3]))
 assert text[0] == "pairing games win draw loss goals1 goals2".split(), text[0]
-assert rows[0] == "pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method".split(","), rows[0]
+assert rows[0] == ("pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method,"
+                   "points1,points2,level,shootout,se_points1,se_points2,se_level,se_shootout").split(","), rows[0]
 assert doc["file"] == "KELBROSA.INF" and doc["jobs"] == 3, doc
 assert doc["stop"] == {"games": 150000, "precision": None}, doc["stop"]
 assert isinstance(doc["seed"], int)
@@ -88,6 +89,22 @@ for t, c, j in zip(text[1:], rows[1:], doc["pairings"]):
         assert (j[name] == value) if name in ("pairing", "method") else abs(j[name] - float(value)) < 1e-12, (name, j, c)
     assert all(float(se) > 0 for se in c[7:12]) and c[12] == "sim", c
 EOF
+
+# The scores file: written beside the report, the regular scores of each
+# pairing summing to 1; one that cannot be written is one line, exit 1.
+"$E2E_BIN" --report --games 20000 --scores sc.csv --scores-min 0 >/dev/null || fail "--scores"
+python3 - sc.csv <<'EOF' || fail "scores file: $(head -5 sc.csv)"
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1])))
+assert rows[0] == "pairing,phase,goals1,goals2,probability,method".split(","), rows[0]
+for pairing in ("a-x", "b-x"):
+    total = sum(float(r[4]) for r in rows[1:] if r[0] == pairing and r[1] == "regular")
+    assert abs(total - 1) < 1e-6, (pairing, total)
+EOF
+"$E2E_BIN" --report --games 2000 --scores nodir/sc.csv >o.txt 2>e.txt && fail "unwritable scores file accepted"
+[ "$(cat e.txt)" = "kelbrosanter: cannot write the score file 'nodir/sc.csv': No such file or directory" ] ||
+    fail "scores error: $(cat e.txt)"
+[ ! -s o.txt ] || fail "a report despite the unwritable scores file"
 
 # Exact rows: games 0, standard errors 0, the method named; the text rows
 # are the CSV rows rounded to their decimals.

@@ -1,7 +1,9 @@
 // Parameter files of the report tests written line by line.
 #pragma once
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace kb::report_testing {
 
@@ -21,6 +23,15 @@ inline std::string line(const std::string& keyword, const std::string& value) {
     std::string s = keyword;
     s.resize(15, ' ');
     return s + " = " + value + "\r\n";
+}
+
+// The fields of a text between separators.
+inline std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(text);
+    while (std::getline(in, field, separator)) fields.push_back(field);
+    return fields;
 }
 
 }  // namespace kb::report_testing

@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 using report_testing::kTeamA;
 using report_testing::kTeamX;
 using report_testing::line;
+using report_testing::split;
 
 class ReportTest : public ::testing::Test {
 protected:
@@ -453,22 +454,16 @@ TEST_F(ReportTest, ADirectoryAsParameterFileIsReportedAsSuch) {
     EXPECT_EQ(r.err, "kelbrosanter: parameter file '" + (dir / "adir").string() + "' is a directory\n");
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(text);
-    while (std::getline(in, field, separator)) fields.push_back(field);
-    return fields;
-}
-
 std::vector<std::vector<std::string>> csvRows(const std::string& out) {
     std::vector<std::vector<std::string>> result;
     for (const std::string& l : split(out, '\n')) result.push_back(split(l, ','));
     return result;
 }
 
-const std::vector<std::string> kCsvHeader = {"pairing", "games",   "win",     "draw",    "loss",      "goals1",   "goals2",
-                                              "se_win",  "se_draw", "se_loss", "se_goals1", "se_goals2", "method"};
+const std::vector<std::string> kCsvHeader = {
+    "pairing",  "games",   "win",        "draw",       "loss",     "goals1",     "goals2",
+    "se_win",   "se_draw", "se_loss",    "se_goals1",  "se_goals2", "method",    "points1",
+    "points2",  "level",   "shootout",   "se_points1", "se_points2", "se_level", "se_shootout"};
 
 // The fields of the JSON object of one pairing, as name -> text of the
 // value (the report writes one object a line).
@@ -581,7 +576,7 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
         ASSERT_EQ(c.size(), t.size());
         EXPECT_EQ(c[0], kCsvHeader);
         for (std::size_t row = 1; row < t.size(); ++row) {
-            ASSERT_EQ(c[row].size(), 13u) << csv.out;
+            ASSERT_EQ(c[row].size(), kCsvHeader.size()) << csv.out;
             EXPECT_EQ(c[row][12], "sim");
             EXPECT_EQ(std::vector<std::string>(c[row].begin(), c[row].begin() + 2),
                       std::vector<std::string>(t[row].begin(), t[row].begin() + 2));
@@ -597,8 +592,9 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
                 EXPECT_GT(std::stod(c[row][se]), 0.0);
             }
             const auto j = jsonPairing(json.out, t[row][0]);
-            ASSERT_EQ(j.size(), 13u) << json.out;
-            for (int field = 0; field < 13; ++field) EXPECT_EQ(j.at(kCsvHeader[field]), c[row][field]);
+            ASSERT_EQ(j.size(), kCsvHeader.size()) << json.out;
+            for (std::size_t field = 0; field < kCsvHeader.size(); ++field)
+                EXPECT_EQ(j.at(kCsvHeader[field]), c[row][field]);
         }
         const bool precise = !extra.empty();
         EXPECT_NE(json.out.find("\"file\": \"" + file + "\""), std::string::npos) << json.out;
@@ -779,7 +775,15 @@ TEST_F(ReportTest, ExactMethodPrintsTheExactFiguresWithGamesZero) {
                                                "0.0000",
                                                "0.0000",
                                                "0.0000",
-                                               "exact"};
+                                               "exact",
+                                               platform::formatFixed(3 * win + draw, 6),
+                                               platform::formatFixed(3 * loss + draw, 6),
+                                               platform::formatFixed(100 * draw, 6),
+                                               "0.000000",
+                                               "0.0000",
+                                               "0.0000",
+                                               "0.0000",
+                                               "0.0000"};
     EXPECT_EQ(c[1], expected);
     Run json = run({"--report", "--method", "exact", "--format", "json", file});
     ASSERT_EQ(json.status, 0) << json.err;

@@ -56,9 +56,9 @@ c-x 70000 45.30 0.00 54.70 4.6514 5.0175
 c-y 70000 61.31 0.00 38.69 0.3881 0.2811
 )"},
     {"obf-plain-misses", {3, 8, -1, -1, -1}, {7, -1, -1}, true, false, false, 8, false, "", "csv", "40000",
-R"(pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method
-a-x,40000,17.0425,11.4050,71.5525,2.6418,4.5787,0.1880,0.1589,0.2256,0.0078,0.0104,sim
-b-x,40000,91.3400,4.3225,4.3375,5.9735,1.7078,0.1406,0.1017,0.1018,0.0121,0.0079,sim
+R"(pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method,points1,points2,level,shootout,se_points1,se_points2,se_level,se_shootout
+a-x,40000,17.0425,11.4050,71.5525,2.6418,4.5787,0.1880,0.1589,0.2256,0.0078,0.0104,sim,0.6253,2.2606,11.4050,0.0000,0.0056,0.0060,0.1589,0.0000
+b-x,40000,91.3400,4.3225,4.3375,5.9735,1.7078,0.1406,0.1017,0.1018,0.0121,0.0079,sim,2.7834,0.1734,4.3225,0.0000,0.0036,0.0032,0.1017,0.0000
 )"},
     {"obf-heavy-matrix", {4, 8, -1, -1, -1}, {6, 7, -1}, true, true, true, 3, true, "", "json", "30000",
 R"({
@@ -72,10 +72,10 @@ R"({
   "budget": 1,
   "parameters": {"goalkeeper_die": 28, "sweeper_die": 30, "penalty_die": 40, "penalty_percent": 10, "penalty_miss_percent": 3, "extra_time": true, "shootout": true, "rule": "obf", "red_card_rate": 75, "matrix_file": "DIR/HEAVY.MAT"},
   "pairings": [
-    {"pairing": "a-x", "games": 30000, "win": 23.1700, "draw": 0.0000, "loss": 76.8300, "goals1": 0.9725, "goals2": 2.2499, "se_win": 0.2436, "se_draw": 0.0000, "se_loss": 0.2436, "se_goals1": 0.0052, "se_goals2": 0.0079, "method": "sim"},
-    {"pairing": "a-y", "games": 30000, "win": 10.7000, "draw": 0.0000, "loss": 89.3000, "goals1": 0.9219, "goals2": 3.7878, "se_win": 0.1785, "se_draw": 0.0000, "se_loss": 0.1785, "se_goals1": 0.0068, "se_goals2": 0.0115, "method": "sim"},
-    {"pairing": "b-x", "games": 30000, "win": 94.0400, "draw": 0.0000, "loss": 5.9600, "goals1": 4.8402, "goals2": 1.3288, "se_win": 0.1367, "se_draw": 0.0000, "se_loss": 0.1367, "se_goals1": 0.0126, "se_goals2": 0.0063, "method": "sim"},
-    {"pairing": "b-y", "games": 30000, "win": 92.3400, "draw": 0.0000, "loss": 7.6600, "goals1": 6.1747, "goals2": 1.7729, "se_win": 0.1535, "se_draw": 0.0000, "se_loss": 0.1535, "se_goals1": 0.0151, "se_goals2": 0.0097, "method": "sim"}
+    {"pairing": "a-x", "games": 30000, "win": 23.1700, "draw": 0.0000, "loss": 76.8300, "goals1": 0.9725, "goals2": 2.2499, "se_win": 0.2436, "se_draw": 0.0000, "se_loss": 0.2436, "se_goals1": 0.0052, "se_goals2": 0.0079, "method": "sim", "points1": 0.6951, "points2": 2.3049, "level": 18.0333, "shootout": 6.1667, "se_points1": 0.0073, "se_points2": 0.0073, "se_level": 0.2220, "se_shootout": 0.1389},
+    {"pairing": "a-y", "games": 30000, "win": 10.7000, "draw": 0.0000, "loss": 89.3000, "goals1": 0.9219, "goals2": 3.7878, "se_win": 0.1785, "se_draw": 0.0000, "se_loss": 0.1785, "se_goals1": 0.0068, "se_goals2": 0.0115, "method": "sim", "points1": 0.3210, "points2": 2.6790, "level": 8.2733, "shootout": 3.9600, "se_points1": 0.0054, "se_points2": 0.0054, "se_level": 0.1590, "se_shootout": 0.1126},
+    {"pairing": "b-x", "games": 30000, "win": 94.0400, "draw": 0.0000, "loss": 5.9600, "goals1": 4.8402, "goals2": 1.3288, "se_win": 0.1367, "se_draw": 0.0000, "se_loss": 0.1367, "se_goals1": 0.0126, "se_goals2": 0.0063, "method": "sim", "points1": 2.8212, "points2": 0.1788, "level": 5.7933, "shootout": 1.5733, "se_points1": 0.0041, "se_points2": 0.0041, "se_level": 0.1349, "se_shootout": 0.0718},
+    {"pairing": "b-y", "games": 30000, "win": 92.3400, "draw": 0.0000, "loss": 7.6600, "goals1": 6.1747, "goals2": 1.7729, "se_win": 0.1535, "se_draw": 0.0000, "se_loss": 0.1535, "se_goals1": 0.0151, "se_goals2": 0.0097, "method": "sim", "points1": 2.7702, "points2": 0.2298, "level": 4.4000, "shootout": 1.1267, "se_points1": 0.0046, "se_points2": 0.0046, "se_level": 0.1184, "se_shootout": 0.0609}
   ]
 }
 )"},
@@ -107,11 +107,11 @@ e-y 20000 7.87 14.80 77.33 0.8385 2.5526
 e-z 20000 5.79 7.78 86.42 0.8920 3.9672
 )"},
     {"un3-extra-shootout-misses", {8, 9, -1, -1, -1}, {1, 6, -1}, false, true, true, 10, false, "", "csv", "50000",
-R"(pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method
-a-x,50000,85.7280,0.0000,14.2720,4.1775,1.3076,0.1564,0.0000,0.1564,0.0097,0.0063,sim
-a-y,50000,89.2740,0.0000,10.7260,4.0416,1.4644,0.1384,0.0000,0.1384,0.0078,0.0051,sim
-b-x,50000,14.0320,0.0000,85.9680,2.3646,4.7590,0.1553,0.0000,0.1553,0.0072,0.0094,sim
-b-y,50000,14.3220,0.0000,85.6780,1.5151,2.9572,0.1567,0.0000,0.1567,0.0048,0.0058,sim
+R"(pairing,games,win,draw,loss,goals1,goals2,se_win,se_draw,se_loss,se_goals1,se_goals2,method,points1,points2,level,shootout,se_points1,se_points2,se_level,se_shootout
+a-x,50000,85.7280,0.0000,14.2720,4.1775,1.3076,0.1564,0.0000,0.1564,0.0097,0.0063,sim,2.5718,0.4282,7.8180,1.8960,0.0047,0.0047,0.1201,0.0610
+a-y,50000,89.2740,0.0000,10.7260,4.0416,1.4644,0.1384,0.0000,0.1384,0.0078,0.0051,sim,2.6782,0.3218,8.9380,2.5400,0.0042,0.0042,0.1276,0.0704
+b-x,50000,14.0320,0.0000,85.9680,2.3646,4.7590,0.1553,0.0000,0.1553,0.0072,0.0094,sim,0.4210,2.5790,9.0920,1.9780,0.0047,0.0047,0.1286,0.0623
+b-y,50000,14.3220,0.0000,85.6780,1.5151,2.9572,0.1567,0.0000,0.1567,0.0048,0.0058,sim,0.4297,2.5703,14.8880,3.5200,0.0047,0.0047,0.1592,0.0824
 )"},
     {"un3-no-sweepers-second-seed", {1, 8, -1, -1, -1}, {6, -1, -1}, false, true, false, 0, false, "123456789",
      "text", "40000",

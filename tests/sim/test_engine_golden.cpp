@@ -7,13 +7,17 @@
 // change of the results can be taken over (and must be explained).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cinttypes>
+#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "sim/golden_lineups.h"
+#include "sim/helpers.h"
+#include "sim/scores.h"
 #include "sim/sim.h"
 #include "support/sim_globals.h"
 
@@ -144,10 +148,16 @@ protected:
     }
 };
 
+// The recorded fields of a tally (the counts of level games and shoot-outs
+// came later and are checked against the scores below).
+std::array<int64, 8> recordedFields(const MatchTally& t) {
+    return {t.games, t.team1Wins, t.draws, t.team2Wins, t.goals1, t.goals2, t.goals1Squared, t.goals2Squared};
+}
+
 TEST_F(EngineGolden, TalliesAndFinalStatesAsRecorded) {
     for (const Case& c : kCases) {
         const Recorded got = run(c.config);
-        EXPECT_EQ(got.tally, c.recorded.tally) << c.config.name << ": " << recordLine(got);
+        EXPECT_EQ(recordedFields(got.tally), recordedFields(c.recorded.tally)) << c.config.name << ": " << recordLine(got);
         EXPECT_EQ(got.state, c.recorded.state) << c.config.name << ": " << recordLine(got);
     }
 }
@@ -229,14 +239,24 @@ private:
 // The matches played through the test seam, one draw at a time with the
 // reference reduction, give the same tally and leave the same state as the
 // engine's own loop.
+// The case's parameters applied and its two lineups prepared for a run.
+struct PreparedCase {
+    explicit PreparedCase(const Config& c) : l1(build(kFigures[c.team1])), l2(build(kFigures[c.team2])) {
+        applyParameters(c);
+        buildDrawTable(l1, c.obf);
+        buildDrawTable(l2, c.obf);
+        setup = makePairingSetup(l1, l2, simParameters, disciplineMatrix);
+    }
+    PreparedCase(const PreparedCase&) = delete;
+    PreparedCase& operator=(const PreparedCase&) = delete;
+    Lineup l1, l2;
+    PairingSetup setup;  // points to l1 and l2
+};
+
 TEST_F(EngineGolden, SeamAndEngineLoopAgree) {
     for (const Case& c : kCases) {
-        applyParameters(c.config);
-        Lineup l1 = build(kFigures[c.config.team1]);
-        Lineup l2 = build(kFigures[c.config.team2]);
-        buildDrawTable(l1, c.config.obf);
-        buildDrawTable(l2, c.config.obf);
-        const PairingSetup setup = makePairingSetup(l1, l2, simParameters, disciplineMatrix);
+        const PreparedCase prepared(c.config);
+        const PairingSetup& setup = prepared.setup;
         const RandomState start = random_detail::stateFromSeed(c.config.seed + 100);
         constexpr int64 kGames = 3000;
 
@@ -252,6 +272,96 @@ TEST_F(EngineGolden, SeamAndEngineLoopAgree) {
         }
         EXPECT_EQ(seam, fast) << c.config.name;
     }
+}
+
+// What the scores of a run must add up to, against its tally: the games,
+// the goal sums and their squares, the level games, and the outcomes of the
+// final scores where they decide.
+void expectScoresAgree(const char* name, const MatchTally& t, const ScoreCounts& scores, const MatchRules& rules) {
+    int64 games = 0, goals1 = 0, goals2 = 0, squares1 = 0, squares2 = 0, level = 0;
+    for (const ScoreCount& s : scores.list(ScorePhase::Regular)) {
+        games += s.count;
+        goals1 += s.goals1 * s.count;
+        goals2 += s.goals2 * s.count;
+        squares1 += static_cast<int64>(s.goals1) * s.goals1 * s.count;
+        squares2 += static_cast<int64>(s.goals2) * s.goals2 * s.count;
+        level += s.goals1 == s.goals2 ? s.count : 0;
+    }
+    EXPECT_EQ(games, t.games) << name;
+    EXPECT_EQ(goals1, t.goals1) << name;
+    EXPECT_EQ(goals2, t.goals2) << name;
+    EXPECT_EQ(squares1, t.goals1Squared) << name;
+    EXPECT_EQ(squares2, t.goals2Squared) << name;
+    EXPECT_EQ(level, t.level) << name;
+    const std::vector<ScoreCount> finals = scores.list(ScorePhase::Final);
+    if (!rules.extraTime) {
+        EXPECT_TRUE(finals.empty()) << name;
+        EXPECT_EQ(t.shootouts, rules.shootout ? t.level : 0) << name;
+        return;
+    }
+    int64 won = 0, lost = 0, levelAtEnd = 0;
+    for (const ScoreCount& s : finals) {
+        won += s.goals1 > s.goals2 ? s.count : 0;
+        lost += s.goals1 < s.goals2 ? s.count : 0;
+        levelAtEnd += s.goals1 == s.goals2 ? s.count : 0;
+    }
+    EXPECT_EQ(won + lost + levelAtEnd, t.games) << name;
+    EXPECT_EQ(levelAtEnd, rules.shootout ? t.shootouts : t.draws) << name;
+    if (!rules.shootout) {
+        EXPECT_EQ(won, t.team1Wins) << name;
+        EXPECT_EQ(lost, t.team2Wins) << name;
+    }
+}
+
+// Counting the scores changes neither the draws nor the tally, and the
+// counts agree with the tally.
+TEST_F(EngineGolden, CountingScoresPlaysTheSameMatches) {
+    for (const Case& c : kCases) {
+        const PreparedCase prepared(c.config);
+        const PairingSetup& setup = prepared.setup;
+        const RandomState start = random_detail::stateFromSeed(c.config.seed + 200);
+        RandomState plain = start, scored = start;
+        MatchTally plainTally, scoredTally;
+        auto scores = std::make_unique<ScoreCounts>();
+        playMatches(setup, plain, plainTally, 20000);
+        playMatches(setup, scored, scoredTally, 5, scores.get());  // a short run, on the plain source
+        playMatches(setup, scored, scoredTally, 19995, scores.get());
+        EXPECT_EQ(scored.state, plain.state) << c.config.name;
+        EXPECT_EQ(scoredTally, plainTally) << c.config.name;
+        expectScoresAgree(c.config.name, scoredTally, *scores, setup.rules);
+    }
+}
+
+// Scores beyond the grids: an attack against an empty defence scores
+// dozens of goals, far more often than the buffer holds in one run; the
+// run pauses to empty it and goes on with the same draws.
+TEST_F(EngineGolden, LargeScoresBeyondTheGrids) {
+    setSimulationDefaults();
+    simParameters.extraTime = true;
+    simParameters.shootout = false;
+    Lineup strong = test::makeLineup({1, 1, {20, 20, 20, 20, 20, 20}, {20, 20, 20}, {25, 25, 25, 25, 25, 25}},
+                                     test::rows(0, 0, 0, 0, 0));
+    Lineup weak = test::makeLineup({1, -1, {1}, {1}, {1}}, test::rows(0, 0, 0, 0, 0));
+    buildDrawTable(strong, true);
+    buildDrawTable(weak, true);
+    const PairingSetup setup = makePairingSetup(strong, weak, simParameters, disciplineMatrix);
+    ASSERT_GT(setup.chances1, 2 * kScoreGridSide);
+    RandomState plain = random_detail::stateFromSeed(9), scored = plain;
+    MatchTally plainTally, scoredTally;
+    auto scores = std::make_unique<ScoreCounts>();
+    playMatches(setup, plain, plainTally, 3000);
+    playMatches(setup, scored, scoredTally, 3000, scores.get());
+    EXPECT_EQ(scored.state, plain.state);
+    EXPECT_EQ(scoredTally, plainTally);
+    EXPECT_GT(scores->regularLarger.size(), 10u);
+    EXPECT_EQ(scores->buffered, 0);
+    expectScoresAgree("large scores", scoredTally, *scores, setup.rules);
+    // Merged counts add up, the larger ones too.
+    ScoreCounts twice;
+    twice += *scores;
+    twice += *scores;
+    const ScoreCount first = scores->list(ScorePhase::Regular).front();
+    EXPECT_EQ(twice.count(ScorePhase::Regular, first.goals1, first.goals2), 2 * first.count);
 }
 
 }  // namespace

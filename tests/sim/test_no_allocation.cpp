@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "sim/helpers.h"
+#include "sim/scores.h"
 #include "sim/sim.h"
 #include "support/sim_globals.h"
 
@@ -20,10 +22,12 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// Out of line: inlined, GCC takes the free of a pointer from this operator
+// new for a mismatched pair.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kb {
 namespace {
@@ -47,12 +51,15 @@ TEST(MatchAllocation, NoneUnderEitherRule) {
         PairingSetup setup = makePairingSetup(team1(1), team2(1), simParameters, disciplineMatrix);
         setup.obfRule = obf;
         RandomState random = randomState;
-        MatchTally tally;
+        MatchTally tally, scored;
+        auto scores = std::make_unique<ScoreCounts>();  // made before the run
         const long before = g_allocations.load();
         for (int g = 0; g < 20000; ++g) playMatch(1, 1, obf);
         playMatches(setup, random, tally, 20000);  // a run, as the scheduler and the report play
+        playMatches(setup, random, scored, 20000, scores.get());  // and with its scores counted
         EXPECT_EQ(g_allocations.load(), before) << (obf ? "OBF" : "UN3");
         EXPECT_EQ(tally.games, 20000);
+        EXPECT_EQ(scores->list(ScorePhase::Regular).empty(), false);
     }
     EXPECT_EQ(stats(1, 1).games, 40000);
     setSimulationDefaults();

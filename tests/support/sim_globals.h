@@ -88,10 +88,11 @@ inline ShootoutResult playShootout(int16 keeper1, int16 keeper2) {
 // ---- Matches ---------------------------------------------------------------
 // `games` matches of the pairing with every draw through hookedDraw: from
 // the hook while one is installed, else from the program's random source.
-inline void playMatchesThroughHook(const PairingSetup& setup, MatchTally& tally, int64 games) {
+inline void playMatchesThroughHook(const PairingSetup& setup, MatchTally& tally, int64 games,
+                                   ScoreCounts* scores = nullptr) {
     if (games <= 0) return;
-    const auto r = sim_detail::run(sim_detail::HookSource{}, sim_detail::makeMatchPlan(setup, false), setup.obfRule, games);
-    sim_detail::addCounts(tally, r.counts, games);
+    sim_detail::run(sim_detail::HookSource{}, sim_detail::makeMatchPlan(setup, false), setup.obfRule, tally, games,
+                    scores);
 }
 
 // One match of pairing (i, j) of the program, added to stats(i, j), whose
