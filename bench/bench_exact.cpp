@@ -27,7 +27,7 @@ struct Setting {
 
 // Settings whose estimate is above this are only estimated: under UN3 with
 // extra time the fifteen pairings take minutes.
-constexpr double kMaxSeconds = 20;
+constexpr double kMaxSeconds = 2000;
 // Rounds of the timed settings; the line gives their medians.
 constexpr int kRounds = 9;
 

@@ -80,6 +80,40 @@ RowRanges rangesOf(const Lineup& l) {
     return r;
 }
 
+// The ranges of a built OBF side: over its components.
+RowRanges rangesOf(const Lineup& l, const Side& side) {
+    if (!side.built || side.components.empty()) return rangesOf(l);
+    RowRanges r = rangesOf(l);
+    for (int k = 1; k <= 5; ++k) {
+        r.lo[k] = side.components[0].row[k].lo;
+        r.hi[k] = side.components[0].row[k].hi();
+        for (const Component& c : side.components) {
+            r.lo[k] = std::min(r.lo[k], c.row[k].lo);
+            r.hi[k] = std::max(r.hi[k], c.row[k].hi());
+        }
+    }
+    return r;
+}
+
+// The ranges of UN3 rows (built).
+RowRanges rangesOf(const Lineup& l, const Un3Side& side) {
+    RowRanges r = rangesOf(l);
+    if (!side.built) return r;
+    for (int k = 1; k <= 5; ++k) {
+        r.lo[k] = side.row[k].regLo;
+        r.hi[k] = side.row[k].regLo + side.row[k].regN - 1;
+    }
+    return r;
+}
+
+// The distinct defences of a built OBF side: keeper laws x sweeper values.
+double defencesOf(const Side& side, const RowRanges& r) {
+    if (!side.built) return (r.hi[kRowT] - r.lo[kRowT] + 1.0) * (r.hi[kRowA] - r.lo[kRowA] + 1.0);
+    int keepers = 0;
+    for (int id : side.keeperIds) keepers = std::max(keepers, id + 1);
+    return keepers * (r.hi[kRowA] - r.lo[kRowA] + 1.0);
+}
+
 // The most chances a can have against d.
 double maxChances(const RowRanges& a, const RowRanges& d) {
     return std::max(0, a.hi[kRowS] - d.lo[kRowV] - d.lo[kRowA] / 2) +
@@ -101,10 +135,10 @@ double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.
 
 double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
                     const Side& two, const SideMoments& m2) {
-    const RowRanges r1 = rangesOf(l1), r2 = rangesOf(l2);
+    const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
     const bool level = rules.extraTime || rules.shootout;
-    const double goals = goalUnits(r1, rowWidth(r1, kRowT) * rowWidth(r1, kRowA), rowWidth(r1, kRowT), r2,
-                                   rowWidth(r2, kRowT) * rowWidth(r2, kRowA), rowWidth(r2, kRowT), level) /
+    const double goals = goalUnits(r1, defencesOf(one, r1), rowWidth(r1, kRowT), r2, defencesOf(two, r2),
+                                   rowWidth(r2, kRowT), level) /
                          kUnitsPerSecond;
     const double building = 1e-6 * (one.multisets + two.multisets);
     // Too many to build: at least the pairs' own cost.
@@ -118,45 +152,81 @@ double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const
 
 namespace {
 
-double nonzero(const RowLaw& l, bool built) { return built ? l.nonzero : static_cast<double>(l.regN) * l.etN; }
+// What the UN3 pairing sees of one row: its nonzero values, the range of
+// each value and how many extra-time values it takes.
+struct RowShape {
+    double nonzero, etValues;
+    int regLo, regHi, etLo, etHi;
+    double regN() const { return regHi - regLo + 1.0; }
+};
+
+RowShape shapeOf(const Un3Side& side, const RowRanges& r, int row, bool et) {
+    if (!side.built) {
+        const double w = r.hi[row] - r.lo[row] + 1.0;
+        return RowShape{w * (et ? w : 1.0), et ? w : 1.0, r.lo[row], r.hi[row], et ? r.lo[row] : r.hi[row], r.hi[row]};
+    }
+    const RowLaw& l = side.row[row];
+    double etValues = 0;
+    for (int e = 0; e < l.etN; ++e)
+        for (int g = 0; g < l.regN; ++g)
+            if (l.p[static_cast<std::size_t>(e) * static_cast<std::size_t>(l.regN) + static_cast<std::size_t>(g)] != 0) {
+                ++etValues;
+                break;
+            }
+    return RowShape{static_cast<double>(l.nonzero), etValues, l.regLo, l.regLo + l.regN - 1, l.etLo,
+                    l.etLo + l.etN - 1};
+}
+
+int etShare(int x) { return std::max(0, (x + 2) / 3); }
+
+// One group of the pairing: the regular points and the width of the
+// extra-time goal difference of an attack (s against v with sweeper a) or
+// of the midfield (a, v null).
+struct GroupShape {
+    double diff, cells, spread;
+};
+
+GroupShape attackShape(const RowShape& s, const RowShape& v, const RowShape& a, bool et) {
+    GroupShape g;
+    g.diff = s.nonzero * v.nonzero;
+    g.cells = std::min(g.diff, s.regN() + v.regN());
+    const int x1 = etShare(s.etHi - v.etLo - a.etLo / 2), x2 = v.etHi > s.etLo ? etShare((v.etHi - s.etLo + 2) / 4) : 0;
+    g.spread = et ? x1 + x2 + 1.0 : 1.0;
+    return g;
+}
+
+GroupShape midfieldShape(const RowShape& m1, const RowShape& m2, bool et) {
+    GroupShape g;
+    g.diff = m1.nonzero * m2.nonzero;
+    g.cells = std::min(g.diff, m1.regN() + m2.regN());
+    const int x1 = m1.etHi > m2.etLo ? etShare((m1.etHi - m2.etLo + 1) / 2) : 0;
+    const int x2 = m2.etHi > m1.etLo ? etShare((m2.etHi - m1.etLo + 1) / 2) : 0;
+    g.spread = et ? x1 + x2 + 1.0 : 1.0;
+    return g;
+}
 
 }  // namespace
 
 double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, const Lineup& l2, const Un3Side& two) {
-    const RowRanges r1 = rangesOf(l1), r2 = rangesOf(l2);
-    const bool built = one.built && two.built, et = rules.extraTime;
-    auto width = [&](const RowRanges& r, int row) { return built ? 0.0 : rowWidth(r, row); };
-    // A row law: its nonzero values (bounded by the widths while not built).
-    auto size = [&](const Un3Side& s, const RowRanges& r, int row) {
-        return built ? nonzero(s.row[row], true) : width(r, row) * (et ? width(r, row) : 1.0);
-    };
-    auto regN = [&](const Un3Side& s, const RowRanges& r, int row) {
-        return built ? static_cast<double>(s.row[row].regN) : width(r, row);
-    };
-    auto etN = [&](const Un3Side& s, const RowRanges& r, int row) {
-        return built ? static_cast<double>(s.row[row].etN) : (et ? width(r, row) : 1.0);
-    };
-    const double diffA = size(one, r1, kRowS) * size(two, r2, kRowV);
-    const double diffB = size(two, r2, kRowS) * size(one, r1, kRowV);
-    const double diffC = size(one, r1, kRowM) * size(two, r2, kRowM);
-    const double sw1 = size(one, r1, kRowA), sw2 = size(two, r2, kRowA);
-    const double k1 = etN(one, r1, kRowT), k2 = etN(two, r2, kRowT);
-    // Per state pair: the cells and extra-time differences of each group.
-    auto cells = [&](double diff, double regWidth) { return std::min(diff, regWidth); };
-    auto spread = [&](double etA, double etB) { return et ? (etA + etB) / 3 + 2 : 1.0; };
-    const double cA = cells(diffA, regN(one, r1, kRowS) + regN(two, r2, kRowV));
-    const double cB = cells(diffB, regN(two, r2, kRowS) + regN(one, r1, kRowV));
-    const double cC = cells(diffC, regN(one, r1, kRowM) + regN(two, r2, kRowM));
-    const double dA = spread(etN(one, r1, kRowS), etN(two, r2, kRowV));
-    const double dB = spread(etN(two, r2, kRowS), etN(one, r1, kRowV));
-    const double dC = spread(etN(one, r1, kRowM), etN(two, r2, kRowM));
-    const double statePairs = k1 * sw1 * k2 * sw2;
-    const double perPair = cA * cB * dA * dB + cA * cB * (cC * dC * 4 + dA + dB) + (cA + cB + cC) * 4;
-    const double rows = diffA * (1 + sw2) + diffB * (1 + sw1) + diffC * 2;
-    const double defences1 = k1 * regN(one, r1, kRowA), defences2 = k2 * regN(two, r2, kRowA);
-    const double goals = goalUnits(r1, defences1, regN(one, r1, kRowT), r2, defences2, regN(two, r2, kRowT),
+    const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
+    const bool et = rules.extraTime;
+    RowShape x[6], y[6];
+    for (int k = 1; k <= 5; ++k) {
+        x[k] = shapeOf(one, r1, k, et);
+        y[k] = shapeOf(two, r2, k, et);
+    }
+    const GroupShape a = attackShape(x[kRowS], y[kRowV], y[kRowA], et);
+    const GroupShape b = attackShape(y[kRowS], x[kRowV], x[kRowA], et);
+    const GroupShape c = midfieldShape(x[kRowM], y[kRowM], et);
+    const double states1 = x[kRowT].etValues * x[kRowA].nonzero, states2 = y[kRowT].etValues * y[kRowA].nonzero;
+    // Per state pair: the first two groups convolved, then the third added.
+    const double perPair = a.cells * b.cells * (a.spread * b.spread + c.cells * c.spread * 4) +
+                           (a.cells + b.cells + c.cells) * 4;
+    const double rows = a.diff * (1 + y[kRowA].nonzero) + b.diff * (1 + x[kRowA].nonzero) + c.diff * 2;
+    const double defences1 = x[kRowT].etValues * x[kRowA].regN(), defences2 = y[kRowT].etValues * y[kRowA].regN();
+    const double goals = goalUnits(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(),
                                    et || rules.shootout);
-    return 2e-5 + (rows + statePairs * perPair + goals) / kUnitsPerSecond;
+    return 2e-5 + (rows + states1 * states2 * perPair + goals) / kUnitsPerSecond;
 }
 
 }  // namespace kb::exact_detail

@@ -14,7 +14,7 @@ namespace kb::exact_detail {
 
 // Units per second of one core of the development machine (measured on the
 // computation's own loops; see bench/exact_budget.sh).
-inline constexpr double kUnitsPerSecond = 4e8;
+inline constexpr double kUnitsPerSecond = 1e9;
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = 256.0 * 1024 * 1024;
 

@@ -24,8 +24,9 @@ double ExactCost(const ExactSides& sides, PairingId id) {
     return exactCostEstimate(sideOf(sides, id.lineup1()), sideOf(sides, id.lineup2()), sides.scenario->parameters);
 }
 
-ExactResult ComputeExact(const ExactSides& sides, PairingId id) {
-    return exactPairing(sideOf(sides, id.lineup1()), sideOf(sides, id.lineup2()), sides.scenario->parameters);
+std::optional<ExactResult> ComputeExact(const ExactSides& sides, PairingId id, double budget) {
+    return exactPairingWithin(sideOf(sides, id.lineup1()), sideOf(sides, id.lineup2()), sides.scenario->parameters,
+                              budget);
 }
 
 }  // namespace kb

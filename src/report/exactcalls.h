@@ -2,6 +2,8 @@
 // prepared once, then the cost estimate and the figures of its pairings.
 #pragma once
 
+#include <optional>
+
 #include <array>
 
 #include "exact/exact.h"
@@ -20,6 +22,8 @@ struct ExactSides {
 
 ExactSides PrepareExactSides(const Scenario& scenario);
 double ExactCost(const ExactSides& sides, PairingId id);
-ExactResult ComputeExact(const ExactSides& sides, PairingId id);
+// The pairing's figures, or nullopt when computing them would take more
+// than `budget` seconds (the exact module's own count of its work).
+std::optional<ExactResult> ComputeExact(const ExactSides& sides, PairingId id, double budget);
 
 }  // namespace kb

@@ -48,9 +48,15 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
         return 1;
     }
     const RunSettings settings = settingsOf(cmd);
-    // The exact pairings first: one that runs out of memory is simulated
-    // under auto and fails the report under exact.
-    std::vector<std::optional<PairingResult>> exact = RunExactPairings(plan, sides, settings.jobs);
+    // The exact pairings first: one that runs out of memory or stops at the
+    // budget is simulated under auto and fails the report under exact.
+    std::string stopped;
+    std::vector<std::optional<PairingResult>> exact =
+        RunExactPairings(plan, sides, settings.jobs, cmd.budget, stopped);
+    if (!stopped.empty() && cmd.method == ReportMethod::Exact) {
+        err << report_messages::overBudget(cmd.budget, stopped);
+        return 1;
+    }
     const std::string lacking = SimulateLacking(plan, exact);
     if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
         err << report_messages::outOfMemoryFor(lacking);

@@ -23,17 +23,24 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides) {
 }
 
 std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           int jobs) {
+                                                           int jobs, double budget, std::string& stopped) {
     const std::vector<PairingId> ids = pairingsBy(plan, PairingMethod::Exact);
     std::vector<std::optional<PairingResult>> results(ids.size());
+    std::vector<char> over(ids.size(), 0);
     std::atomic<std::size_t> next{0};
     runOnThreads(std::min<int64>(std::max(jobs, 1), static_cast<int64>(ids.size())), [&](bool) {
         for (std::size_t k = next.fetch_add(1); k < ids.size(); k = next.fetch_add(1)) {
             std::optional<PairingResult>& result = results[k];
-            (void)platform::completedInMemory(
-                [&] { result = ExactPairingResult(ids[k], ComputeExact(sides, ids[k])); });
+            (void)platform::completedInMemory([&] {
+                const std::optional<ExactResult> e = ComputeExact(sides, ids[k], budget);
+                if (e) result = ExactPairingResult(ids[k], *e);
+                over[k] = e ? 0 : 1;
+            });
         }
     });
+    stopped.clear();
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        if (over[k]) stopped += (stopped.empty() ? "" : ", ") + ids[k].name();
     return results;
 }
 

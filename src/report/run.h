@@ -27,9 +27,10 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides);
 
 // The plan's exact pairings, computed on up to `jobs` threads (each takes
 // the next pairing not yet taken), in the plan's order; no result where a
-// computation ran out of memory.
+// computation ran out of memory or stopped at the budget (seconds per
+// pairing). Those that stopped are named in `stopped` ("a-x, c-y").
 std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           int jobs);
+                                                           int jobs, double budget, std::string& stopped);
 
 // Marks the pairings whose exact computation gave no result as simulated
 // and drops those results; returns their names ("a-x, c-y"), "" when none.

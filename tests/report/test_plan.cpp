@@ -2,6 +2,8 @@
 // how, and the exact pairings computed on several threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 
@@ -92,7 +94,9 @@ TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
         const ExactSides sides = PrepareExactSides(*s);
         EstimateExactCosts(plan, sides);
         ASSERT_EQ(ChooseMethods(plan, ReportMethod::Exact, 60.0), "");
-        const std::vector<std::optional<PairingResult>> found = RunExactPairings(plan, sides, 4);
+        std::string stopped;
+        const std::vector<std::optional<PairingResult>> found = RunExactPairings(plan, sides, 4, 60.0, stopped);
+        EXPECT_EQ(stopped, "");
         ASSERT_EQ(found.size(), plan.pairings.size());
         for (std::size_t k = 0; k < found.size(); ++k) {
             ASSERT_TRUE(found[k].has_value());
@@ -105,6 +109,42 @@ TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
             EXPECT_EQ(result.win, 100.0 * alone.win) << id.name();
             EXPECT_EQ(result.loss, 100.0 * alone.loss) << id.name();
             EXPECT_EQ(result.goals1, alone.goals1) << id.name();
+        }
+    }
+}
+
+// Under a budget that some pairings need more than, the same pairings stop
+// for any number of threads (the computation counts its work, it does not
+// time it), and the others give the figures of the unlimited computation.
+TEST(ReportExactRun, PairingsStoppedAtTheBudgetAreTheSameForAnyJobs) {
+    const auto s = scenario(false);
+    s->parameters.extraTime = s->parameters.shootout = true;
+    PairingPlan plan = PlanPairings(*s);
+    const ExactSides sides = PrepareExactSides(*s);
+    for (PlannedPairing& p : plan.pairings) p.method = PairingMethod::Exact;
+    // The budgets the pairings need, and one between the least and the most.
+    std::vector<double> needed;
+    for (const PlannedPairing& p : plan.pairings) {
+        double lo = 0, hi = 60;
+        for (int k = 0; k < 40; ++k) (ComputeExact(sides, p.id, (lo + hi) / 2) ? hi : lo) = (lo + hi) / 2;
+        needed.push_back(hi);
+    }
+    ASSERT_LT(*std::min_element(needed.begin(), needed.end()), *std::max_element(needed.begin(), needed.end()));
+    const double budget = (*std::min_element(needed.begin(), needed.end()) + *std::max_element(needed.begin(), needed.end())) / 2;
+    std::string expected;
+    for (std::size_t k = 0; k < needed.size(); ++k)
+        if (needed[k] > budget) expected += (expected.empty() ? "" : ", ") + plan.pairings[k].id.name();
+    for (int jobs : {1, 3, 8}) {
+        std::string stopped;
+        const std::vector<std::optional<PairingResult>> found = RunExactPairings(plan, sides, jobs, budget, stopped);
+        EXPECT_EQ(stopped, expected) << jobs << " jobs";
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            EXPECT_EQ(found[k].has_value(), needed[k] <= budget) << plan.pairings[k].id.name();
+            if (!found[k]) continue;
+            const PairingId id = plan.pairings[k].id;
+            const ExactResult alone =
+                exactPairing(s->lineup(id.lineup1()), s->lineup(id.lineup2()), s->parameters, s->matrix);
+            EXPECT_EQ(found[k]->win, 100.0 * alone.win) << id.name();
         }
     }
 }
