@@ -220,7 +220,8 @@ double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, cons
     const GroupShape c = midfieldShape(x[kRowM], y[kRowM], et);
     const double states1 = x[kRowT].etValues * x[kRowA].nonzero, states2 = y[kRowT].etValues * y[kRowA].nonzero;
     // Per state pair: the first two groups convolved, then the third added.
-    const double perPair = a.cells * b.cells * (a.spread * b.spread + c.cells * c.spread * 4) +
+    const double perCell = et || rules.shootout ? c.spread * 4 : 1.0;
+    const double perPair = a.cells * b.cells * (a.spread * b.spread + c.cells * perCell) +
                            (a.cells + b.cells + c.cells) * 4;
     const double rows = a.diff * (1 + y[kRowA].nonzero) + b.diff * (1 + x[kRowA].nonzero) + c.diff * 2;
     const double defences1 = x[kRowT].etValues * x[kRowA].regN(), defences2 = y[kRowT].etValues * y[kRowA].regN();

@@ -289,7 +289,9 @@ private:
         const Resolved c = resolve(mid_, goals1, goals2);
         if (!meter_.spend(static_cast<double>(a.cells.size() * b.cells.size()) * a.nd * b.nd)) return false;
         const Resolved h = convolve(a, b);
-        if (!meter_.spend(static_cast<double>(h.cells.size()) * (static_cast<double>(c.cells.size()) * c.nd * 4 + h.nd)))
+        const bool level = rules_.extraTime || rules_.shootout;
+        const double perCell = level ? static_cast<double>(c.nd) * 4 : 1.0;
+        if (!meter_.spend(static_cast<double>(h.cells.size()) * (static_cast<double>(c.cells.size()) * perCell + h.nd)))
             return false;
         const int d1 = pairs_.defence(0, one.keeperId, one.keeper->regular, one.sweeper->reg, one_.tries);
         const int d2 = pairs_.defence(1, two.keeperId, two.keeper->regular, two.sweeper->reg, two_.tries);
@@ -303,6 +305,14 @@ private:
 
     void addCells(Accumulator& acc, double w, const Resolved& h, const Resolved& c, const Level& so) const {
         const bool level = rules_.extraTime || rules_.shootout;
+        if (!level) {
+            // Only the weights: no extra-time difference to follow.
+            for (std::size_t i = 0; i < h.cells.size(); ++i)
+                for (std::size_t j = 0; j < c.cells.size(); ++j)
+                    acc.total.at(h.cells[i].first + c.cells[j].first, h.cells[i].second + c.cells[j].second) +=
+                        w * h.diff[i][0] * c.diff[j][0];
+            return;
+        }
         Vec below(static_cast<std::size_t>(h.nd) + 1);
         for (std::size_t i = 0; i < h.cells.size(); ++i) {
             const Vec& hd = h.diff[i];
