@@ -50,6 +50,8 @@ Accumulator* DefencePairs::accumulator(int d1, int d2, int m1, int m2) {
         acc.loss.ensure(m1, m2);
         added *= 4;
     }
+    // A grid that grew was copied.
+    if (added > 0 && !meter_.spend(static_cast<double>(acc.total.v.size()) * (level_ ? 4 : 1))) return nullptr;
     Defence& one = defences_[static_cast<std::size_t>(d1)];
     Defence& two = defences_[static_cast<std::size_t>(d2)];
     one.needed = std::max(one.needed, m2);

@@ -227,7 +227,10 @@ double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, cons
     const double defences1 = x[kRowT].etValues * x[kRowA].regN(), defences2 = y[kRowT].etValues * y[kRowA].regN();
     const double goals = goalUnits(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(),
                                    et || rules.shootout);
-    return 2e-5 + (rows + states1 * states2 * perPair + goals) / kUnitsPerSecond;
+    // The cells and spreads are bounds, on ordinary lineups about three
+    // times what the pairs meet (fitted on the benchmark's lineups).
+    constexpr double kBoundsOverReal = 3;
+    return 2e-5 + (rows + states1 * states2 * perPair / kBoundsOverReal + goals) / kUnitsPerSecond;
 }
 
 }  // namespace kb::exact_detail

@@ -142,7 +142,11 @@ private:
                     midfieldPoints(x, y), level_ ? levelFor(x, y) : Level{}};
         teamTwoSweepers(t);
         const Dist& s1 = x.row[kRowA];
-        if (!meter_.spend(static_cast<double>(t.attack1.p.size() + t.attack2.p.size()) * (s1.p.size() + 1) + 50))
+        const double rows = static_cast<double>(x.row[kRowS].p.size() * y.row[kRowV].p.size() +
+                                                y.row[kRowS].p.size() * x.row[kRowV].p.size() +
+                                                x.row[kRowM].p.size() * y.row[kRowM].p.size());
+        if (!meter_.spend(rows + static_cast<double>(t.attack1.p.size() + t.attack2.p.size()) * (s1.p.size() + 1) *
+                                     20 + 200))
             return false;
         for (std::size_t ia = 0; ia < s1.p.size(); ++ia) {
             if (s1.p[ia] == 0) continue;

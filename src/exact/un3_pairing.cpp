@@ -144,8 +144,8 @@ Resolved resolve(const GroupLaw& g, const std::vector<Vec>& goals1, const std::v
 
 double resolveUnits(const GroupLaw& g) {
     double u = 0;
-    for (const GroupPoint& p : g) u += static_cast<double>(p.x1 + 1) * (p.x2 + 1);
-    return u + static_cast<double>(g.size());
+    for (const GroupPoint& p : g) u += static_cast<double>(p.x1 + 1) * (p.x2 + 1) + 10;
+    return u;
 }
 
 // Two groups convolved: the same shape, cells in a dense n1 x n2 index.
@@ -244,7 +244,9 @@ public:
         const std::vector<KeeperState> k1 = keeperStates(one_.row[kRowT]), k2 = keeperStates(two_.row[kRowT]);
         const std::vector<SweeperState> s1 = sweeperStates(one_.row[kRowA]), s2 = sweeperStates(two_.row[kRowA]);
         const bool et = rules_.extraTime;
-        if (!meter_.spend(static_cast<double>(diffA.size() * s2.size() + diffB.size() * s1.size() + diffM.size())))
+        // A map insertion for each difference and sweeper state.
+        if (!meter_.spend(50.0 * static_cast<double>(diffA.size() * s2.size() + diffB.size() * s1.size() +
+                                                      diffM.size())))
             return {};
         mid_ = midfieldGroup(diffM, et);
         for (const SweeperState& s : s2) attack1_.push_back(attackGroup(diffA, s.reg, s.et, et, true));
@@ -287,7 +289,11 @@ private:
         if (!meter_.spend(resolveUnits(ga) + resolveUnits(gb) + resolveUnits(mid_))) return false;
         const Resolved a = resolve(ga, goals1, goals2), b = resolve(gb, goals1, goals2);
         const Resolved c = resolve(mid_, goals1, goals2);
-        if (!meter_.spend(static_cast<double>(a.cells.size() * b.cells.size()) * a.nd * b.nd)) return false;
+        // The products, the index of the cells and the cells' differences.
+        const double index = static_cast<double>(a.n1 + b.n1) * (a.n2 + b.n2);
+        if (!meter_.spend(static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * b.nd + 2) + index +
+                          static_cast<double>(a.n1 * a.n2 + b.n1 * b.n2 + c.n1 * c.n2)))
+            return false;
         const Resolved h = convolve(a, b);
         const bool level = rules_.extraTime || rules_.shootout;
         const double perCell = level ? static_cast<double>(c.nd) * 4 : 1.0;

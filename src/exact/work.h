@@ -14,7 +14,7 @@ namespace kb::exact_detail {
 
 // Units per second of one core of the development machine (measured on the
 // computation's own loops; see bench/exact_budget.sh).
-inline constexpr double kUnitsPerSecond = 1e9;
+inline constexpr double kUnitsPerSecond = 5e8;
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = 256.0 * 1024 * 1024;
 
@@ -35,11 +35,12 @@ struct WorkMeter {
         if (used > limit) stopped = true;
         return !stopped;
     }
-    // Adds `count` doubles held until the pairing ends; false when over.
+    // Adds `count` doubles held until the pairing ends (and a unit for
+    // each, what setting it up costs: fresh pages); false when over.
     bool hold(std::size_t count) {
         bytes += static_cast<double>(count) * sizeof(double);
         if (bytes > kMaxBytes && limit != std::numeric_limits<double>::infinity()) stopped = true;
-        return !stopped;
+        return spend(4.0 * static_cast<double>(count));
     }
 };
 
