@@ -16,8 +16,9 @@ namespace kb {
 
 namespace exact_detail {
 
-// What prepareExactSide makes of a lineup: under OBF the side built as far
-// as preparing allows and the moments of its estimate, under UN3 its rows.
+// What prepareExactSide makes of a lineup: the side built as far as
+// preparing allows and the moments of its estimate, or (UN3 with extra
+// time) its rows.
 struct PreparedSide {
     Lineup lineup;
     DisciplineMatrix matrix;
@@ -47,10 +48,14 @@ const Un3Side* fullRows(const PreparedSide& p, const Rules& rules, Un3Side& spar
     return spare.built ? &spare : nullptr;
 }
 
+// Under UN3 without extra time every row is one law and a side one
+// component: the walk over components is the shorter way there.
+bool byRows(const Rules& rules) { return !rules.obf && rules.extraTime; }
+
 std::optional<ExactResult> compute(const PreparedSide& one, const PreparedSide& two, const Rules& rules,
                                    WorkMeter& meter) {
     ExactResult r;
-    if (rules.obf) {
+    if (!byRows(rules)) {
         Side spare1, spare2;
         const Side* a = fullSide(one, rules, spare1, meter);
         const Side* b = a != nullptr ? fullSide(two, rules, spare2, meter) : nullptr;
@@ -77,7 +82,7 @@ ExactSide prepareExactSide(const Lineup& lineup, const SimParameters& params, co
     const Rules rules = rulesOf(params);
     WorkMeter meter;
     meter.limit = kPrepareUnits;
-    if (rules.obf) {
+    if (!byRows(rules)) {
         p->side = makeSide(lineup, rules, matrix, kPrepareLimit, meter);
         p->moments = sideMoments(p->side);
     } else {
@@ -90,7 +95,7 @@ double exactCostEstimate(const ExactSide& team1, const ExactSide& team2, const S
     const PreparedSide& one = *team1.prepared;
     const PreparedSide& two = *team2.prepared;
     const Rules rules = rulesOf(params);
-    if (!rules.obf) return un3Seconds(rules, one.lineup, one.rows, two.lineup, two.rows);
+    if (byRows(rules)) return un3Seconds(rules, one.lineup, one.rows, two.lineup, two.rows);
     return costEstimate(rules, one.lineup, one.side, one.moments, two.lineup, two.side, two.moments);
 }
 

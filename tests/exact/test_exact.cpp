@@ -19,6 +19,7 @@
 
 #include "exact/exact.h"
 #include "exact/pairing.h"
+#include "exact/un3.h"
 #include "sim/helpers.h"
 #include "sim/sim.h"
 #include "support/sim_globals.h"
@@ -423,11 +424,22 @@ void expectSame(const ExactResult& e, const Figures& f, const std::string& what)
     EXPECT_NEAR(e.goals2, f.goals2, 1e-10) << what;
 }
 
+// Under UN3 the computation from independent rows, whatever the rules
+// (exactPairing takes it with extra time only).
+ExactResult byRows(Lineup a, Lineup b, const SimParameters& params) {
+    const exact_detail::Rules r = exact_detail::rulesOf(params);
+    exact_detail::WorkMeter m;
+    buildDrawTable(a, false);
+    buildDrawTable(b, false);
+    return exact_detail::un3Pairing(r, exact_detail::un3Rows(a, r, m), exact_detail::un3Rows(b, r, m), m);
+}
+
 TEST_F(ExactSmall, EqualsTheEnumeratedMatch) {
     for (const Case& c : smallCases()) {
         const ExactResult e = load(c);
         const Figures f = enumerateMatch(c.ends);
         expectSame(e, f, c.name + " (" + std::to_string(f.paths) + " paths)");
+        if (!c.params.obfRule) expectSame(byRows(c.one, c.two, c.params), f, c.name + ", by rows");
         EXPECT_GT(f.win, 0) << c.name;
         EXPECT_GT(f.loss, 0) << c.name;
     }
@@ -665,7 +677,7 @@ TEST(ExactUsual, Un3RowsEqualTheComponentWalk) {
             Lineup a = pair[0], b = pair[1];
             buildDrawTable(a, false);
             buildDrawTable(b, false);
-            const ExactResult rows = exactPairing(a, b, params, disciplineMatrix);
+            const ExactResult rows = byRows(a, b, params);
             const ExactResult walk = exact_detail::componentPairing(a, b, params, disciplineMatrix);
             for (auto [x, y, what] : {std::tuple{rows.win, walk.win, "win"}, std::tuple{rows.draw, walk.draw, "draw"},
                                       std::tuple{rows.loss, walk.loss, "loss"},
