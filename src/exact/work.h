@@ -13,7 +13,7 @@
 namespace kb::exact_detail {
 
 // Units per second of one core of the development machine (measured on the
-// computation's own loops; see bench/exact_budget.sh).
+// computation's own loops; bench/exact_budget.py and make bench check it).
 inline constexpr double kUnitsPerSecond = 5e8;
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = 256.0 * 1024 * 1024;
