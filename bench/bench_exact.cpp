@@ -4,6 +4,7 @@
 // estimates, under both rules, with extra time and shoot-out off and on.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "exact/exact.h"
 #include "sim/sim.h"
 #include "summary.h"
+#include "support/lineup_figures.h"
 
 namespace kb {
 namespace {
@@ -99,7 +101,78 @@ void exactSummary() {
     clearAllLineupsAndStats();
 }
 
+// ---- The budget on hostile pairings --------------------------------------
+// Random lineups of values up to 99 with hardness up to 99 in any row, dice
+// from 1, matrix entries up to 32767, both rules: each pairing computed
+// within a small budget, without the estimate's refusal first, so that the
+// work meter alone bounds it. The line gives the largest time / budget.
+
+struct Hostile {
+    std::uint64_t state;
+    int next(int n) {  // 0..n-1
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+    }
+    int value(int top) { return next(3) == 0 ? top : next(top + 1); }
+};
+
+Lineup hostileLineup(Hostile& h) {
+    support::Figures f{h.value(99), h.next(3) == 0 ? -1 : h.value(99), {}, {}, {}, {}, {}};
+    int left = f.sweeper >= 0 ? 9 : 10;
+    for (std::vector<int>* row : {&f.v, &f.m, &f.s}) {
+        const int n = std::min(left, h.next(7));
+        left -= n;
+        for (int k = 0; k < n; ++k) row->push_back(h.value(99));
+    }
+    for (int r = 0; r < 5; ++r) {
+        f.hardness[r] = h.next(2) == 0 ? 0 : h.value(99);
+        f.extra[r] = h.next(2) == 0 ? 0 : h.value(99);
+    }
+    return support::build(f);
+}
+
+void hostileSummary() {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kPairings = 150;
+    constexpr double kBudget = 0.05;
+    Hostile h{12345};
+    double worst = 0;
+    int completed = 0;
+    for (int n = 0; n < kPairings; ++n) {
+        setSimulationDefaults();
+        SimParameters p = simParameters;
+        p.obfRule = h.next(2) == 0;
+        p.extraTime = h.next(2) == 0;
+        p.shootout = h.next(2) == 0;
+        p.redCardRate = static_cast<int16>(h.next(4) == 0 ? 1 : h.value(10000));
+        p.goalkeeperDie = static_cast<int16>(1 + h.value(60));
+        p.sweeperDie = static_cast<int16>(1 + h.value(60));
+        p.penaltyDie = static_cast<int16>(1 + h.value(60));
+        p.penaltyPercent = static_cast<int16>(h.value(100));
+        DisciplineMatrix m = disciplineMatrix;
+        if (h.next(3) == 0)
+            for (int r = 1; r <= 10; ++r)
+                for (int c = 0; c <= 10; ++c) m.at(r, c) = static_cast<int16>(h.next(2) ? 32767 : h.value(400));
+        Lineup one = hostileLineup(h), two = hostileLineup(h);
+        buildDrawTable(one, p.obfRule);
+        buildDrawTable(two, p.obfRule);
+        const auto t0 = Clock::now();
+        const ExactSide a = prepareExactSide(one, p, m), b = prepareExactSide(two, p, m);
+        completed += exactPairingWithin(a, b, p, kBudget) ? 1 : 0;
+        worst = std::max(worst, seconds(Clock::now() - t0) / kBudget);
+    }
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "exact budget: %d hostile pairings within %.2f s each (no estimate first): %d completed, largest "
+                  "time / budget %.2f",
+                  kPairings, kBudget, completed, worst);
+    bench::addSummaryLine(line);
+    setSimulationDefaults();
+    clearAllLineupsAndStats();
+}
+
 [[maybe_unused]] const bool registered = bench::registerSummary("exact", &exactSummary);
+[[maybe_unused]] const bool registeredHostile = bench::registerSummary("exact budget", &hostileSummary);
 
 }  // namespace
 }  // namespace kb

@@ -1,39 +1,17 @@
 // The joint chance counts of a pair of components, as the pairing and the
-// score grid both build them: a grid of weights over the counts of both
-// sides, and the points that each row difference adds to it.
+// score grid both build them: the points that each row difference adds to
+// a grid of weights over the counts of both sides (exact/contraction.h).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
+#include "exact/contraction.h"
 #include "exact/distributions.h"
 #include "exact/sides.h"
 
 namespace kb::exact_detail {
-
-struct Grid {
-    int n1 = 0, n2 = 0;  // cells c1 in 0..n1-1, c2 in 0..n2-1
-    Vec v;
-    void ensure(int c1, int c2) {
-        if (c1 < n1 && c2 < n2) return;
-        const int m1 = std::max(n1, c1 + 1), m2 = std::max(n2, c2 + 1);
-        Vec w(static_cast<std::size_t>(m1) * static_cast<std::size_t>(m2), 0.0);
-        for (int i = 0; i < n1; ++i)
-            for (int j = 0; j < n2; ++j)
-                w[static_cast<std::size_t>(i) * static_cast<std::size_t>(m2) + static_cast<std::size_t>(j)] =
-                    v[static_cast<std::size_t>(i) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(j)];
-        v.swap(w);
-        n1 = m1;
-        n2 = m2;
-    }
-    double& at(int c1, int c2) {
-        return v[static_cast<std::size_t>(c1) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(c2)];
-    }
-    double at(int c1, int c2) const {
-        return v[static_cast<std::size_t>(c1) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(c2)];
-    }
-};
 
 // The chance counts (c1, c2) that one row difference adds: only the side
 // that profits from it gets chances, so every point lies on an axis.

@@ -1,7 +1,12 @@
 // The cost estimate of the exact computation of a pairing.
 #include "exact/cost.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "exact/contraction.h"
+#include "sim/rules.h"
+#include "exact/work.h"
 
 namespace kb::exact_detail {
 
@@ -55,15 +60,177 @@ SideMoments sideMoments(const Side& side) {
     return m;
 }
 
-double costEstimate(const Side& one, const SideMoments& m1, const Side& two, const SideMoments& m2) {
+namespace {
+
+// The range of each row's regular value: the lineup's value down to what is
+// left once every player of the row who can go is sent off.
+struct RowRanges {
+    int hi[6] = {}, lo[6] = {};
+    int tries = 0;
+};
+
+RowRanges rangesOf(const Lineup& l) {
+    RowRanges r;
+    for (int k = 1; k <= 5; ++k) r.hi[k] = r.lo[k] = l.rowValues[k];
+    for (int k = 0; k < tableSize(l); ++k) {
+        const DrawEntry& e = l.drawTable[k];
+        if (e.row >= 1 && e.row <= 5 && l.hardness.total > 0) r.lo[e.row] -= std::max<int>(e.value, 0);
+    }
+    r.tries = std::max<int>(l.hardness.total, 0);
+    return r;
+}
+
+// The ranges of a built OBF side: over its components.
+RowRanges rangesOf(const Lineup& l, const Side& side) {
+    if (!side.built || side.components.empty()) return rangesOf(l);
+    RowRanges r = rangesOf(l);
+    for (int k = 1; k <= 5; ++k) {
+        r.lo[k] = side.components[0].row[k].lo;
+        r.hi[k] = side.components[0].row[k].hi();
+        for (const Component& c : side.components) {
+            r.lo[k] = std::min(r.lo[k], c.row[k].lo);
+            r.hi[k] = std::max(r.hi[k], c.row[k].hi());
+        }
+    }
+    return r;
+}
+
+// The ranges of UN3 rows (built).
+RowRanges rangesOf(const Lineup& l, const Un3Side& side) {
+    RowRanges r = rangesOf(l);
+    if (!side.built) return r;
+    for (int k = 1; k <= 5; ++k) {
+        r.lo[k] = side.row[k].regLo;
+        r.hi[k] = side.row[k].regLo + side.row[k].regN - 1;
+    }
+    return r;
+}
+
+// The distinct defences of a built OBF side: keeper laws x sweeper values.
+double defencesOf(const Side& side, const RowRanges& r) {
+    if (!side.built) return (r.hi[kRowT] - r.lo[kRowT] + 1.0) * (r.hi[kRowA] - r.lo[kRowA] + 1.0);
+    int keepers = 0;
+    for (int id : side.keeperIds) keepers = std::max(keepers, id + 1);
+    return keepers * (r.hi[kRowA] - r.lo[kRowA] + 1.0);
+}
+
+// The most chances a can have against d.
+double maxChances(const RowRanges& a, const RowRanges& d) {
+    return std::max(0, a.hi[kRowS] - d.lo[kRowV] - d.lo[kRowA] / 2) +
+           std::max(0, (a.hi[kRowM] - d.lo[kRowM] + 1) / 2) + std::max(0, (a.hi[kRowV] - d.lo[kRowS] + 2) / 4);
+}
+
+// The goal tables of the defences (`defences1` of team 1, with keepers of
+// `keepers1` values) and the contraction of the grids of their pairs.
+double goalUnits(const RowRanges& r1, double defences1, double keepers1, const RowRanges& r2, double defences2,
+                 double keepers2, bool level) {
+    const double n1 = maxChances(r1, r2) + 1, n2 = maxChances(r2, r1) + 1;
+    return defences1 * defenceUnits(keepers1, n2, r1.tries) + defences2 * defenceUnits(keepers2, n1, r2.tries) +
+           defences1 * defences2 * contractionUnits(n1, n2, n2 + r1.tries, level);
+}
+
+double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.0; }
+
+}  // namespace
+
+double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
+                    const Side& two, const SideMoments& m2) {
+    const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
+    const bool level = rules.extraTime || rules.shootout;
+    const double goals = goalUnits(r1, defencesOf(one, r1), rowWidth(r1, kRowT), r2, defencesOf(two, r2),
+                                   rowWidth(r2, kRowT), level) /
+                         kUnitsPerSecond;
     const double building = 1e-6 * (one.multisets + two.multisets);
     // Too many to build: at least the pairs' own cost.
-    if (!one.built || !two.built) return building + 2e-4 + 1e-5 * one.multisets * two.multisets;
+    if (!one.built || !two.built) return goals + building + 2e-4 + 1e-5 * one.multisets * two.multisets;
     const CostTerms t = costTerms(m1, m2);
     // Seconds per unit, fitted on the benchmark's lineups under both rules
     // with and without extra time (within a factor of about 3 there; the
     // products are an upper bound, so elsewhere it errs on the high side).
-    return building + 2e-4 + 1e-5 * t.pairs + 8e-10 * t.products + 2e-9 * t.convolutions;
+    return goals + building + 2e-4 + 1e-5 * t.pairs + 8e-10 * t.products + 2e-9 * t.convolutions;
+}
+
+namespace {
+
+// What the UN3 pairing sees of one row: its nonzero values, the range of
+// each value and how many extra-time values it takes.
+struct RowShape {
+    double nonzero, etValues;
+    int regLo, regHi, etLo, etHi;
+    double regN() const { return regHi - regLo + 1.0; }
+};
+
+RowShape shapeOf(const Un3Side& side, const RowRanges& r, int row, bool et) {
+    if (!side.built) {
+        const double w = r.hi[row] - r.lo[row] + 1.0;
+        return RowShape{w * (et ? w : 1.0), et ? w : 1.0, r.lo[row], r.hi[row], et ? r.lo[row] : r.hi[row], r.hi[row]};
+    }
+    const RowLaw& l = side.row[row];
+    double etValues = 0;
+    for (int e = 0; e < l.etN; ++e)
+        for (int g = 0; g < l.regN; ++g)
+            if (l.p[static_cast<std::size_t>(e) * static_cast<std::size_t>(l.regN) + static_cast<std::size_t>(g)] != 0) {
+                ++etValues;
+                break;
+            }
+    return RowShape{static_cast<double>(l.nonzero), etValues, l.regLo, l.regLo + l.regN - 1, l.etLo,
+                    l.etLo + l.etN - 1};
+}
+
+int etShare(int x) { return std::max(0, (x + 2) / 3); }
+
+// One group of the pairing: the regular points and the width of the
+// extra-time goal difference of an attack (s against v with sweeper a) or
+// of the midfield (a, v null).
+struct GroupShape {
+    double diff, cells, spread;
+};
+
+GroupShape attackShape(const RowShape& s, const RowShape& v, const RowShape& a, bool et) {
+    GroupShape g;
+    g.diff = s.nonzero * v.nonzero;
+    g.cells = std::min(g.diff, s.regN() + v.regN());
+    const int x1 = etShare(s.etHi - v.etLo - a.etLo / 2), x2 = v.etHi > s.etLo ? etShare((v.etHi - s.etLo + 2) / 4) : 0;
+    g.spread = et ? x1 + x2 + 1.0 : 1.0;
+    return g;
+}
+
+GroupShape midfieldShape(const RowShape& m1, const RowShape& m2, bool et) {
+    GroupShape g;
+    g.diff = m1.nonzero * m2.nonzero;
+    g.cells = std::min(g.diff, m1.regN() + m2.regN());
+    const int x1 = m1.etHi > m2.etLo ? etShare((m1.etHi - m2.etLo + 1) / 2) : 0;
+    const int x2 = m2.etHi > m1.etLo ? etShare((m2.etHi - m1.etLo + 1) / 2) : 0;
+    g.spread = et ? x1 + x2 + 1.0 : 1.0;
+    return g;
+}
+
+}  // namespace
+
+double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, const Lineup& l2, const Un3Side& two) {
+    const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
+    const bool et = rules.extraTime;
+    RowShape x[6], y[6];
+    for (int k = 1; k <= 5; ++k) {
+        x[k] = shapeOf(one, r1, k, et);
+        y[k] = shapeOf(two, r2, k, et);
+    }
+    const GroupShape a = attackShape(x[kRowS], y[kRowV], y[kRowA], et);
+    const GroupShape b = attackShape(y[kRowS], x[kRowV], x[kRowA], et);
+    const GroupShape c = midfieldShape(x[kRowM], y[kRowM], et);
+    const double states1 = x[kRowT].etValues * x[kRowA].nonzero, states2 = y[kRowT].etValues * y[kRowA].nonzero;
+    // Per state pair: the first two groups convolved, then the third added.
+    const double perCell = et || rules.shootout ? c.spread * 4 : 1.0;
+    const double perPair = a.cells * b.cells * (a.spread * b.spread + c.cells * perCell) +
+                           (a.cells + b.cells + c.cells) * 4;
+    const double rows = a.diff * (1 + y[kRowA].nonzero) + b.diff * (1 + x[kRowA].nonzero) + c.diff * 2;
+    const double defences1 = x[kRowT].etValues * x[kRowA].regN(), defences2 = y[kRowT].etValues * y[kRowA].regN();
+    const double goals = goalUnits(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(),
+                                   et || rules.shootout);
+    // The cells and spreads are bounds, on ordinary lineups about three
+    // times what the pairs meet (fitted on the benchmark's lineups).
+    constexpr double kBoundsOverReal = 3;
+    return 2e-5 + (rows + states1 * states2 * perPair / kBoundsOverReal + goals) / kUnitsPerSecond;
 }
 
 }  // namespace kb::exact_detail

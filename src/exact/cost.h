@@ -1,11 +1,15 @@
-// The cost estimate of the exact computation of a pairing: sums over the
-// component pairs of what the pair loop does, formed from sums over each
-// side alone (every term is a product of one function of each side).
+// The cost estimate of the exact computation of a pairing. Under OBF: sums
+// over the component pairs of what the pair loop does, formed from sums
+// over each side alone (every term is a product of one function of each
+// side). Under UN3: the sizes of the row laws and their differences, and
+// the state pairs. Both add the goal tables of the defences and the
+// contraction, bounded from the row values.
 #pragma once
 
 #include <array>
 
 #include "exact/sides.h"
+#include "exact/un3.h"
 
 namespace kb::exact_detail {
 
@@ -17,7 +21,11 @@ struct SideMoments {
 
 SideMoments sideMoments(const Side& side);
 
-// Seconds of one core for the pairing of the two sides (see exact.h).
-double costEstimate(const Side& one, const SideMoments& m1, const Side& two, const SideMoments& m2);
+// Seconds of one core for the OBF pairing of the two sides (see exact.h).
+double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
+                    const Side& two, const SideMoments& m2);
+
+// The same for the UN3 pairing of the two lineups with these rows.
+double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, const Lineup& l2, const Un3Side& two);
 
 }  // namespace kb::exact_detail

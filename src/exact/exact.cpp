@@ -10,45 +10,79 @@
 #include "exact/pairing.h"
 #include "exact/prepared.h"
 #include "exact/sides.h"
+#include "exact/un3.h"
+#include "exact/work.h"
 
 namespace kb {
 
 namespace exact_detail {
 
-// What prepareExactSide makes of a lineup: the side built up to the
-// preparing limit, the moments of its estimate, and what building it in
-// full needs.
+// What prepareExactSide makes of a lineup: the side built as far as
+// preparing allows and the moments of its estimate, or (UN3 with extra
+// time) its rows.
 struct PreparedSide {
     Lineup lineup;
     DisciplineMatrix matrix;
     Side side;
     SideMoments moments;
+    Un3Side rows;
 };
 
 namespace {
 
-// A side is built when prepared only up to this many multisets of sent-off
-// players; beyond, it is only counted, and the computation builds it for
-// its own pairing.
+// Preparing a side builds it only up to this many multisets of sent-off
+// players and this many units of work (about a millisecond); beyond, it is
+// only counted, and the computation builds it for its own pairing.
 constexpr double kPrepareLimit = 2e5;
+constexpr double kPrepareUnits = 4e5;
 
 // The side built in full: the prepared one, or one built here.
-const Side& fullSide(const PreparedSide& p, const Rules& rules, Side& spare) {
-    if (p.side.built) return p.side;
-    spare = makeSide(p.lineup, rules, p.matrix, std::numeric_limits<double>::infinity());
-    return spare;
+const Side* fullSide(const PreparedSide& p, const Rules& rules, Side& spare, WorkMeter& meter) {
+    if (p.side.built) return &p.side;
+    spare = makeSide(p.lineup, rules, p.matrix, std::numeric_limits<double>::infinity(), meter);
+    return spare.built ? &spare : nullptr;
+}
+
+const Un3Side* fullRows(const PreparedSide& p, const Rules& rules, Un3Side& spare, WorkMeter& meter) {
+    if (p.rows.built) return &p.rows;
+    spare = un3Rows(p.lineup, rules, meter);
+    return spare.built ? &spare : nullptr;
+}
+
+// Under UN3 without extra time every row is one law and a side one
+// component: the walk over components is the shorter way there.
+bool byRows(const Rules& rules) { return !rules.obf && rules.extraTime; }
+
+std::optional<ExactResult> compute(const PreparedSide& one, const PreparedSide& two, const Rules& rules,
+                                   WorkMeter& meter) {
+    ExactResult r;
+    if (!byRows(rules)) {
+        Side spare1, spare2;
+        const Side* a = fullSide(one, rules, spare1, meter);
+        const Side* b = a != nullptr ? fullSide(two, rules, spare2, meter) : nullptr;
+        if (b != nullptr) r = computePairing(rules, *a, *b, meter);
+    } else {
+        Un3Side spare1, spare2;
+        const Un3Side* a = fullRows(one, rules, spare1, meter);
+        const Un3Side* b = a != nullptr ? fullRows(two, rules, spare2, meter) : nullptr;
+        if (b != nullptr) r = un3Pairing(rules, *a, *b, meter);
+    }
+    if (meter.stopped) return std::nullopt;
+    return r;
 }
 
 }  // namespace
 
-const Side& builtSide(const ExactSide& side, const Rules& rules, Side& spare) {
-    return fullSide(*side.prepared, rules, spare);
+const Side* builtSide(const ExactSide& side, const Rules& rules, Side& spare, WorkMeter& meter) {
+    return fullSide(*side.prepared, rules, spare, meter);
 }
 
-double componentCostEstimate(const ExactSide& team1, const ExactSide& team2) {
+double componentCostEstimate(const ExactSide& team1, const ExactSide& team2, const Rules& rules) {
     const PreparedSide& one = *team1.prepared;
     const PreparedSide& two = *team2.prepared;
-    return costEstimate(one.side, one.moments, two.side, two.moments);
+    // Sides prepared as rows have no components to estimate.
+    if (byRows(rules)) return std::numeric_limits<double>::infinity();
+    return costEstimate(rules, one.lineup, one.side, one.moments, two.lineup, two.side, two.moments);
 }
 
 }  // namespace exact_detail
@@ -59,23 +93,35 @@ ExactSide prepareExactSide(const Lineup& lineup, const SimParameters& params, co
     auto p = std::make_shared<PreparedSide>();
     p->lineup = lineup;
     p->matrix = matrix;
-    p->side = makeSide(lineup, rulesOf(params), matrix, kPrepareLimit);
-    p->moments = sideMoments(p->side);
+    const Rules rules = rulesOf(params);
+    WorkMeter meter;
+    meter.limit = kPrepareUnits;
+    if (!byRows(rules)) {
+        p->side = makeSide(lineup, rules, matrix, kPrepareLimit, meter);
+        p->moments = sideMoments(p->side);
+    } else {
+        p->rows = un3Rows(lineup, rules, meter);
+    }
     return ExactSide{std::move(p)};
 }
 
-double exactCostEstimate(const ExactSide& team1, const ExactSide& team2, const SimParameters&) {
+double exactCostEstimate(const ExactSide& team1, const ExactSide& team2, const SimParameters& params) {
     const PreparedSide& one = *team1.prepared;
     const PreparedSide& two = *team2.prepared;
-    return costEstimate(one.side, one.moments, two.side, two.moments);
+    const Rules rules = rulesOf(params);
+    if (byRows(rules)) return un3Seconds(rules, one.lineup, one.rows, two.lineup, two.rows);
+    return costEstimate(rules, one.lineup, one.side, one.moments, two.lineup, two.side, two.moments);
 }
 
 ExactResult exactPairing(const ExactSide& team1, const ExactSide& team2, const SimParameters& params) {
-    const Rules rules = rulesOf(params);
-    Side spare1, spare2;
-    const Side& one = fullSide(*team1.prepared, rules, spare1);
-    const Side& two = fullSide(*team2.prepared, rules, spare2);
-    return computePairing(rules, one, two);
+    WorkMeter meter;
+    return *compute(*team1.prepared, *team2.prepared, rulesOf(params), meter);
+}
+
+std::optional<ExactResult> exactPairingWithin(const ExactSide& team1, const ExactSide& team2,
+                                              const SimParameters& params, double seconds) {
+    WorkMeter meter = WorkMeter::forSeconds(seconds);
+    return compute(*team1.prepared, *team2.prepared, rulesOf(params), meter);
 }
 
 double exactCostEstimate(const Lineup& team1, const Lineup& team2, const SimParameters& params,

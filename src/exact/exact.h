@@ -12,13 +12,16 @@
 //
 // How it works, in short. The sending-offs of a side depend only on that
 // side, so the two sides are independent, and so are the penalties
-// awarded (binomial in the hardness). A side becomes a mixture of
-// components, one per multiset of sent-off players (exact/sides.h); a pair
-// of components gives joint chance counts, contracted with goal kernels
-// averaged over the goalkeeper values (exact/pairing.h).
+// awarded (binomial in the hardness). Under OBF a side becomes a mixture
+// of components, one per multiset of sent-off players (exact/sides.h); a
+// pair of components gives joint chance counts (exact/pairing.h). Under UN3
+// every row is independent of the others (exact/un3.h). Either way the
+// joint chance counts per pair of defences are contracted with goal
+// kernels averaged over the goalkeeper values (exact/contraction.h).
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "model/model.h"
 
@@ -51,13 +54,24 @@ struct ExactSide {
 ExactSide prepareExactSide(const Lineup& lineup, const SimParameters& params, const DisciplineMatrix& matrix);
 
 // What exactPairing of the two sides is expected to take, in seconds of one
-// core of the development machine: a rough figure, within a factor of about
-// three on ordinary lineups and otherwise mostly too high (up to ten times
-// where many players can be sent off). It costs microseconds on prepared
-// sides. params must be those the sides were prepared with.
+// core of the development machine: the work that grows with the lineups
+// (chance-count ranges, goal-distribution sizes, penalty tries, distinct
+// defences, state pairs) counted from the prepared sides, at the rate of
+// exactPairingWithin. A rough figure, mostly too high where much can
+// happen; it costs at most a few milliseconds. params must be those the
+// sides were prepared with.
 double exactCostEstimate(const ExactSide& team1, const ExactSide& team2, const SimParameters& params);
 
 ExactResult exactPairing(const ExactSide& team1, const ExactSide& team2, const SimParameters& params);
+
+// The same within a budget of `seconds`: the computation counts its work
+// as it goes (at one fixed rate of units per second of the development
+// machine, so the answer is the same on every machine and thread) and
+// stops once it has used the budget, or once its tables would hold more
+// than about 256 MB; nullopt then. A completed pairing gives exactly the
+// figures of exactPairing.
+std::optional<ExactResult> exactPairingWithin(const ExactSide& team1, const ExactSide& team2,
+                                              const SimParameters& params, double seconds);
 
 // The same on lineups, each prepared for this one call.
 double exactCostEstimate(const Lineup& team1, const Lineup& team2, const SimParameters& params,

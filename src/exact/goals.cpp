@@ -18,7 +18,7 @@ void Defence::prepare(const Rules& r) {
     }
 }
 
-void Defence::build(const Rules& r) {
+bool Defence::build(const Rules& r, WorkMeter& meter) {
     pmf.assign(static_cast<std::size_t>(needed) + 1, Vec(static_cast<std::size_t>(needed + tries) + 1, 0.0));
     for (std::size_t i = 0; i < keeper.p.size(); ++i) {
         const double wk = keeper.p[i];
@@ -33,6 +33,7 @@ void Defence::build(const Rules& r) {
                 for (int x = c; x >= 1; --x) shots[x] = shots[x] * (1 - s) + shots[x - 1] * s;
                 shots[0] *= 1 - s;
             }
+            if (!meter.spend(static_cast<double>(c + 1) * static_cast<double>(tries + 2))) return false;
             Vec& out = pmf[static_cast<std::size_t>(c)];
             for (std::size_t x = 0; x < shots.size(); ++x) {
                 if (shots[x] == 0) continue;
@@ -41,11 +42,10 @@ void Defence::build(const Rules& r) {
             }
         }
     }
+    return true;
 }
 
-namespace {
-
-Level shootout(const Rules& r, int k1, int k2) {
+Level shootoutOutcome(const Rules& r, int k1, int k2) {
     shootoutKeepers(r, k1, k2);
     const double a = kickProb(r, k1);  // team 2 scores against team 1's keeper
     const double b = kickProb(r, k2);  // team 1 scores
@@ -68,8 +68,6 @@ Level shootout(const Rules& r, int k1, int k2) {
     return out;
 }
 
-}  // namespace
-
 Level levelOutcome(const Rules& r, const RowSet& e1, const RowSet& e2) {
     Level out;
     if (r.extraTime) {
@@ -81,7 +79,7 @@ Level levelOutcome(const Rules& r, const RowSet& e1, const RowSet& e2) {
         out.loss = et[2];
     }
     if (r.shootout) {
-        const Level so = shootout(r, e1[kRowT], e2[kRowT]);
+        const Level so = shootoutOutcome(r, e1[kRowT], e2[kRowT]);
         out.win += out.draw * so.win;
         out.loss += out.draw * so.loss;
         out.draw *= so.draw;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "exact/distributions.h"
+#include "exact/work.h"
 #include "model/model.h"
 
 namespace kb::exact_detail {
@@ -21,8 +22,9 @@ struct Defence {
 
     // The means, from keeper, sweeper and tries.
     void prepare(const Rules& r);
-    // The goal distributions for 0..needed chances, averaged over the keeper.
-    void build(const Rules& r);
+    // The goal distributions for 0..needed chances, averaged over the
+    // keeper; false when the meter stopped on the way.
+    bool build(const Rules& r, WorkMeter& meter);
 };
 
 // The level-score continuation of a pair of components: after a level
@@ -30,6 +32,9 @@ struct Defence {
 struct Level {
     double win = 0, draw = 1, loss = 0;
 };
+
+// The shoot-out between the extra-time keepers k1 (team 1's) and k2.
+Level shootoutOutcome(const Rules& r, int k1, int k2);
 
 // After a level regular time: extra time (while on) and the shoot-out
 // (while on) between the two extra-time sets.

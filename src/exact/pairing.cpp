@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "exact/chances.h"
+#include "exact/contraction.h"
 #include "exact/goals.h"
 
 namespace kb::exact_detail {
@@ -20,22 +22,18 @@ namespace {
 
 class PairingComputation {
 public:
-    PairingComputation(const Rules& rules, const Side& one, const Side& two)
-        : rules_(rules), one_(one), two_(two) {}
+    PairingComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter)
+        : rules_(rules), one_(one), two_(two), meter_(meter),
+          level_(rules.extraTime || rules.shootout), pairs_(rules, level_, meter) {}
 
     ExactResult run() {
-        const bool level = rules_.extraTime || rules_.shootout;
         for (std::size_t i = 0; i < one_.components.size(); ++i)
-            for (std::size_t j = 0; j < two_.components.size(); ++j) pair(i, j, level);
-        return contract(level);
+            for (std::size_t j = 0; j < two_.components.size(); ++j)
+                if (!pair(i, j)) return ExactResult{};
+        return pairs_.contract();
     }
 
 private:
-    struct Accumulator {
-        int defence1, defence2;  // team 1's defence (team 2's goals), team 2's
-        Grid total, win, draw, loss;
-    };
-
     struct SweeperTerms {
         double p;
         std::vector<Point> points;
@@ -53,26 +51,7 @@ private:
     };
 
     int defence(const Side& s, const Component& c, int keeperId, int sweeper, int side) {
-        const std::uint64_t key = (static_cast<std::uint64_t>(side) << 63) |
-                                  (static_cast<std::uint64_t>(static_cast<std::uint32_t>(keeperId)) << 31) |
-                                  static_cast<std::uint32_t>(sweeper + (1 << 20));
-        auto [it, fresh] = defenceIds_.emplace(key, static_cast<int>(defences_.size()));
-        if (fresh) {
-            Defence d;
-            d.keeper = c.row[kRowT];
-            d.sweeper = sweeper;
-            d.tries = s.tries;
-            d.prepare(rules_);
-            defences_.push_back(std::move(d));
-        }
-        return it->second;
-    }
-
-    Accumulator& accumulator(int d1, int d2) {
-        const std::uint64_t key = (static_cast<std::uint64_t>(d1) << 32) | static_cast<std::uint32_t>(d2);
-        auto [it, fresh] = accIds_.emplace(key, accs_.size());
-        if (fresh) accs_.push_back(Accumulator{d1, d2, {}, {}, {}, {}});
-        return accs_[it->second];
+        return pairs_.defence(side, keeperId, c.row[kRowT], sweeper, s.tries);
     }
 
     Level levelFor(const Component& x, const Component& y) {
@@ -84,15 +63,22 @@ private:
         return it->second;
     }
 
-    void pair(std::size_t i, std::size_t j, bool level) {
+    // False when the meter stopped.
+    bool pair(std::size_t i, std::size_t j) {
         const Component& x = one_.components[i];
         const Component& y = two_.components[j];
         const double w = x.weight * y.weight;
-        if (w == 0) return;
+        if (w == 0) return true;
         PairTerms t{i, j, w, combine(x.row[kRowS], y.row[kRowV], -1), combine(y.row[kRowS], x.row[kRowV], -1),
-                    midfieldPoints(x, y), level ? levelFor(x, y) : Level{}};
+                    midfieldPoints(x, y), level_ ? levelFor(x, y) : Level{}};
         teamTwoSweepers(t);
         const Dist& s1 = x.row[kRowA];
+        const double rows = static_cast<double>(x.row[kRowS].p.size() * y.row[kRowV].p.size() +
+                                                y.row[kRowS].p.size() * x.row[kRowV].p.size() +
+                                                x.row[kRowM].p.size() * y.row[kRowM].p.size());
+        if (!meter_.spend(rows + static_cast<double>(t.attack1.p.size() + t.attack2.p.size()) * (s1.p.size() + 1) *
+                                     20 + 200))
+            return false;
         for (std::size_t ia = 0; ia < s1.p.size(); ++ia) {
             if (s1.p[ia] == 0) continue;
             const int a1 = s1.lo + static_cast<int>(ia);
@@ -100,8 +86,9 @@ private:
             attackTerms(t.attack2, a1, [&](int own, int other, double p) { two.add(other, own, p); });
             const std::vector<Point> p2 = points(two);
             const int def1 = defence(one_, x, one_.keeperIds[i], a1, 0);
-            sweepers2(t, s1.p[ia], def1, p2, level);
+            if (!sweepers2(t, s1.p[ia], def1, p2)) return false;
         }
+        return true;
     }
 
     // Team 2's sweeper values of the pair: their weights, team 1's chance
@@ -125,25 +112,17 @@ private:
 
     // One sweeper value of team 1 (weight pa, defence def1, team 2's chance
     // points p2 against it) with every sweeper value of team 2.
-    void sweepers2(const PairTerms& t, double pa, int def1, const std::vector<Point>& p2, bool level) {
+    bool sweepers2(const PairTerms& t, double pa, int def1, const std::vector<Point>& p2) {
         const int base1 = maxC1(p2) + maxC1(t.middle), base2 = maxC2(p2) + maxC2(t.middle);
         for (const SweeperTerms& st : sweepers2_) {
             const std::vector<Point>& p1 = st.points;
-            const int def2 = st.defence;
-            Accumulator& acc = accumulator(def1, def2);
-            const int m1 = st.max1 + base1, m2 = st.max2 + base2;
-            acc.total.ensure(m1, m2);
-            if (level) {
-                acc.win.ensure(m1, m2);
-                acc.draw.ensure(m1, m2);
-                acc.loss.ensure(m1, m2);
-            }
-            Defence& d1 = defences_[static_cast<std::size_t>(def1)];
-            Defence& d2 = defences_[static_cast<std::size_t>(def2)];
-            d1.needed = std::max(d1.needed, m2);
-            d2.needed = std::max(d2.needed, m1);
-            add(acc, t.weight * pa * st.p, p1, p2, t.middle, t.level, level);
+            const double units = static_cast<double>(p1.size() * p2.size() * t.middle.size()) * (level_ ? 4 : 1);
+            if (!meter_.spend(units + 20)) return false;
+            Accumulator* acc = pairs_.accumulator(def1, st.defence, st.max1 + base1, st.max2 + base2);
+            if (acc == nullptr) return false;
+            add(*acc, t.weight * pa * st.p, p1, p2, t.middle, t.level, level_);
         }
+        return true;
     }
 
     // The joint chance counts of the three differences, weighted by wa.
@@ -165,100 +144,30 @@ private:
             }
     }
 
-    // Team 2's goal kernels for one count c1 of team 1's chances, summed over
-    // team 2's counts c2 with the weights of the cells (c1, c2): rows of
-    // `len` values, total x cdf, total x pmf and, after a level regular
-    // time, win, draw and loss x pmf. (The cdf row is the running sum of the
-    // pmf row.) Returns false when the row is empty.
-    struct TeamTwoSums {
-        std::size_t len = 0;
-        Vec cdf, pmf, win, draw, loss;
-        double weight = 0, chances = 0;  // sums of the totals and of total x c2
-    };
-
-    static bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool level, TeamTwoSums& s) {
-        s.len = against2.pmf[0].size();
-        s.pmf.assign(s.len, 0.0);
-        if (level)
-            for (Vec* v : {&s.win, &s.draw, &s.loss}) v->assign(s.len, 0.0);
-        s.weight = s.chances = 0;
-        for (int c2 = 0; c2 < acc.total.n2; ++c2) {
-            const double jt = acc.total.at(c1, c2);
-            if (jt == 0) continue;
-            s.weight += jt;
-            s.chances += jt * c2;
-            const Vec& g2 = against2.pmf[static_cast<std::size_t>(c2)];
-            // c chances and the penalty tries give at most c + tries goals.
-            const std::size_t m = std::min(s.len, static_cast<std::size_t>(c2 + against2.tries) + 1);
-            for (std::size_t y = 0; y < m; ++y) s.pmf[y] += jt * g2[y];
-            if (!level) continue;
-            const double w = acc.win.at(c1, c2), d = acc.draw.at(c1, c2), l = acc.loss.at(c1, c2);
-            for (std::size_t y = 0; y < m; ++y) {
-                s.win[y] += w * g2[y];
-                s.draw[y] += d * g2[y];
-                s.loss[y] += l * g2[y];
-            }
-        }
-        s.cdf = s.pmf;
-        for (std::size_t y = 1; y < s.len; ++y) s.cdf[y] += s.cdf[y - 1];
-        return s.weight != 0;
-    }
-
-    // Team 1's goals from c1 chances against team 2's summed kernels.
-    static void contractRow(int c1, const Defence& against1, const Defence& against2, const TeamTwoSums& s,
-                            bool level, ExactResult& out) {
-        const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
-        const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
-        double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, dl = 0;
-        for (std::size_t x = 1; x < n; ++x) kw += g1[x] * s.cdf[std::min(x - 1, s.len - 1)];
-        double atMost = 0;  // team 1 scores at most y - 1
-        for (std::size_t y = 1; y < s.len; ++y) {
-            if (y - 1 < g1.size()) atMost += g1[y - 1];
-            kl += s.pmf[y] * atMost;
-        }
-        for (std::size_t x = 0; x < std::min(n, s.len); ++x) {
-            dt += g1[x] * s.pmf[x];
-            if (!level) continue;
-            dw += g1[x] * s.win[x];
-            dd += g1[x] * s.draw[x];
-            dl += g1[x] * s.loss[x];
-        }
-        out.win += kw + (level ? dw : 0.0);
-        out.draw += level ? dd : dt;
-        out.loss += kl + (level ? dl : 0.0);
-        out.goals1 += s.weight * (c1 * against1.meanShot + against1.meanPenalty);
-        out.goals2 += s.chances * against2.meanShot + s.weight * against2.meanPenalty;
-    }
-
-    ExactResult contract(bool level) {
-        for (Defence& d : defences_) d.build(rules_);
-        ExactResult out;
-        TeamTwoSums sums;
-        for (const Accumulator& acc : accs_) {
-            const Defence& against1 = defences_[static_cast<std::size_t>(acc.defence2)];  // team 1's goals
-            const Defence& against2 = defences_[static_cast<std::size_t>(acc.defence1)];  // team 2's goals
-            for (int c1 = 0; c1 < acc.total.n1; ++c1)
-                if (sumTeamTwo(acc, c1, against2, level, sums)) contractRow(c1, against1, against2, sums, level, out);
-        }
-        return out;
-    }
-
     const Rules& rules_;
     const Side& one_;
     const Side& two_;
-    std::vector<Defence> defences_;
-    std::unordered_map<std::uint64_t, int> defenceIds_;
-    std::vector<Accumulator> accs_;
-    std::unordered_map<std::uint64_t, std::size_t> accIds_;
+    WorkMeter& meter_;
+    bool level_;
+    DefencePairs pairs_;
     std::map<std::array<int16, 10>, Level> levels_;
     std::vector<SweeperTerms> sweepers2_;  // of the pair at hand
 };
 
 }  // namespace
 
-ExactResult computePairing(const Rules& rules, const Side& one, const Side& two) {
-    PairingComputation computation(rules, one, two);
+ExactResult computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter) {
+    PairingComputation computation(rules, one, two, meter);
     return computation.run();
+}
+
+ExactResult componentPairing(const Lineup& one, const Lineup& two, const SimParameters& params,
+                             const DisciplineMatrix& matrix) {
+    const Rules rules = rulesOf(params);
+    WorkMeter meter;
+    const double all = std::numeric_limits<double>::infinity();
+    const Side a = makeSide(one, rules, matrix, all, meter), b = makeSide(two, rules, matrix, all, meter);
+    return computePairing(rules, a, b, meter);
 }
 
 }  // namespace kb::exact_detail

@@ -11,10 +11,21 @@
 #include "exact/distributions.h"
 #include "exact/exact.h"
 #include "exact/sides.h"
+#include "exact/work.h"
 
 namespace kb::exact_detail {
 
-// Both sides must be built (Side::built) under the same rules.
-ExactResult computePairing(const Rules& rules, const Side& one, const Side& two);
+// Both sides must be built (Side::built) under the same rules. The figures
+// are meaningless when the meter stopped.
+ExactResult computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter);
+
+}  // namespace kb::exact_detail
+
+namespace kb::exact_detail {
+
+// The pairing by components of both sides under either rule, without a
+// limit (under UN3 the rows' computation is checked against it).
+ExactResult componentPairing(const Lineup& one, const Lineup& two, const SimParameters& params,
+                             const DisciplineMatrix& matrix);
 
 }  // namespace kb::exact_detail

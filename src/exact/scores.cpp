@@ -233,7 +233,10 @@ private:
             work_.units += static_cast<double>(d.keeper.p.size()) * rows * (rows / 2 + 1) * (d.tries + 1.0);
         }
         if (work_.over()) return false;
-        for (Defence& d : defences_) d.build(rules_);
+        // Their work is counted above, so the build itself is not metered.
+        WorkMeter unmetered;
+        for (Defence& d : defences_)
+            if (!d.build(rules_, unmetered)) return false;
         return true;
     }
 
@@ -380,14 +383,16 @@ private:
 std::optional<ExactScores> exactScores(const ExactSide& team1, const ExactSide& team2, const SimParameters& params,
                                        double budget) {
     using namespace exact_detail;
-    if (!(componentCostEstimate(team1, team2) * kScoresCostFactor <= budget)) return std::nullopt;
     const Rules rules = rulesOf(params);
+    if (!(componentCostEstimate(team1, team2, rules) * kScoresCostFactor <= budget)) return std::nullopt;
     Side spare1, spare2;
-    const Side& one = builtSide(team1, rules, spare1);
-    const Side& two = builtSide(team2, rules, spare2);
+    WorkMeter building = WorkMeter::forSeconds(budget);
+    const Side* one = builtSide(team1, rules, spare1, building);
+    const Side* two = one != nullptr ? builtSide(team2, rules, spare2, building) : nullptr;
+    if (two == nullptr) return std::nullopt;
     Work work;
     work.unitLimit = budget / kSecondsPerUnit;
-    ScoreComputation computation(rules, one, two, work);
+    ScoreComputation computation(rules, *one, *two, work);
     return computation.run();
 }
 

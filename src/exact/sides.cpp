@@ -120,8 +120,8 @@ std::vector<int> keeperIds(const std::vector<Component>& components) {
 
 }  // namespace
 
-Side makeSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit) {
-    Side side = rules.obf ? obfSide(l, rules, matrix, limit) : un3Side(l, rules, limit);
+Side makeSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit, WorkMeter& meter) {
+    Side side = rules.obf ? obfSide(l, rules, matrix, limit, meter) : un3Side(l, rules, limit);
     side.tries = std::max<int>(l.hardness.total, 0);
     side.keeperIds = keeperIds(side.components);
     return side;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exact/distributions.h"
+#include "exact/work.h"
 #include "model/model.h"
 
 namespace kb::exact_detail {
@@ -33,8 +34,8 @@ struct Side {
 };
 
 // A side is built when it has at most `limit` multisets of sent-off
-// players; beyond, they are only counted. The lineup's draw table must be
-// built under rules.obf.
-Side makeSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit);
+// players and the meter lasts; beyond, they are only counted. The lineup's
+// draw table must be built under rules.obf.
+Side makeSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit, WorkMeter& meter);
 
 }  // namespace kb::exact_detail

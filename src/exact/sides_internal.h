@@ -30,7 +30,7 @@ Component makeComponent(const Lineup& l, const std::vector<SentOff>& off, double
 std::vector<Component> mergeComponents(std::vector<Component> comps);
 
 // The sides of the two rules (without their penalty tries and keeper ids).
-Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit);
+Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit, WorkMeter& meter);
 Side un3Side(const Lineup& l, const Rules& rules, double limit);
 
 }  // namespace kb::exact_detail

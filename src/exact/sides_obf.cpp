@@ -169,6 +169,7 @@ struct ObfWalk {
     const BookingLaw& law;
     int dc;
     int maxOff;
+    WorkMeter& meter;
     TwiceBooked q;
     std::map<std::array<int, 5>, double> memo;
     std::vector<int> counts;
@@ -190,15 +191,26 @@ struct ObfWalk {
         for (const auto& [n, pn] : law.bookings) {
             const std::array<int, 5> key{a, b, m1, m2, n};
             auto it = memo.find(key);
-            if (it == memo.end()) it = memo.emplace(key, exactlyThese(q, a, b, m1, m2, n, dc)).first;
+            if (it == memo.end()) {
+                // Each term of the sum a walk over the draws or, for many
+                // bookings, a sum over which players have fewer than two.
+                const double states = (a + 1.0) * (a + 2) / 2 * (b + 1.0) * (b + 2) / 2;
+                if (!meter.spend((m1 + m2 + 1.0) * (n > 300 ? 200 * states : 4) + 300 * states)) return;
+                it = memo.emplace(key, exactlyThese(q, a, b, m1, m2, n, dc)).first;
+            }
             p += pn * multiplicity * it->second;
         }
         if (p > 0) comps.push_back(makeComponent(lineup, off, p, rules.extraTime));
     }
 
     void walk(std::size_t k, int used) {
+        if (meter.stopped) return;
         if (k == classes.size()) {
-            leaf(used);
+            // A leaf asks for each booking count a sum over the players
+            // outside (the table of twice-booked chances is kept).
+            // and each component is formed and merged (rows convolved, keys compared).
+            if (meter.spend(static_cast<double>(law.bookings.size() + 1) * (dc + 1) * 4 + 40.0 * classes.size() + 3000))
+                leaf(used);
             return;
         }
         for (int c = 0; c <= classes[k].size && used + c <= maxOff; ++c) {
@@ -211,7 +223,7 @@ struct ObfWalk {
 
 }  // namespace
 
-Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit) {
+Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix, double limit, WorkMeter& meter) {
     Side side;
     const std::vector<PlayerClass> classes = playerClasses(l, true);
     const BookingLaw law = bookingLaw(l, matrix);
@@ -221,8 +233,9 @@ Side obfSide(const Lineup& l, const Rules& rules, const DisciplineMatrix& matrix
     side.multisets = multisetCount(classes, maxOff);
     if (side.multisets > limit) return side;
 
-    ObfWalk w{l, rules, classes, law, tableSize(l), maxOff, {}, {}, std::vector<int>(classes.size(), 0), {}, {}};
+    ObfWalk w{l, rules, classes, law, tableSize(l), maxOff, meter, {}, {}, std::vector<int>(classes.size(), 0), {}, {}};
     w.walk(0, 0);
+    if (meter.stopped) return side;
     side.components = mergeComponents(std::move(w.comps));
     side.built = true;
     return side;

@@ -91,14 +91,19 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     std::ofstream scoresFile;
     if (scores && !openScores(scoresFile, cmd.scoresFile, err)) return 1;
     ScoreRowsById exactScoreRows, simulatedScoreRows;
-    // The exact pairings first: one that runs out of memory is simulated
-    // under auto and fails the report under exact.
+    // The exact pairings first: one that runs out of memory or stops at the
+    // budget is simulated under auto and fails the report under exact.
     const ProgressLine::Columns columns = [] { return platform::terminalColumns(STDERR_FILENO); };
     ProgressLine exactLine(err, progress, 0.0, columns);
+    std::string stopped;
     std::vector<std::optional<PairingResult>> exact =
-        RunExactPairings(plan, sides, settings.jobs, exactLine.exactFunction(), settings.points,
-                         scores ? &exactScoreRows : nullptr);
+        RunExactPairings(plan, sides, {settings.jobs, cmd.budget, settings.points}, exactLine.exactFunction(),
+                         stopped, scores ? &exactScoreRows : nullptr);
     exactLine.finish();
+    if (!stopped.empty() && cmd.method == ReportMethod::Exact) {
+        err << report_messages::overBudget(cmd.budget, stopped);
+        return 1;
+    }
     const std::string lacking = SimulateLacking(plan, exact);
     if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
         err << report_messages::outOfMemoryFor(lacking);

@@ -35,12 +35,26 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides) {
     for (PlannedPairing& p : plan.pairings) p.estimate = ExactCost(sides, p.id);
 }
 
+namespace {
+
+// The names of the pairings whose flag is set ("a-x, c-y").
+std::string namesWhere(const std::vector<PairingId>& ids, const std::vector<char>& flags) {
+    std::string names;
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        if (flags[k]) names += (names.empty() ? "" : ", ") + ids[k].name();
+    return names;
+}
+
+}  // namespace
+
 std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           int jobs, const ExactProgressFunction& progress,
-                                                           const PointsRule& points, ScoreRowsById* scores) {
+                                                           const ExactRunSettings& settings,
+                                                           const ExactProgressFunction& progress,
+                                                           std::string& stopped, ScoreRowsById* scores) {
     const std::vector<PairingId> ids = pairingsBy(plan, PairingMethod::Exact);
     const auto all = static_cast<int64>(ids.size());
     std::vector<std::optional<PairingResult>> results(ids.size());
+    std::vector<char> over(ids.size(), 0);
     std::atomic<std::size_t> next{0};
     std::atomic<int64> finished{0};
     std::atomic<int> working{0};  // helpers inside their loop
@@ -50,38 +64,42 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
         if (k >= ids.size()) return false;
         std::optional<PairingResult>& result = results[k];
         (void)platform::completedInMemory([&] {
-            std::optional<ExactPairingFigures> f = ComputeExactFigures(sides, ids[k], scores != nullptr);
+            std::optional<ExactPairingFigures> f =
+                ComputeExactFigures(sides, ids[k], scores != nullptr, settings.budget);
+            over[k] = f ? 0 : 1;
             if (!f) return;
-            result = ExactPairingResult(ids[k], f->outcome, f->shares, points);
+            result = ExactPairingResult(ids[k], f->outcome, f->shares, settings.points);
             if (scores) (*scores)[static_cast<std::size_t>(ids[k].number())] = std::move(f->scores);
         });
         finished.fetch_add(1);
         return true;
     };
-    const int64 workers = std::min<int64>(std::max(jobs, 1), all);
+    const int64 workers = std::min<int64>(std::max(settings.jobs, 1), all);
     if (!progress || all == 0) {
         runOnThreads(workers, [&](bool) {
             while (computeNext()) {
             }
         });
-        return results;
-    }
-    // With a progress line the calling thread writes it; it computes only
-    // while no helper is at work (the system gave none, or all have ended).
-    runOnThreads(workers + 1, [&](bool callingThread) {
-        if (!callingThread) {
-            working.fetch_add(1);
-            while (computeNext()) {
+    } else {
+        // With a progress line the calling thread writes it; it computes
+        // only while no helper is at work (the system gave none, or all
+        // have ended).
+        runOnThreads(workers + 1, [&](bool callingThread) {
+            if (!callingThread) {
+                working.fetch_add(1);
+                while (computeNext()) {
+                }
+                working.fetch_sub(1);
+                return;
             }
-            working.fetch_sub(1);
-            return;
-        }
-        while (finished.load() < all) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            progress(finished.load(), all);
-            if (working.load() == 0 && next.load() < ids.size()) (void)computeNext();
-        }
-    });
+            while (finished.load() < all) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                progress(finished.load(), all);
+                if (working.load() == 0 && next.load() < ids.size()) (void)computeNext();
+            }
+        });
+    }
+    stopped = namesWhere(ids, over);
     return results;
 }
 

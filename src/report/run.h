@@ -34,14 +34,20 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides);
 
 // The plan's exact pairings, computed on up to `jobs` threads (each takes
 // the next pairing not yet taken), in the plan's order; no result where a
-// computation ran out of memory. progress, when set, is called on the
-// calling thread every 50 ms or so with the pairings done so far; that
-// thread then only watches while a helper thread computes. With `scores`,
-// their score distributions as well.
+// computation ran out of memory or stopped at the budget (seconds per
+// pairing); those that stopped are named in `stopped` ("a-x, c-y").
+// progress, when set, is called on the calling thread every 50 ms or so
+// with the pairings done so far; that thread then only watches while a
+// helper thread computes. With `scores`, their score distributions as well.
+struct ExactRunSettings {
+    int jobs = 1;
+    double budget = 1.0;
+    PointsRule points;
+};
 std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           int jobs, const ExactProgressFunction& progress = {},
-                                                           const PointsRule& points = {},
-                                                           ScoreRowsById* scores = nullptr);
+                                                           const ExactRunSettings& settings,
+                                                           const ExactProgressFunction& progress,
+                                                           std::string& stopped, ScoreRowsById* scores = nullptr);
 
 // Marks the pairings whose exact computation gave no result as simulated
 // and drops those results; returns their names ("a-x, c-y"), "" when none.

@@ -143,8 +143,10 @@ TEST_F(ExactCellsTest, AResetDropsTheExactFiguresAndThePairingIsLookedAtAgain) {
         {"kba", {{1, 1}, {1, 2}}, {PairingMethod::Simulated, PairingMethod::Simulated}},
         // y's hardness taken away: other figures for a, and b against y is cheap
         {"yh0\r0\r0\r0\r0\r\r", {{1, 2}, {2, 2}}, {PairingMethod::Exact, PairingMethod::Exact}},
-        // extra time off: under UN3 without it b's pairings are cheap too
-        {"pv\r", {{1, 1}, {1, 2}, {2, 1}, {2, 2}}, std::vector<PairingMethod>(4, PairingMethod::Exact)},
+        // extra time off: every pairing looked at again; a's still cheap,
+        // b's (their goal tables counted) still over a step's budget
+        {"pv\r", {{1, 1}, {1, 2}, {2, 1}, {2, 2}},
+         {PairingMethod::Exact, PairingMethod::Exact, PairingMethod::Simulated, PairingMethod::Simulated}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -182,15 +182,16 @@ for args in "--report --games 1000" "--report --games 1000 --format csv" \
     expect_write_error "$args under ulimit -f" past_size_limit $args
 done
 
-# Out of memory: a pairing whose exact computation needs about 2 GB (UN3
-# rule with extra time, many chances and many players who can be sent off)
-# under a limit of 200 MB of address space. exact: one line, exit 1; auto:
-# that pairing simulated, as --method sim would.
+# Out of memory: a pairing whose exact computation needs nearly the most
+# memory a pairing may hold (UN3 rule, red-card rate 1, many chances and
+# many players who can be sent off) under a limit of 200 MB of address
+# space. exact: one line, exit 1; auto: that pairing simulated, as --method
+# sim would.
 big="1420-10101-1999999999999-101019999990000000099"
 {
     kw Version "Kelbrosanter * 4"
-    kw Verlaengerung J
     kw Oberfoulstrafen N
+    kw UN3-RK-Wk 1
     kw "Team a" "$big"
     kw "Team x" "$big"
 } >MEMORY.INF

@@ -14,9 +14,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "exact/exact.h"
+#include "exact/pairing.h"
+#include "exact/un3.h"
 #include "sim/helpers.h"
 #include "sim/sim.h"
 #include "support/sim_globals.h"
@@ -421,11 +424,22 @@ void expectSame(const ExactResult& e, const Figures& f, const std::string& what)
     EXPECT_NEAR(e.goals2, f.goals2, 1e-10) << what;
 }
 
+// Under UN3 the computation from independent rows, whatever the rules
+// (exactPairing takes it with extra time only).
+ExactResult byRows(Lineup a, Lineup b, const SimParameters& params) {
+    const exact_detail::Rules r = exact_detail::rulesOf(params);
+    exact_detail::WorkMeter m;
+    buildDrawTable(a, false);
+    buildDrawTable(b, false);
+    return exact_detail::un3Pairing(r, exact_detail::un3Rows(a, r, m), exact_detail::un3Rows(b, r, m), m);
+}
+
 TEST_F(ExactSmall, EqualsTheEnumeratedMatch) {
     for (const Case& c : smallCases()) {
         const ExactResult e = load(c);
         const Figures f = enumerateMatch(c.ends);
         expectSame(e, f, c.name + " (" + std::to_string(f.paths) + " paths)");
+        if (!c.params.obfRule) expectSame(byRows(c.one, c.two, c.params), f, c.name + ", by rows");
         EXPECT_GT(f.win, 0) << c.name;
         EXPECT_GT(f.loss, 0) << c.name;
     }
@@ -623,6 +637,55 @@ TEST(ExactUsual, AgreesWithTheSimulatedMatch) {
     setSimulationDefaults();
     clearAllLineupsAndStats();
     resetRandom();
+}
+
+// Under UN3 the rows' computation against the walk over every combination
+// of sent-off players (components of both sides), on lineups of the usual
+// size: keepers and sweepers that can go or not, extra time and the
+// shoot-out on and off, misses, a keeper the penalty die cannot beat.
+TEST(ExactUsual, Un3RowsEqualTheComponentWalk) {
+    struct Variant {
+        const char* name;
+        bool extraTime, shootout;
+        int redCardRate, miss, penaltyDie;
+    };
+    const Variant variants[] = {
+        {"regular time", false, false, 300, 0, 40},
+        {"extra time", true, false, 300, 0, 40},
+        {"shoot-out only", false, true, 500, 0, 40},
+        {"extra time and shoot-out, misses", true, true, 400, 20, 40},
+        {"extra time and shoot-out, small penalty die", true, true, 250, 0, 9},
+    };
+    const Lineup pairs[][2] = {
+        {full({9, 6, {11, 11}, {10, 10}, {12, 12}, rows(1, 1, 1, 2, 1), rows(0, 0, 1, 0, 0)}),
+         full({8, 5, {10, 9}, {11, 10}, {13, 11}, rows(1, 1, 2, 1, 0), rows(0, 1, 0, 0, 2)})},
+        {full({14, -1, {7, 7, 6}, {9, 9, 8}, {11, 10, 10}, rows(0, 0, 2, 1, 1), rows(0, 0, 2, 0, 2)}),
+         full({12, 9, {9, 9}, {10, 10}, {13, 12, 12}, rows(1, 1, 2, 2, 2), rows(0, 2, 0, 0, 0)})},
+        {full({3, 0, {20, 5}, {0, 15, 9}, {25}, rows(2, 0, 3, 0, 4), rows(0, 0, 0, 3, 0)}),
+         full({0, 7, {4, 4, 4}, {18}, {9, 9}, rows(0, 3, 0, 2, 1), rows(1, 0, 0, 0, 0)})},
+    };
+    for (const Variant& v : variants)
+        for (const auto& pair : pairs) {
+            setSimulationDefaults();
+            SimParameters params = simParameters;
+            params.obfRule = false;
+            params.extraTime = v.extraTime;
+            params.shootout = v.shootout;
+            params.redCardRate = static_cast<int16>(v.redCardRate);
+            params.penaltyMissPercent = static_cast<int16>(v.miss);
+            params.penaltyDie = static_cast<int16>(v.penaltyDie);
+            Lineup a = pair[0], b = pair[1];
+            buildDrawTable(a, false);
+            buildDrawTable(b, false);
+            const ExactResult rows = byRows(a, b, params);
+            const ExactResult walk = exact_detail::componentPairing(a, b, params, disciplineMatrix);
+            for (auto [x, y, what] : {std::tuple{rows.win, walk.win, "win"}, std::tuple{rows.draw, walk.draw, "draw"},
+                                      std::tuple{rows.loss, walk.loss, "loss"},
+                                      std::tuple{rows.goals1, walk.goals1, "goals1"},
+                                      std::tuple{rows.goals2, walk.goals2, "goals2"}})
+                EXPECT_NEAR(x, y, 1e-10) << v.name << ", " << what << ", keeper " << a.rowValues[kRowT];
+        }
+    setSimulationDefaults();
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "exact/scores.h"
 #include "files/loadsave.h"
+#include "report/exactcalls.h"
 #include "report/plan.h"
 #include "report/run.h"
 #include "sim/golden_lineups.h"
@@ -100,16 +102,19 @@ TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
         const ExactSides sides = PrepareExactSides(*s);
         EstimateExactCosts(plan, sides);
         ASSERT_EQ(ChooseMethods(plan, ReportMethod::Exact, 60.0), "");
-        const std::vector<std::optional<PairingResult>> found = RunExactPairings(plan, sides, 4);
+        std::string stopped;
+        const std::vector<std::optional<PairingResult>> found =
+            RunExactPairings(plan, sides, ExactRunSettings{4, 60.0, {}}, {}, stopped);
+        EXPECT_EQ(stopped, "");
         // With a progress function the calling thread watches: the counts
         // it sees only grow, the results stay the same, on one thread too.
         for (int jobs : {1, 3}) {
             std::vector<int64> seen;
             const std::vector<std::optional<PairingResult>> watched =
-                RunExactPairings(plan, sides, jobs, [&](int64 done, int64 all) {
+                RunExactPairings(plan, sides, ExactRunSettings{jobs, 60.0, {}}, [&](int64 done, int64 all) {
                     EXPECT_EQ(all, static_cast<int64>(plan.pairings.size()));
                     seen.push_back(done);
-                });
+                }, stopped);
             ASSERT_EQ(watched.size(), found.size());
             for (std::size_t k = 0; k < found.size(); ++k) EXPECT_EQ(watched[k]->win, found[k]->win);
             EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -131,6 +136,70 @@ TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
             EXPECT_EQ(result.goals1, alone.goals1) << id.name();
         }
     }
+}
+
+// Under a budget that some pairings need more than, the same pairings stop
+// for any number of threads (the computation counts its work, it does not
+// time it), and the others give the figures of the unlimited computation.
+TEST(ReportExactRun, PairingsStoppedAtTheBudgetAreTheSameForAnyJobs) {
+    const auto s = scenario(false);
+    s->parameters.extraTime = s->parameters.shootout = true;
+    PairingPlan plan = PlanPairings(*s);
+    const ExactSides sides = PrepareExactSides(*s);
+    for (PlannedPairing& p : plan.pairings) p.method = PairingMethod::Exact;
+    // The budgets the pairings need, and one between the least and the most.
+    std::vector<double> needed;
+    for (const PlannedPairing& p : plan.pairings) {
+        double lo = 0, hi = 60;
+        for (int k = 0; k < 40; ++k) (ComputeExact(sides, p.id, (lo + hi) / 2) ? hi : lo) = (lo + hi) / 2;
+        needed.push_back(hi);
+    }
+    ASSERT_LT(*std::min_element(needed.begin(), needed.end()), *std::max_element(needed.begin(), needed.end()));
+    const double budget = (*std::min_element(needed.begin(), needed.end()) + *std::max_element(needed.begin(), needed.end())) / 2;
+    std::string expected;
+    for (std::size_t k = 0; k < needed.size(); ++k)
+        if (needed[k] > budget) expected += (expected.empty() ? "" : ", ") + plan.pairings[k].id.name();
+    for (int jobs : {1, 3, 8}) {
+        std::string stopped;
+        const std::vector<std::optional<PairingResult>> found = RunExactPairings(plan, sides, ExactRunSettings{jobs, budget, {}}, {}, stopped);
+        EXPECT_EQ(stopped, expected) << jobs << " jobs";
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            EXPECT_EQ(found[k].has_value(), needed[k] <= budget) << plan.pairings[k].id.name();
+            if (!found[k]) continue;
+            const PairingId id = plan.pairings[k].id;
+            const ExactResult alone =
+                exactPairing(s->lineup(id.lineup1()), s->lineup(id.lineup2()), s->parameters, s->matrix);
+            EXPECT_EQ(found[k]->win, 100.0 * alone.win) << id.name();
+        }
+    }
+}
+
+// The level and shoot-out shares of an exact row come from the pairing
+// under regular time alone and without the shoot-out; they equal what the
+// score grids give, under both rules with each of extra time and shoot-out.
+TEST(ReportExactRun, LevelAndShootoutSharesEqualTheScoreGrids) {
+    const std::pair<bool, bool> settings[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (bool obf : {true, false})
+        for (const auto& [extraTime, shootout] : settings) {
+            const auto s = scenario(obf);
+            s->parameters.extraTime = extraTime;
+            s->parameters.shootout = shootout;
+            const ExactSides sides = PrepareExactSides(*s);
+            const PairingId id = PairingId::of(3, 1);
+            const std::optional<ExactPairingFigures> f = ComputeExactFigures(sides, id, false, 60.0);
+            ASSERT_TRUE(f.has_value());
+            const std::optional<ExactScores> g =
+                exactScores(sides.sides[id.lineup1() - 1], sides.sides[id.lineup2() - 1], s->parameters);
+            ASSERT_TRUE(g.has_value());
+            const std::string name = std::string(obf ? "OBF" : "UN3") + (extraTime ? " extra time" : "") +
+                                     (shootout ? " shoot-out" : "");
+            EXPECT_NEAR(f->shares.level, g->level, 1e-10) << name;
+            EXPECT_NEAR(f->shares.shootout, g->shootout, 1e-10) << name;
+            EXPECT_NEAR(f->outcome.win, g->outcome.win, 1e-10) << name;
+            if (!shootout) {
+                EXPECT_EQ(f->shares.shootout, 0.0) << name;
+            }
+        }
 }
 
 }  // namespace

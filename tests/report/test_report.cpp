@@ -729,12 +729,6 @@ TEST_F(ReportTest, EstimatesMatchExactProbabilities) {
 
 // ---- Exact rows ------------------------------------------------------------
 
-// Hardness in every row: under UN3 with extra time its possible sending-offs
-// make hundreds of components, so that two of them together take far longer
-// than a second to compute exactly.
-// b: keeper 12, sweeper 8, V 9 8 7 6, M 8 7 6, S 10 9, hardness 1 1 2 2 2
-const char* kHard = "120809080706-1080706-11009-101010202020000000000";
-
 TEST_F(ReportTest, ExactMethodPrintsTheExactFiguresWithGamesZero) {
     // a against x, as in EstimatesMatchExactProbabilities.
     std::string file = parameterFile({{'a', kTeamA}, {'x', kTeamX}, {'y', kTeamA}});
@@ -800,12 +794,16 @@ TEST_F(ReportTest, ExactMethodPrintsTheExactFiguresWithGamesZero) {
     EXPECT_EQ(run({"--report", "--method", "auto", file}).out, text.out);
 }
 
+// Many chances (a row S of 19 and five of 99 with 99 extra points) and
+// hardness 99 in three rows: far over any budget under UN3 with extra time.
+const char* kHostile = "1420-10101-1999999999999-101019999990000000099";
+
 TEST_F(ReportTest, ExactOverTheBudgetFailsBeforeComputingAndAutoSimulatesThose) {
     const std::string file =
         writeFile("KELBROSA.INF", line("Version", "Kelbrosanter * 4") + line("Oberfoulstrafen", "N") +
                                       line("Verlaengerung", "J") + line("Elfm-Schiessen", "J") +
-                                      line("Team a", kTeamA) + line("Team b", kHard) + line("Team x", kTeamX) +
-                                      line("Team y", kHard));
+                                      line("Team a", kTeamA) + line("Team b", kHostile) + line("Team x", kTeamX) +
+                                      line("Team y", kHostile));
     Run exact = run({"--report", "--method", "exact", file});
     EXPECT_EQ(exact.status, 1);
     EXPECT_EQ(exact.out, "");
@@ -822,10 +820,12 @@ TEST_F(ReportTest, ExactOverTheBudgetFailsBeforeComputingAndAutoSimulatesThose) 
     auto c = csvRows(mixed.out);
     ASSERT_EQ(c.size(), 5u) << mixed.out;
     for (std::size_t row = 1; row < c.size(); ++row) {
-        const bool simulated = c[row][0] == "b-y";
+        const bool simulated = c[row][0] != "a-x";
         EXPECT_EQ(c[row][12], simulated ? "sim" : "exact") << c[row][0];
         EXPECT_EQ(c[row][1], simulated ? "20000" : "0") << c[row][0];
-        EXPECT_EQ(std::stod(c[row][7]) > 0, simulated) << c[row][0];
+        if (!simulated) {
+            EXPECT_EQ(std::stod(c[row][7]), 0) << c[row][0];
+        }
     }
     // A budget too small for any of them: all simulated, as with sim.
     Run none = run({"--report", "--method", "auto", "--budget", "0.000001", "--games", "20000", file});

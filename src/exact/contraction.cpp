@@ -1,0 +1,160 @@
+// Joint chance counts per pair of defences and their contraction (see
+// contraction.h).
+#include "exact/contraction.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace kb::exact_detail {
+
+std::size_t Grid::ensure(int c1, int c2) {
+    if (c1 < n1 && c2 < n2) return 0;
+    const int m1 = std::max(n1, c1 + 1), m2 = std::max(n2, c2 + 1);
+    Vec w(static_cast<std::size_t>(m1) * static_cast<std::size_t>(m2), 0.0);
+    for (int i = 0; i < n1; ++i)
+        for (int j = 0; j < n2; ++j)
+            w[static_cast<std::size_t>(i) * static_cast<std::size_t>(m2) + static_cast<std::size_t>(j)] =
+                v[static_cast<std::size_t>(i) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(j)];
+    const std::size_t added = w.size() - v.size();
+    v.swap(w);
+    n1 = m1;
+    n2 = m2;
+    return added;
+}
+
+int DefencePairs::defence(int side, int keeperId, const Dist& keeper, int sweeper, int tries) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(side) << 63) |
+                              (static_cast<std::uint64_t>(static_cast<std::uint32_t>(keeperId)) << 31) |
+                              static_cast<std::uint32_t>(sweeper + (1 << 20));
+    auto [it, fresh] = defenceIds_.emplace(key, static_cast<int>(defences_.size()));
+    if (fresh) {
+        Defence d;
+        d.keeper = keeper;
+        d.sweeper = sweeper;
+        d.tries = tries;
+        d.prepare(rules_);
+        defences_.push_back(std::move(d));
+    }
+    return it->second;
+}
+
+Accumulator* DefencePairs::accumulator(int d1, int d2, int m1, int m2) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(d1) << 32) | static_cast<std::uint32_t>(d2);
+    auto [it, fresh] = accIds_.emplace(key, accs_.size());
+    if (fresh) accs_.push_back(Accumulator{d1, d2, {}, {}, {}, {}});
+    Accumulator& acc = accs_[it->second];
+    std::size_t added = acc.total.ensure(m1, m2);
+    if (level_) {
+        acc.win.ensure(m1, m2);
+        acc.draw.ensure(m1, m2);
+        acc.loss.ensure(m1, m2);
+        added *= 4;
+    }
+    // A grid that grew was copied.
+    if (added > 0 && !meter_.spend(static_cast<double>(acc.total.v.size()) * (level_ ? 4 : 1))) return nullptr;
+    Defence& one = defences_[static_cast<std::size_t>(d1)];
+    Defence& two = defences_[static_cast<std::size_t>(d2)];
+    one.needed = std::max(one.needed, m2);
+    two.needed = std::max(two.needed, m1);
+    if (!meter_.hold(added)) return nullptr;
+    return &acc;
+}
+
+namespace {
+
+// Team 2's goal kernels for one count c1 of team 1's chances, summed over
+// team 2's counts c2 with the weights of the cells (c1, c2): rows of `len`
+// values, total x cdf, total x pmf and, after a level regular time, win,
+// draw and loss x pmf. (The cdf row is the running sum of the pmf row.)
+struct TeamTwoSums {
+    std::size_t len = 0;
+    Vec cdf, pmf, win, draw, loss;
+    double weight = 0, chances = 0;  // sums of the totals and of total x c2
+};
+
+// Fills s for row c1; false when the row is empty.
+bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool level, TeamTwoSums& s) {
+    s.len = against2.pmf[0].size();
+    s.pmf.assign(s.len, 0.0);
+    if (level)
+        for (Vec* v : {&s.win, &s.draw, &s.loss}) v->assign(s.len, 0.0);
+    s.weight = s.chances = 0;
+    for (int c2 = 0; c2 < acc.total.n2; ++c2) {
+        const double jt = acc.total.at(c1, c2);
+        if (jt == 0) continue;
+        s.weight += jt;
+        s.chances += jt * c2;
+        const Vec& g2 = against2.pmf[static_cast<std::size_t>(c2)];
+        // c chances and the penalty tries give at most c + tries goals.
+        const std::size_t m = std::min(s.len, static_cast<std::size_t>(c2 + against2.tries) + 1);
+        for (std::size_t y = 0; y < m; ++y) s.pmf[y] += jt * g2[y];
+        if (!level) continue;
+        const double w = acc.win.at(c1, c2), d = acc.draw.at(c1, c2), l = acc.loss.at(c1, c2);
+        for (std::size_t y = 0; y < m; ++y) {
+            s.win[y] += w * g2[y];
+            s.draw[y] += d * g2[y];
+            s.loss[y] += l * g2[y];
+        }
+    }
+    s.cdf = s.pmf;
+    for (std::size_t y = 1; y < s.len; ++y) s.cdf[y] += s.cdf[y - 1];
+    return s.weight != 0;
+}
+
+// Team 1's goals from c1 chances against team 2's summed kernels.
+void contractRow(int c1, const Defence& against1, const Defence& against2, const TeamTwoSums& s, bool level,
+                 ExactResult& out) {
+    const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
+    const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
+    double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, dl = 0;
+    for (std::size_t x = 1; x < n; ++x) kw += g1[x] * s.cdf[std::min(x - 1, s.len - 1)];
+    double atMost = 0;  // team 1 scores at most y - 1
+    for (std::size_t y = 1; y < s.len; ++y) {
+        if (y - 1 < g1.size()) atMost += g1[y - 1];
+        kl += s.pmf[y] * atMost;
+    }
+    for (std::size_t x = 0; x < std::min(n, s.len); ++x) {
+        dt += g1[x] * s.pmf[x];
+        if (!level) continue;
+        dw += g1[x] * s.win[x];
+        dd += g1[x] * s.draw[x];
+        dl += g1[x] * s.loss[x];
+    }
+    out.win += kw + (level ? dw : 0.0);
+    out.draw += level ? dd : dt;
+    out.loss += kl + (level ? dl : 0.0);
+    out.goals1 += s.weight * (c1 * against1.meanShot + against1.meanPenalty);
+    out.goals2 += s.chances * against2.meanShot + s.weight * against2.meanPenalty;
+}
+
+}  // namespace
+
+double defenceUnits(double keeperValues, double needed, double tries) {
+    return keeperValues * (needed + 1) * (needed / 2 + 1) * (tries + 2);
+}
+
+double contractionUnits(double n1, double n2, double len2, bool level) {
+    return n1 * (n2 * len2 * (level ? 4 : 1) + 6 * len2);
+}
+
+ExactResult DefencePairs::contract() {
+    ExactResult out;
+    for (Defence& d : defences_) {
+        if (!meter_.hold(static_cast<std::size_t>(d.needed + 1) * static_cast<std::size_t>(d.needed + d.tries + 1)))
+            return out;
+        if (!d.build(rules_, meter_)) return out;
+    }
+    TeamTwoSums sums;
+    for (const Accumulator& acc : accs_) {
+        const Defence& against1 = defences_[static_cast<std::size_t>(acc.defence2)];  // team 1's goals
+        const Defence& against2 = defences_[static_cast<std::size_t>(acc.defence1)];  // team 2's goals
+        const double len2 = static_cast<double>(against2.pmf[0].size());
+        for (int c1 = 0; c1 < acc.total.n1; ++c1) {
+            if (!meter_.spend(contractionUnits(1, acc.total.n2, len2, level_))) return out;
+            if (sumTeamTwo(acc, c1, against2, level_, sums)) contractRow(c1, against1, against2, sums, level_, out);
+        }
+    }
+    return out;
+}
+
+}  // namespace kb::exact_detail

@@ -1,0 +1,75 @@
+// The joint chance counts of a pairing, kept per pair of defences, and
+// their contraction with the goal laws of those defences.
+//
+// Both rules end here: whatever walk forms the chance counts adds, for
+// every pair of defences (team 1's goalkeeper law and sweeper value, team
+// 2's), the weight of each pair of counts (c1, c2) and, after a level
+// regular time, that weight split by how extra time and the shoot-out end.
+// Contracting a grid with the two defences' goal distributions gives the
+// pairing's figures.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "exact/distributions.h"
+#include "exact/exact.h"
+#include "exact/goals.h"
+#include "exact/work.h"
+
+namespace kb::exact_detail {
+
+// Weights over the chance counts c1 in 0..n1-1, c2 in 0..n2-1.
+struct Grid {
+    int n1 = 0, n2 = 0;
+    Vec v;
+    // Grows to hold (c1, c2); returns the cells added.
+    std::size_t ensure(int c1, int c2);
+    double& at(int c1, int c2) {
+        return v[static_cast<std::size_t>(c1) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(c2)];
+    }
+    double at(int c1, int c2) const {
+        return v[static_cast<std::size_t>(c1) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(c2)];
+    }
+};
+
+// One pair of defences: team 1's (team 2's goals) and team 2's. `win`,
+// `draw` and `loss` weigh each cell by what follows a level regular time.
+struct Accumulator {
+    int defence1, defence2;
+    Grid total, win, draw, loss;
+};
+
+class DefencePairs {
+public:
+    DefencePairs(const Rules& rules, bool level, WorkMeter& meter) : rules_(rules), level_(level), meter_(meter) {}
+
+    // The defence of team 1 (side 0) or team 2 (side 1) with this keeper
+    // law (equal keeperIds for equal laws), sweeper value and tries.
+    int defence(int side, int keeperId, const Dist& keeper, int sweeper, int tries);
+    // The grids of a pair of defences, grown to hold counts up to (m1, m2);
+    // null when that is more memory than the meter allows.
+    Accumulator* accumulator(int d1, int d2, int m1, int m2);
+    // The pairing's figures; meaningless when the meter stopped on the way.
+    ExactResult contract();
+
+    const std::vector<Accumulator>& accumulators() const { return accs_; }
+    const std::vector<Defence>& defences() const { return defences_; }
+
+private:
+    const Rules& rules_;
+    bool level_;
+    WorkMeter& meter_;
+    std::vector<Defence> defences_;
+    std::unordered_map<std::uint64_t, int> defenceIds_;
+    std::vector<Accumulator> accs_;
+    std::unordered_map<std::uint64_t, std::size_t> accIds_;
+};
+
+// What a pair of defences costs in units and doubles: building both goal
+// tables for up to n1 and n2 chances and contracting an n1 x n2 grid.
+double defenceUnits(double keeperValues, double needed, double tries);
+double contractionUnits(double n1, double n2, double len2, bool level);
+
+}  // namespace kb::exact_detail

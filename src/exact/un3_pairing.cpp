@@ -1,0 +1,356 @@
+// UN3: a pairing from independent rows (see un3.h).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "exact/contraction.h"
+#include "exact/goals.h"
+#include "exact/un3.h"
+
+namespace kb::exact_detail {
+
+namespace {
+
+struct Entry {
+    int reg, et;
+    double p;
+};
+
+std::vector<Entry> entries(const RowLaw& law) {
+    std::vector<Entry> out;
+    for (int e = 0; e < law.etN; ++e)
+        for (int g = 0; g < law.regN; ++g) {
+            const double q = law.p[static_cast<std::size_t>(e) * static_cast<std::size_t>(law.regN) +
+                                   static_cast<std::size_t>(g)];
+            if (q != 0) out.push_back({law.regLo + g, law.etLo + e, q});
+        }
+    return out;
+}
+
+// The law of (a - b) in both values; false when the meter stopped.
+bool difference(const RowLaw& a, const RowLaw& b, WorkMeter& meter, std::vector<Entry>& out) {
+    const int regLo = a.regLo - (b.regLo + b.regN - 1), etLo = a.etLo - (b.etLo + b.etN - 1);
+    const int regN = a.regN + b.regN - 1, etN = a.etN + b.etN - 1;
+    if (!meter.hold(static_cast<std::size_t>(regN) * static_cast<std::size_t>(etN)) ||
+        !meter.spend(static_cast<double>(a.nonzero) * b.nonzero + static_cast<double>(regN) * etN))
+        return false;
+    RowLaw d{regLo, etLo, regN, etN, Vec(static_cast<std::size_t>(regN) * static_cast<std::size_t>(etN), 0.0), 0};
+    const std::vector<Entry> ea = entries(a), eb = entries(b);
+    for (const Entry& x : ea)
+        for (const Entry& y : eb)
+            d.p[static_cast<std::size_t>(x.et - y.et - etLo) * static_cast<std::size_t>(regN) +
+                static_cast<std::size_t>(x.reg - y.reg - regLo)] += x.p * y.p;
+    out = entries(d);
+    return true;
+}
+
+// Regular time: share(x) = x; extra time: (x + 2) div 3 (as the engine).
+int etShare(int x) { return (x + 2) / 3; }
+
+// One point of a group: regular chances c1, c2 and extra-time chances x1, x2.
+struct GroupPoint {
+    int c1, c2, x1, x2;
+    double p;
+};
+
+using GroupLaw = std::vector<GroupPoint>;
+
+GroupLaw collect(std::map<std::array<int, 4>, double>& points) {
+    GroupLaw out;
+    for (const auto& [k, p] : points) out.push_back({k[0], k[1], k[2], k[3], p});
+    return out;
+}
+
+// An attack: d = the attacker's S less the defender's V (both values), the
+// defender's sweeper (aR, aE). `first` says the attacker is team 1.
+GroupLaw attackGroup(const std::vector<Entry>& diff, int aR, int aE, bool extraTime, bool first) {
+    std::map<std::array<int, 4>, double> points;
+    for (const Entry& d : diff) {
+        const int att = std::max(0, d.reg - aR / 2), def = d.reg < 0 ? (-d.reg + 2) / 4 : 0;
+        int xatt = 0, xdef = 0;
+        if (extraTime) {
+            xatt = std::max(0, etShare(d.et - aE / 2));
+            xdef = d.et < 0 ? etShare((-d.et + 2) / 4) : 0;
+        }
+        const std::array<int, 4> key = first ? std::array<int, 4>{att, def, xatt, xdef}
+                                             : std::array<int, 4>{def, att, xdef, xatt};
+        points[key] += d.p;
+    }
+    return collect(points);
+}
+
+GroupLaw midfieldGroup(const std::vector<Entry>& diff, bool extraTime) {
+    std::map<std::array<int, 4>, double> points;
+    for (const Entry& d : diff) {
+        const int c1 = d.reg > 0 ? (d.reg + 1) / 2 : 0, c2 = d.reg < 0 ? (-d.reg + 1) / 2 : 0;
+        int x1 = 0, x2 = 0;
+        if (extraTime) {
+            x1 = d.et > 0 ? etShare((d.et + 1) / 2) : 0;
+            x2 = d.et < 0 ? etShare((-d.et + 1) / 2) : 0;
+        }
+        points[{c1, c2, x1, x2}] += d.p;
+    }
+    return collect(points);
+}
+
+int maxOf(const GroupLaw& g, int GroupPoint::*field) {
+    int m = 0;
+    for (const GroupPoint& p : g) m = std::max(m, p.*field);
+    return m;
+}
+
+// A group with its extra-time chances turned into the law of the
+// extra-time goal difference: per pair of regular counts, weights of the
+// differences dlo .. dlo + nd - 1.
+struct Resolved {
+    int n1 = 0, n2 = 0, dlo = 0, nd = 1;  // counts c1 < n1, c2 < n2
+    std::vector<std::pair<int, int>> cells;
+    std::vector<Vec> diff;  // per cell
+};
+
+// Binomial rows 0..n of one chance probability.
+std::vector<Vec> binomialRows(int n, double p) {
+    std::vector<Vec> rows;
+    for (int x = 0; x <= n; ++x) rows.push_back(binomial(x, p));
+    return rows;
+}
+
+Resolved resolve(const GroupLaw& g, const std::vector<Vec>& goals1, const std::vector<Vec>& goals2) {
+    Resolved r;
+    r.n1 = maxOf(g, &GroupPoint::c1) + 1;
+    r.n2 = maxOf(g, &GroupPoint::c2) + 1;
+    const int x2 = maxOf(g, &GroupPoint::x2);
+    r.dlo = -x2;
+    r.nd = maxOf(g, &GroupPoint::x1) + x2 + 1;
+    std::vector<int> index(static_cast<std::size_t>(r.n1) * static_cast<std::size_t>(r.n2), -1);
+    for (const GroupPoint& p : g) {
+        int& k = index[static_cast<std::size_t>(p.c1) * static_cast<std::size_t>(r.n2) + static_cast<std::size_t>(p.c2)];
+        if (k < 0) {
+            k = static_cast<int>(r.cells.size());
+            r.cells.push_back({p.c1, p.c2});
+            r.diff.emplace_back(static_cast<std::size_t>(r.nd), 0.0);
+        }
+        Vec& d = r.diff[static_cast<std::size_t>(k)];
+        const Vec& a = goals1[static_cast<std::size_t>(p.x1)];
+        const Vec& b = goals2[static_cast<std::size_t>(p.x2)];
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (std::size_t j = 0; j < b.size(); ++j) d[i + static_cast<std::size_t>(x2 - static_cast<int>(j))] += p.p * a[i] * b[j];
+    }
+    return r;
+}
+
+double resolveUnits(const GroupLaw& g) {
+    double u = 0;
+    for (const GroupPoint& p : g) u += static_cast<double>(p.x1 + 1) * (p.x2 + 1) + 10;
+    return u;
+}
+
+// Two groups convolved: the same shape, cells in a dense n1 x n2 index.
+Resolved convolve(const Resolved& a, const Resolved& b) {
+    Resolved h;
+    h.n1 = a.n1 + b.n1 - 1;
+    h.n2 = a.n2 + b.n2 - 1;
+    h.dlo = a.dlo + b.dlo;
+    h.nd = a.nd + b.nd - 1;
+    std::vector<int> index(static_cast<std::size_t>(h.n1) * static_cast<std::size_t>(h.n2), -1);
+    for (std::size_t i = 0; i < a.cells.size(); ++i)
+        for (std::size_t j = 0; j < b.cells.size(); ++j) {
+            const int c1 = a.cells[i].first + b.cells[j].first, c2 = a.cells[i].second + b.cells[j].second;
+            int& k = index[static_cast<std::size_t>(c1) * static_cast<std::size_t>(h.n2) + static_cast<std::size_t>(c2)];
+            if (k < 0) {
+                k = static_cast<int>(h.cells.size());
+                h.cells.push_back({c1, c2});
+                h.diff.emplace_back(static_cast<std::size_t>(h.nd), 0.0);
+            }
+            Vec& d = h.diff[static_cast<std::size_t>(k)];
+            const Vec &x = a.diff[i], &y = b.diff[j];
+            for (std::size_t s = 0; s < x.size(); ++s) {
+                if (x[s] == 0) continue;
+                for (std::size_t t = 0; t < y.size(); ++t) d[s + t] += x[s] * y[t];
+            }
+        }
+    return h;
+}
+
+// How a cell of h and one of the last group end: P(D > 0), P(D = 0),
+// P(D < 0) of the summed extra-time goal difference D.
+std::array<double, 3> outcome(const Vec& below, int hlo, int nd, const Vec& h, const Vec& g, int glo) {
+    std::array<double, 3> out{0, 0, 0};
+    const double total = below[static_cast<std::size_t>(nd)];
+    for (std::size_t j = 0; j < g.size(); ++j) {
+        if (g[j] == 0) continue;
+        const int zero = -(glo + static_cast<int>(j)) - hlo;  // index of D_h = -D_g
+        const int lessEnd = std::clamp(zero, 0, nd), upTo = std::clamp(zero + 1, 0, nd);
+        out[2] += g[j] * below[static_cast<std::size_t>(lessEnd)];
+        if (zero >= 0 && zero < nd) out[1] += g[j] * h[static_cast<std::size_t>(zero)];
+        out[0] += g[j] * (total - below[static_cast<std::size_t>(upTo)]);
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+struct KeeperState {
+    int et;
+    double p;
+    Dist regular;  // the regular-time keeper given `et`
+};
+
+struct SweeperState {
+    int reg, et;
+    double p;
+};
+
+std::vector<KeeperState> keeperStates(const RowLaw& law) {
+    std::vector<KeeperState> out;
+    for (int e = 0; e < law.etN; ++e) {
+        KeeperState k{law.etLo + e, 0, Dist{law.regLo, Vec(static_cast<std::size_t>(law.regN), 0.0)}};
+        for (int g = 0; g < law.regN; ++g) {
+            const double q =
+                law.p[static_cast<std::size_t>(e) * static_cast<std::size_t>(law.regN) + static_cast<std::size_t>(g)];
+            k.p += q;
+            k.regular.p[static_cast<std::size_t>(g)] = q;
+        }
+        if (k.p == 0) continue;
+        for (double& x : k.regular.p) x /= k.p;
+        trim(k.regular);
+        out.push_back(std::move(k));
+    }
+    return out;
+}
+
+std::vector<SweeperState> sweeperStates(const RowLaw& law) {
+    std::vector<SweeperState> out;
+    for (const Entry& e : entries(law)) out.push_back({e.reg, e.et, e.p});
+    return out;
+}
+
+class Un3Computation {
+public:
+    Un3Computation(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter)
+        : rules_(rules), one_(one), two_(two), meter_(meter), pairs_(rules, rules.extraTime || rules.shootout, meter) {}
+
+    ExactResult run() {
+        std::vector<Entry> diffA, diffB, diffM;
+        if (!difference(one_.row[kRowS], two_.row[kRowV], meter_, diffA) ||
+            !difference(two_.row[kRowS], one_.row[kRowV], meter_, diffB) ||
+            !difference(one_.row[kRowM], two_.row[kRowM], meter_, diffM))
+            return {};
+        const std::vector<KeeperState> k1 = keeperStates(one_.row[kRowT]), k2 = keeperStates(two_.row[kRowT]);
+        const std::vector<SweeperState> s1 = sweeperStates(one_.row[kRowA]), s2 = sweeperStates(two_.row[kRowA]);
+        const bool et = rules_.extraTime;
+        // A map insertion for each difference and sweeper state.
+        if (!meter_.spend(50.0 * static_cast<double>(diffA.size() * s2.size() + diffB.size() * s1.size() +
+                                                      diffM.size())))
+            return {};
+        mid_ = midfieldGroup(diffM, et);
+        for (const SweeperState& s : s2) attack1_.push_back(attackGroup(diffA, s.reg, s.et, et, true));
+        for (const SweeperState& s : s1) attack2_.push_back(attackGroup(diffB, s.reg, s.et, et, false));
+        for (std::size_t a = 0; a < k1.size(); ++a)
+            for (std::size_t b = 0; b < s1.size(); ++b)
+                for (std::size_t c = 0; c < k2.size(); ++c)
+                    for (std::size_t d = 0; d < s2.size(); ++d) {
+                        const State one{static_cast<int>(a), &k1[a], &s1[b], b};
+                        const State two{static_cast<int>(c), &k2[c], &s2[d], d};
+                        if (!statePair(one, two)) return {};
+                    }
+        return pairs_.contract();
+    }
+
+private:
+    struct State {
+        int keeperId;
+        const KeeperState* keeper;
+        const SweeperState* sweeper;
+        std::size_t sweeperIndex;
+    };
+
+    int maxExtraChances(int GroupPoint::*field) const {
+        int m = maxOf(mid_, field);
+        for (const GroupLaw& g : attack1_) m = std::max(m, maxOf(g, field));
+        for (const GroupLaw& g : attack2_) m = std::max(m, maxOf(g, field));
+        return m;
+    }
+
+    bool statePair(const State& one, const State& two) {
+        const bool et = rules_.extraTime;
+        // Extra-time chances of team 1 against team 2's extra-time keeper and sweeper.
+        const double e1 = et ? shotProb(rules_, two.keeper->et, two.sweeper->et) : 0.0;
+        const double e2 = et ? shotProb(rules_, one.keeper->et, one.sweeper->et) : 0.0;
+        const std::vector<Vec> goals1 = binomialRows(maxExtraChances(&GroupPoint::x1), e1);
+        const std::vector<Vec> goals2 = binomialRows(maxExtraChances(&GroupPoint::x2), e2);
+        const GroupLaw& ga = attack1_[two.sweeperIndex];
+        const GroupLaw& gb = attack2_[one.sweeperIndex];
+        if (!meter_.spend(resolveUnits(ga) + resolveUnits(gb) + resolveUnits(mid_))) return false;
+        const Resolved a = resolve(ga, goals1, goals2), b = resolve(gb, goals1, goals2);
+        const Resolved c = resolve(mid_, goals1, goals2);
+        // The products, the index of the cells and the cells' differences.
+        const double index = static_cast<double>(a.n1 + b.n1) * (a.n2 + b.n2);
+        if (!meter_.spend(static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * b.nd + 2) + index +
+                          static_cast<double>(a.n1 * a.n2 + b.n1 * b.n2 + c.n1 * c.n2)))
+            return false;
+        const Resolved h = convolve(a, b);
+        const bool level = rules_.extraTime || rules_.shootout;
+        const double perCell = level ? static_cast<double>(c.nd) * 4 : 1.0;
+        if (!meter_.spend(static_cast<double>(h.cells.size()) * (static_cast<double>(c.cells.size()) * perCell + h.nd)))
+            return false;
+        const int d1 = pairs_.defence(0, one.keeperId, one.keeper->regular, one.sweeper->reg, one_.tries);
+        const int d2 = pairs_.defence(1, two.keeperId, two.keeper->regular, two.sweeper->reg, two_.tries);
+        Accumulator* acc = pairs_.accumulator(d1, d2, h.n1 + c.n1 - 2, h.n2 + c.n2 - 2);
+        if (acc == nullptr) return false;
+        const Level so = rules_.shootout ? shootoutOutcome(rules_, one.keeper->et, two.keeper->et) : Level{};
+        const double w = one.keeper->p * one.sweeper->p * two.keeper->p * two.sweeper->p;
+        addCells(*acc, w, h, c, so);
+        return true;
+    }
+
+    void addCells(Accumulator& acc, double w, const Resolved& h, const Resolved& c, const Level& so) const {
+        const bool level = rules_.extraTime || rules_.shootout;
+        if (!level) {
+            // Only the weights: no extra-time difference to follow.
+            for (std::size_t i = 0; i < h.cells.size(); ++i)
+                for (std::size_t j = 0; j < c.cells.size(); ++j)
+                    acc.total.at(h.cells[i].first + c.cells[j].first, h.cells[i].second + c.cells[j].second) +=
+                        w * h.diff[i][0] * c.diff[j][0];
+            return;
+        }
+        Vec below(static_cast<std::size_t>(h.nd) + 1);
+        for (std::size_t i = 0; i < h.cells.size(); ++i) {
+            const Vec& hd = h.diff[i];
+            below[0] = 0;
+            for (std::size_t k = 0; k < hd.size(); ++k) below[k + 1] = below[k] + hd[k];
+            for (std::size_t j = 0; j < c.cells.size(); ++j) {
+                const int c1 = h.cells[i].first + c.cells[j].first, c2 = h.cells[i].second + c.cells[j].second;
+                const std::array<double, 3> o = outcome(below, h.dlo, h.nd, hd, c.diff[j], c.dlo);
+                acc.total.at(c1, c2) += w * (o[0] + o[1] + o[2]);
+                if (!level) continue;
+                acc.win.at(c1, c2) += w * (o[0] + o[1] * so.win);
+                acc.draw.at(c1, c2) += w * o[1] * so.draw;
+                acc.loss.at(c1, c2) += w * (o[2] + o[1] * so.loss);
+            }
+        }
+    }
+
+    const Rules& rules_;
+    const Un3Side& one_;
+    const Un3Side& two_;
+    WorkMeter& meter_;
+    DefencePairs pairs_;
+    GroupLaw mid_;
+    std::vector<GroupLaw> attack1_;  // per sweeper state of team 2
+    std::vector<GroupLaw> attack2_;  // per sweeper state of team 1
+};
+
+}  // namespace
+
+ExactResult un3Pairing(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter) {
+    Un3Computation computation(rules, one, two, meter);
+    return computation.run();
+}
+
+}  // namespace kb::exact_detail
