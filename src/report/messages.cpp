@@ -47,6 +47,29 @@ std::string optionsNeedReport() {
     return "--games, --precision, --jobs, --format, --budget, --matrix and --seed go with --report";
 }
 
+std::string notOneOf(const std::string& option, const char* what, const std::string& value) {
+    return option + ": not " + what + ": " + quoted(value);
+}
+
+std::string optimiseNeedsReport() { return "--optimise and its options go with --report"; }
+
+std::string optionsNeedOptimise() {
+    return "--against, --objective, --vary, --total, --bench, --range, --balanced, --top, --into, "
+           "--search-budget and --points go with --optimise";
+}
+
+std::string againstOwnTeam(const std::string& lineup) {
+    return "--against: lineup " + quoted(lineup) + " is not of the other team";
+}
+
+std::string benchNeedsPlayers() { return "--bench goes with --vary players"; }
+
+std::string totalNeedsRows() { return "--total goes with --vary rows or vms"; }
+
+std::string optimiseNeedsExact() {
+    return "--optimise computes the pairings exactly: --method exact (default) or auto";
+}
+
 std::string isDirectory(const std::string& file) { return line("parameter file " + quoted(file) + " is a directory"); }
 
 std::string notFound(const std::string& file) { return line("parameter file " + quoted(file) + " not found"); }
@@ -81,5 +104,22 @@ std::string outOfMemoryFor(const std::string& lacking) {
 }
 
 std::string cannotWrite() { return line("cannot write the report"); }
+
+std::string lineupNotActive(const std::string& file, const std::string& letter) {
+    return line("lineup " + letter + " of " + quoted(file) + " is not active (its row values add up to 0)");
+}
+
+std::string noOpponents(const std::string& file, const std::string& letter) {
+    return line("no opponent for lineup " + letter + " in " + quoted(file) +
+                ": no lineup of the other team is active (or --against names an inactive one)");
+}
+
+std::string noCandidates() {
+    return line("no lineup fits the bounds (--range, --balanced, --total, --bench)");
+}
+
+std::string cannotWriteInto(const std::string& file, const std::string& letter) {
+    return line("cannot write the best lineup into slot " + letter + " of " + quoted(file));
+}
 
 }  // namespace kb::report_messages

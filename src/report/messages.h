@@ -23,6 +23,16 @@ std::string unknownChoice(const std::string& option, const char* kind, const std
                           const char* choices);
 std::string optionsNeedReport();
 
+// The optimiser's options.
+// what: "a lineup (a..e, x..z)", "lineups of the other team, as x,y,z", ...
+std::string notOneOf(const std::string& option, const char* what, const std::string& value);
+std::string optimiseNeedsReport();
+std::string optionsNeedOptimise();
+std::string againstOwnTeam(const std::string& lineup);
+std::string benchNeedsPlayers();
+std::string totalNeedsRows();
+std::string optimiseNeedsExact();
+
 // ---- A run (each a whole line with the program's name and a newline) ------
 std::string isDirectory(const std::string& file);
 std::string notFound(const std::string& file);
@@ -36,5 +46,12 @@ std::string overBudget(double budget, const std::string& over);
 // lacking: "a-x, c-y", the exact pairings that ran out of memory
 std::string outOfMemoryFor(const std::string& lacking);
 std::string cannotWrite();
+
+// The optimiser's run.
+// letter: "a".."e", "x".."z"
+std::string lineupNotActive(const std::string& file, const std::string& letter);
+std::string noOpponents(const std::string& file, const std::string& letter);
+std::string noCandidates();
+std::string cannotWriteInto(const std::string& file, const std::string& letter);
 
 }  // namespace kb::report_messages

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exact/exact.h"
+#include "report/simrun.h"
 #include "sim/sim.h"
 
 namespace kb {
@@ -34,8 +35,12 @@ double defaultMargin(ObjectiveKind kind) {
 
 Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& params,
                           const DisciplineMatrix& matrix, bool asTeam2) {
-    for (Lineup& l : opponents) buildDrawTable(l, params.obfRule);
-    return Opposition{std::move(opponents), params, matrix, asTeam2};
+    std::vector<ExactSide> sides;
+    for (Lineup& l : opponents) {
+        buildDrawTable(l, params.obfRule);
+        sides.push_back(prepareExactSide(l, params, matrix));
+    }
+    return Opposition{std::move(opponents), params, matrix, asTeam2, std::move(sides), {}};
 }
 
 namespace {
@@ -46,30 +51,57 @@ Lineup prepared(const Lineup& candidate, const Opposition& o) {
     return l;
 }
 
+double pairingCost(const ExactSide& me, const ExactSide& other, const Opposition& o) {
+    return o.asTeam2 ? exactCostEstimate(other, me, o.params) : exactCostEstimate(me, other, o.params);
+}
+
+// The outcome of `games` matches against opponent k, from the candidate's
+// side.
+Outcome simulated(const Lineup& me, std::size_t k, const Opposition& o) {
+    const Lineup& other = o.opponents[k];
+    const PairingSetup setup = o.asTeam2 ? makePairingSetup(other, me, o.params, o.matrix)
+                                         : makePairingSetup(me, other, o.params, o.matrix);
+    RandomState random = chunkStream(o.rule.seed, PairingId::fromNumber(static_cast<int>(k)), 0);
+    MatchTally t;
+    playMatches(setup, random, t, o.rule.games);
+    const double n = static_cast<double>(t.games);
+    const double win1 = static_cast<double>(t.team1Wins) / n, draw = static_cast<double>(t.draws) / n;
+    const double win2 = static_cast<double>(t.team2Wins) / n;
+    return o.asTeam2 ? Outcome{win2, draw, win1, false} : Outcome{win1, draw, win2, false};
+}
+
 }  // namespace
 
 std::vector<Outcome> evaluateOutcomes(const Lineup& candidate, const Opposition& o) {
     const Lineup me = prepared(candidate, o);
+    const ExactSide side = prepareExactSide(me, o.params, o.matrix);
     std::vector<Outcome> out;
     out.reserve(o.opponents.size());
-    for (const Lineup& other : o.opponents) {
-        if (o.asTeam2) {
-            const ExactResult r = exactPairing(other, me, o.params, o.matrix);
+    for (std::size_t k = 0; k < o.opponents.size(); ++k) {
+        const ExactSide& other = o.sides[k];
+        if (o.rule.simulateOverBudget && pairingCost(side, other, o) > o.rule.budget) {
+            out.push_back(simulated(me, k, o));
+        } else if (o.asTeam2) {
+            const ExactResult r = exactPairing(other, side, o.params);
             out.push_back({r.loss, r.draw, r.win});
         } else {
-            const ExactResult r = exactPairing(me, other, o.params, o.matrix);
+            const ExactResult r = exactPairing(side, other, o.params);
             out.push_back({r.win, r.draw, r.loss});
         }
     }
     return out;
 }
 
+std::vector<double> pairingCostEstimates(const Lineup& candidate, const Opposition& o) {
+    const ExactSide side = prepareExactSide(prepared(candidate, o), o.params, o.matrix);
+    std::vector<double> out;
+    for (const ExactSide& other : o.sides) out.push_back(pairingCost(side, other, o));
+    return out;
+}
+
 double evaluationCostEstimate(const Lineup& candidate, const Opposition& o) {
-    const Lineup me = prepared(candidate, o);
     double seconds = 0;
-    for (const Lineup& other : o.opponents)
-        seconds += o.asTeam2 ? exactCostEstimate(other, me, o.params, o.matrix)
-                             : exactCostEstimate(me, other, o.params, o.matrix);
+    for (double s : pairingCostEstimates(candidate, o)) seconds += s;
     return seconds;
 }
 

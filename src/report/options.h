@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "report/optimise_objective.h"
+#include "report/optimise_space.h"
+
 namespace kb {
 
 // What the command line asks for.
@@ -13,6 +16,25 @@ enum class ReportFormat { Text, Csv, Json };
 // How the pairings' figures are found: simulated, computed exactly, or
 // exactly where the cost estimate fits the budget and simulated elsewhere.
 enum class ReportMethod { Sim, Exact, Auto };
+
+// The lineup optimiser's options (--optimise and those that go with it).
+struct OptimiseOptions {
+    int lineup = 0;               // 1..8 for a..e, x..z; 0: no optimisation
+    std::vector<int> against;     // lineup numbers; empty: the other team's active ones
+    ObjectiveKind objective = ObjectiveKind::Points;
+    VaryMode vary = VaryMode::Rows;
+    int total = -1;               // -1: the lineup's own
+    std::vector<int> bench;       // further player values (--vary players)
+    RowPoint low = {0, 0, 0, 0, 0};
+    RowPoint high = {99, 99, 99, 99, 99};
+    bool balanced = false;
+    int top = 1;
+    int into = 0;                 // the slot that receives the best lineup; 0: none
+    double searchBudget = 60;     // seconds for the whole search
+    PointsRule points;
+    bool methodGiven = false;     // --method given (else the optimiser computes exactly)
+    bool anyOption = false;       // an option that only the optimiser reads
+};
 
 struct CommandLine {
     CommandMode mode = CommandMode::Screen;
@@ -29,6 +51,7 @@ struct CommandLine {
     ReportMethod method = ReportMethod::Sim;
     double budget = 1.0;      // seconds per pairing for an exact computation
     std::string error;        // for CommandMode::Error
+    OptimiseOptions optimise;
 };
 
 // Parses the arguments after the program name. The first plain argument

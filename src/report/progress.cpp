@@ -39,13 +39,18 @@ ProgressFunction ProgressLine::function() {
 }
 
 void ProgressLine::show(const ReportProgress& p) {
+    showText([&](double secs) { return FormatProgress(p, secs, precision_); });
+}
+
+void ProgressLine::showText(const std::function<std::string(double seconds)>& text) {
+    if (!enabled_) return;
     const auto now = Clock::now();
     if (now - start_ < std::chrono::seconds(1) || now - lastShown_ < std::chrono::milliseconds(200)) return;
     lastShown_ = now;
     shown_ = true;
     platform::setProgressLineShown(true);  // a signal that ends the report erases it
     const double secs = std::chrono::duration<double>(now - start_).count();
-    err_ << "\r" << FormatProgress(p, secs, precision_) << "\033[K" << std::flush;
+    err_ << "\r" << text(secs) << "\033[K" << std::flush;
 }
 
 void ProgressLine::finish() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
     ProgressFunction function();
     // Erases the line when one was shown.
     void finish();
+    // Shows text(seconds since the start) under the same rules (from one
+    // second on, at most every 200 ms); nothing unless enabled.
+    void showText(const std::function<std::string(double seconds)>& text);
 
 private:
     using Clock = std::chrono::steady_clock;

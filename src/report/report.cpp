@@ -6,6 +6,7 @@
 #include "platform/cpus.h"
 #include "report/load.h"
 #include "report/messages.h"
+#include "report/optimise_run.h"
 #include "report/plan.h"
 #include "report/progress.h"
 #include "report/run.h"
@@ -28,6 +29,7 @@ RunSettings settingsOf(const CommandLine& cmd) {
 }  // namespace
 
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
+    if (cmd.optimise.lineup > 0) return RunOptimise(cmd, out, err, progress);
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
     const auto scenario = std::make_unique<Scenario>();
     if (const std::string e = LoadReportScenario(file, cmd.matrixFile, *scenario); !e.empty()) {
