@@ -58,7 +58,7 @@ void optimiseSummary() {
         s.secondsPerEvaluation = evaluationCostEstimate(team1(1), o);
         s.budgetSeconds = 3600;  // a generous ceiling: the figure is the search's own need
         s.method = SearchMethod::BranchAndBound;
-        s.margin = defaultMargin(ObjectiveKind::Points);
+        s.margin = searchMargin(ObjectiveKind::Points, o.opponents.size());
         const BatchObjective f = serialObjective(
             [&](const Lineup& l) { return objectiveValue(ObjectiveKind::Points, evaluateOutcomes(l, o), PointsRule{}); });
         const auto t0 = std::chrono::steady_clock::now();
@@ -77,8 +77,9 @@ void optimiseSummary() {
         bench::addSummaryLine(line);
     }
     bench::addSummaryLine(
-        "optimise margins: points 0.01, minpoints 0.04, win 0.004; the largest drop of one row value +1 measured "
-        "0.0207 points for one opponent under OBF, 0.0294 with extra time (tests_report *LargestDrop*)");
+        "optimise margins against three: points 0.0133, minpoints 0.04, win 0.004; the largest drop of one row "
+        "value +1 measured 0.0207 points against one opponent under OBF (0.0013 in the average of three), 0.0294 "
+        "with extra time (0.0022), 0.0068 under UN3 (0.0026) (tests_report *LargestDrop*)");
     setSimulationDefaults();
     clearAllLineupsAndStats();
 }

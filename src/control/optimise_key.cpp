@@ -127,7 +127,7 @@ void OptimiseCommand() {
     const SearchSpace space = makeSearchSpace(base, SpaceRequest{});
     SearchSettings s;
     s.secondsPerEvaluation = evaluationCostEstimate(base, opp);
-    s.margin = defaultMargin(ObjectiveKind::Points);
+    s.margin = searchMargin(ObjectiveKind::Points, opp.opponents.size());
     s.batchSize = kLineupsPerStep;
     s.stop = escapePressed;
     Progress progress{space};

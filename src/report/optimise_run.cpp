@@ -118,7 +118,7 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
     s.top = o.top;
     s.budgetSeconds = o.searchBudget;
     s.secondsPerEvaluation = evaluationCostEstimate(base, opp);
-    s.margin = defaultMargin(o.objective);
+    s.margin = searchMargin(o.objective, opp.opponents.size());
     EvaluationLog log;
     ProgressLine line(err, progress, 0);
     const auto start = std::chrono::steady_clock::now();

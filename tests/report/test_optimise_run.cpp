@@ -271,12 +271,12 @@ TEST_F(OptimiseRun, BranchAndBoundFindsTheExhaustiveBestAndCertifiesItsMargin) {
     EXPECT_EQ(fromEnd(exhaustive[2], 6), "786");
     EXPECT_LT(std::stoll(fromEnd(bounded[2], 6)), 786);
     EXPECT_EQ(fromEnd(bounded[2], 3), "true");
-    EXPECT_EQ(fromEnd(bounded[2], 2), "0.010000000") << "the margin of the points objective";
+    EXPECT_EQ(fromEnd(bounded[2], 2), "0.020000000") << "the margin of the points objective against two";
     // Stopped by the budget: not certified, the gap the highest bound left.
     const auto stopped =
         csv(run(with({"--optimise", "a", "--format", "csv", "--search-budget", "0.05"}, kWide), path).out);
     EXPECT_EQ(fromEnd(stopped[2], 3), "false");
-    EXPECT_GT(std::stod(fromEnd(stopped[2], 2)), 0.01);
+    EXPECT_GT(std::stod(fromEnd(stopped[2], 2)), 0.02);
 }
 
 TEST_F(OptimiseRun, TheGivenLineupsFiguresAreTheReportsExactOnesFromItsSide) {

@@ -314,6 +314,20 @@ TEST(OptimiseSearch, BoundsTheBestLineupTouches) {
     EXPECT_TRUE(boundTouches(space, lineupAtRowPoint(usual(1), {14, 7, 20, 20, 57})).balance);
 }
 
+TEST(OptimiseObjective, MarginsWidenAsTheOpponentsGetFewer) {
+    struct Case {
+        ObjectiveKind kind;
+        std::size_t opponents;
+        double margin;
+    };
+    const Case cases[] = {{ObjectiveKind::Points, 1, 0.04},   {ObjectiveKind::Points, 2, 0.02},
+                          {ObjectiveKind::Points, 3, 0.04 / 3}, {ObjectiveKind::Points, 5, 0.01},
+                          {ObjectiveKind::Win, 1, 0.016},     {ObjectiveKind::Win, 4, 0.004},
+                          {ObjectiveKind::Win, 5, 0.004},     {ObjectiveKind::MinPoints, 1, 0.04},
+                          {ObjectiveKind::MinPoints, 3, 0.04}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(searchMargin(c.kind, c.opponents), c.margin) << c.opponents;
+}
+
 TEST(OptimiseObjective, PointsMinPointsAndWinFromTheOutcomes) {
     const std::vector<Outcome> o = {{0.5, 0.3, 0.2}, {0.2, 0.2, 0.6}};
     const PointsRule rule{3, 1, 0};
