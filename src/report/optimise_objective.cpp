@@ -82,30 +82,35 @@ Outcome simulated(const Lineup& me, std::size_t k, const Opposition& o) {
 
 }  // namespace
 
+PreparedCandidate prepareCandidate(const Lineup& candidate, const Opposition& o) {
+    PreparedCandidate c{prepared(candidate, o), {}};
+    c.side = prepareExactSide(c.lineup, o.params, o.matrix);
+    return c;
+}
+
+Outcome evaluateOutcome(const PreparedCandidate& c, std::size_t k, const Opposition& o) {
+    const ExactSide& other = o.sides[k];
+    if (o.rule.simulateOverBudget && pairingCost(c.side, other, o) > o.rule.budget) return simulated(c.lineup, k, o);
+    if (o.asTeam2) {
+        const ExactResult r = exactPairing(other, c.side, o.params);
+        return {r.loss, r.draw, r.win};
+    }
+    const ExactResult r = exactPairing(c.side, other, o.params);
+    return {r.win, r.draw, r.loss};
+}
+
 std::vector<Outcome> evaluateOutcomes(const Lineup& candidate, const Opposition& o) {
-    const Lineup me = prepared(candidate, o);
-    const ExactSide side = prepareExactSide(me, o.params, o.matrix);
+    const PreparedCandidate c = prepareCandidate(candidate, o);
     std::vector<Outcome> out;
     out.reserve(o.opponents.size());
-    for (std::size_t k = 0; k < o.opponents.size(); ++k) {
-        const ExactSide& other = o.sides[k];
-        if (o.rule.simulateOverBudget && pairingCost(side, other, o) > o.rule.budget) {
-            out.push_back(simulated(me, k, o));
-        } else if (o.asTeam2) {
-            const ExactResult r = exactPairing(other, side, o.params);
-            out.push_back({r.loss, r.draw, r.win});
-        } else {
-            const ExactResult r = exactPairing(side, other, o.params);
-            out.push_back({r.win, r.draw, r.loss});
-        }
-    }
+    for (std::size_t k = 0; k < o.opponents.size(); ++k) out.push_back(evaluateOutcome(c, k, o));
     return out;
 }
 
 std::vector<double> pairingCostEstimates(const Lineup& candidate, const Opposition& o) {
-    const ExactSide side = prepareExactSide(prepared(candidate, o), o.params, o.matrix);
+    const PreparedCandidate c = prepareCandidate(candidate, o);
     std::vector<double> out;
-    for (const ExactSide& other : o.sides) out.push_back(pairingCost(side, other, o));
+    for (const ExactSide& other : o.sides) out.push_back(pairingCost(c.side, other, o));
     return out;
 }
 

@@ -80,9 +80,21 @@ struct Opposition {
 Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& params,
                           const DisciplineMatrix& matrix, bool asTeam2);
 
-// The candidate's outcome against each opponent, computed exactly (or
+// A candidate with its draw table and exact side, prepared once for all
+// its pairings.
+struct PreparedCandidate {
+    Lineup lineup;
+    ExactSide side;
+};
+PreparedCandidate prepareCandidate(const Lineup& candidate, const Opposition& opposition);
+
+// The candidate's outcome against opponent k, computed exactly (or
 // simulated as the opposition's rule says). The one place that calls the
-// exact computation.
+// exact computation; pairings of prepared candidates may be computed on
+// several threads at once.
+Outcome evaluateOutcome(const PreparedCandidate& candidate, std::size_t k, const Opposition& opposition);
+
+// The candidate's outcome against each opponent.
 std::vector<Outcome> evaluateOutcomes(const Lineup& candidate, const Opposition& opposition);
 
 // What one evaluation (all opponents) is expected to take, in seconds.

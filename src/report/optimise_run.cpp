@@ -1,6 +1,5 @@
 #include "report/optimise_run.h"
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -13,6 +12,7 @@
 #include "report/optimise_writers.h"
 #include "report/progress.h"
 #include "report/simrun.h"
+#include "report/taskpool.h"
 #include "sim/random.h"
 
 namespace kb {
@@ -69,26 +69,26 @@ struct EvaluationLog {
     bool simulated = false;
 };
 
-// The outcomes of each lineup of a batch, on up to `jobs` threads (each
-// takes the next lineup not yet taken), in the batch's order.
-std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, const Opposition& opp, int jobs) {
-    std::vector<std::vector<Outcome>> out(batch.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&](bool) {
-        for (std::size_t i = next++; i < batch.size(); i = next++) out[i] = evaluateOutcomes(batch[i], opp);
-    };
-    const auto threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), batch.size());
-    if (threads <= 1)
-        work(true);
-    else
-        runOnThreads(static_cast<int64>(threads), work);
+// The outcomes of each lineup of a batch against each opponent, in the
+// batch's order: the lineups prepared, then every pairing of the batch
+// spread over the threads (a branch and bound hands out batches of two
+// lineups, whose pairings still keep several threads busy).
+std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, const Opposition& opp,
+                                             TaskPool& pool) {
+    std::vector<PreparedCandidate> prepared(batch.size());
+    pool.run(batch.size(), [&](std::size_t i) { prepared[i] = prepareCandidate(batch[i], opp); });
+    const std::size_t opponents = opp.opponents.size();
+    std::vector<std::vector<Outcome>> out(batch.size(), std::vector<Outcome>(opponents));
+    pool.run(batch.size() * opponents, [&](std::size_t t) {
+        out[t / opponents][t % opponents] = evaluateOutcome(prepared[t / opponents], t % opponents, opp);
+    });
     return out;
 }
 
-BatchObjective batchObjective(const Opposition& opp, const OptimiseOptions& o, int jobs, EvaluationLog& log,
+BatchObjective batchObjective(const Opposition& opp, const OptimiseOptions& o, TaskPool& pool, EvaluationLog& log,
                               ProgressLine& line) {
-    return [&opp, &o, jobs, &log, &line](const std::vector<Lineup>& batch, std::vector<double>& values) {
-        const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, jobs);
+    return [&opp, &o, &pool, &log, &line](const std::vector<Lineup>& batch, std::vector<double>& values) {
+        const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, pool);
         for (std::size_t i = 0; i < batch.size(); ++i) {
             values[i] = objectiveValue(o.objective, outcomes[i], o.points);
             for (const Outcome& x : outcomes[i]) log.simulated = log.simulated || !x.exact;
@@ -122,8 +122,8 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
     EvaluationLog log;
     ProgressLine line(err, progress, 0);
     const auto start = std::chrono::steady_clock::now();
-    const int jobs = cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount();
-    const SearchResult r = runSearch(space, batchObjective(opp, o, jobs, log, line), s);
+    TaskPool pool(cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount());
+    const SearchResult r = runSearch(space, batchObjective(opp, o, pool, log, line), s);
     OptimiseOutput out;
     out.rows.push_back(rowOf(base, opp, o, log));
     for (const RankedLineup& b : r.best) out.rows.push_back(rowOf(b.lineup, opp, o, log));
