@@ -41,14 +41,14 @@ std::string padded(const std::string& s, std::size_t width) {
 std::string rowValue(const Lineup& l, int r) { return std::to_string(l.rowValues[r]); }
 
 void writeText(std::ostream& out, const OptimiseOutput& o) {
-    out << "rank lineup  T  A  V  M  S objective";
+    out << "rank lineup  T  A  V  M  S " << padded("objective", 11);
     for (int k : o.against) out << " | " << LineupLetter(k) << ":      points       win      draw      loss";
     out << "\n";
     for (std::size_t rank = 0; rank < o.rows.size(); ++rank) {
         const OptimiseRow& row = o.rows[rank];
         out << padded(std::to_string(rank), 4) << ' ' << LineupLetter(o.lineup) << "     ";
         for (int r = 1; r <= 5; ++r) out << padded(rowValue(row.lineup, r), 3);
-        out << ' ' << padded(fine(row.objective), 9);
+        out << ' ' << padded(fine(row.objective), 11);
         for (const Outcome& x : row.outcomes)
             out << " | " << padded(fine(expectedPoints(x, o.points)), 14) << padded(percent(x.win), 10)
                 << padded(percent(x.draw), 10) << padded(percent(x.loss), 10);
