@@ -1,8 +1,12 @@
 // The lineup optimiser: a rows search of lineup a of the benchmark's
 // lineups against x, y and z (objective: expected points 3-1-0), branch
 // and bound on one thread, under OBF and under UN3, both without extra
-// time; once free, once with bounds. Gives the evaluations, the time, the
-// certified gap, the best lineup's row values and the bounds it touches.
+// time, with the goalkeeper row at 20 or below and the balance rule (the
+// space users search; left free, the best lineup puts the goalkeeper at
+// the goalkeeper die and everything else in attack, and the search of
+// about 4 million lineups takes minutes). Gives the evaluations, the time,
+// the certified gap, the best lineup's row values and the bounds it
+// touches.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -28,10 +32,7 @@ SpaceRequest belowTheGoalkeeperDie() {
     return r;
 }
 
-// Left free, the best lineup puts the goalkeeper at the goalkeeper die
-// (every chance stopped) and everything else in attack; the second search
-// keeps the goalkeeper row at 20 or below and the rows balanced.
-const Bounds kBounds[] = {{"free", SpaceRequest{}}, {"T=0-20 balanced", belowTheGoalkeeperDie()}};
+const Bounds kBounds[] = {{"T=0-20 balanced", belowTheGoalkeeperDie()}};
 
 // "A low, V low, ..." for the bounds the lineup stands on.
 std::string touched(const BoundTouches& t) {
@@ -57,7 +58,7 @@ void optimiseSummary() {
         s.secondsPerEvaluation = evaluationCostEstimate(team1(1), o);
         s.budgetSeconds = 3600;  // a generous ceiling: the figure is the search's own need
         s.method = SearchMethod::BranchAndBound;
-        s.margin = defaultMargin(ObjectiveKind::Points);
+        s.margin = searchMargin(ObjectiveKind::Points, o.opponents.size());
         const BatchObjective f = serialObjective(
             [&](const Lineup& l) { return objectiveValue(ObjectiveKind::Points, evaluateOutcomes(l, o), PointsRule{}); });
         const auto t0 = std::chrono::steady_clock::now();
@@ -75,6 +76,10 @@ void optimiseSummary() {
                       touched(r.touches).c_str());
         bench::addSummaryLine(line);
     }
+    bench::addSummaryLine(
+        "optimise margins against three: points 0.0133, minpoints 0.04, win 0.004; the largest drop of one row "
+        "value +1 measured 0.0207 points against one opponent under OBF (0.0013 in the average of three), 0.0294 "
+        "with extra time (0.0022), 0.0068 under UN3 (0.0026) (tests_report *LargestDrop*)");
     setSimulationDefaults();
     clearAllLineupsAndStats();
 }

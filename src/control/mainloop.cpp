@@ -3,6 +3,7 @@
 #include "control/mainloop.h"
 
 #include "model/model.h"
+#include "control/optimise_key.h"
 #include "control/scheduler.h"
 #include "dialogs/dialogs.h"
 #include "files/keywordfile.h"
@@ -87,6 +88,9 @@ bool DispatchKey() {
             break;
         case 'l':
             LoadCommand();
+            break;
+        case 'o':
+            OptimiseCommand();
             break;
         case 's':
             SaveCommand();

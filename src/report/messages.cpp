@@ -1,5 +1,8 @@
 #include "report/messages.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "report/writers.h"
 
 namespace kb::report_messages {
@@ -66,6 +69,29 @@ std::string standardInputNeedsReport() {
            "reads the terminal there (./- names a file called -)";
 }
 
+std::string notOneOf(const std::string& option, const char* what, const std::string& value) {
+    return option + ": not " + what + ": " + quoted(value);
+}
+
+std::string optimiseNeedsReport() { return "--optimise and its options go with --report"; }
+
+std::string optionsNeedOptimise() {
+    return "--against, --objective, --vary, --total, --bench, --range, --balanced, --top, --into, "
+           "--search-budget and --points go with --optimise";
+}
+
+std::string againstOwnTeam(const std::string& lineup) {
+    return "--against: lineup " + quoted(lineup) + " is not of the other team";
+}
+
+std::string benchNeedsPlayers() { return "--bench goes with --vary players"; }
+
+std::string totalNeedsRows() { return "--total goes with --vary rows or vms"; }
+
+std::string optimiseNeedsExact() {
+    return "--optimise computes the pairings exactly: --method exact (default) or auto";
+}
+
 std::string isDirectory(const std::string& file) { return line("parameter file " + quoted(file) + " is a directory"); }
 
 std::string notFound(const std::string& file) { return line("parameter file " + quoted(file) + " not found"); }
@@ -116,10 +142,32 @@ std::string outOfMemoryFor(const std::string& lacking) {
     return line("not enough memory to compute " + lacking + " exactly; --method auto simulates such pairings");
 }
 
+std::string systemReason() {
+    const int e = errno;
+    return e != 0 ? std::strerror(e) : "write error";
+}
+
 std::string cannotWrite(const std::string& why) { return line("cannot write the report: " + why); }
 
 std::string cannotWriteScores(const std::string& file, const std::string& why) {
     return line("cannot write the score file " + quoted(file) + ": " + why);
+}
+
+std::string lineupNotActive(const std::string& file, const std::string& letter) {
+    return line("lineup " + letter + " of " + quoted(file) + " is not active (its row values add up to 0)");
+}
+
+std::string noOpponents(const std::string& file, const std::string& letter) {
+    return line("no opponent for lineup " + letter + " in " + quoted(file) +
+                ": no lineup of the other team is active (or --against names an inactive one)");
+}
+
+std::string noCandidates() {
+    return line("no lineup fits the bounds (--range, --balanced, --total, --bench)");
+}
+
+std::string cannotWriteInto(const std::string& file, const std::string& letter) {
+    return line("cannot write the best lineup into slot " + letter + " of " + quoted(file));
 }
 
 }  // namespace kb::report_messages

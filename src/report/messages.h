@@ -27,6 +27,16 @@ std::string notProbability(const std::string& option, const std::string& value);
 std::string secondFile(const std::string& file, const std::string& second);
 std::string standardInputNeedsReport();
 
+// The optimiser's options.
+// what: "a lineup (a..e, x..z)", "lineups of the other team, as x,y,z", ...
+std::string notOneOf(const std::string& option, const char* what, const std::string& value);
+std::string optimiseNeedsReport();
+std::string optionsNeedOptimise();
+std::string againstOwnTeam(const std::string& lineup);
+std::string benchNeedsPlayers();
+std::string totalNeedsRows();
+std::string optimiseNeedsExact();
+
 // ---- A run (each a whole line with the program's name and a newline) ------
 std::string isDirectory(const std::string& file);
 std::string notFound(const std::string& file);
@@ -46,7 +56,16 @@ std::string overBudget(double budget, const std::string& over);
 std::string outOfMemoryFor(const std::string& lacking);
 // why: the system's reason ("No space left on device")
 std::string cannotWrite(const std::string& why);
+// Why the last file operation failed, as the system says it (errno).
+std::string systemReason();
 // file: the scores file; why: the system's reason
 std::string cannotWriteScores(const std::string& file, const std::string& why);
+
+// The optimiser's run.
+// letter: "a".."e", "x".."z"
+std::string lineupNotActive(const std::string& file, const std::string& letter);
+std::string noOpponents(const std::string& file, const std::string& letter);
+std::string noCandidates();
+std::string cannotWriteInto(const std::string& file, const std::string& letter);
 
 }  // namespace kb::report_messages

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exact/exact.h"
+#include "report/simrun.h"
 #include "sim/sim.h"
 
 namespace kb {
@@ -32,10 +33,24 @@ double defaultMargin(ObjectiveKind kind) {
     return 0.04;
 }
 
+double searchMargin(ObjectiveKind kind, std::size_t opponents) {
+    const double n = static_cast<double>(std::max<std::size_t>(opponents, 1));
+    switch (kind) {
+        case ObjectiveKind::Points: return std::max(defaultMargin(kind), defaultMargin(ObjectiveKind::MinPoints) / n);
+        case ObjectiveKind::Win: return std::max(defaultMargin(kind), 4 * defaultMargin(kind) / n);
+        case ObjectiveKind::MinPoints: return defaultMargin(kind);
+    }
+    return defaultMargin(ObjectiveKind::MinPoints);
+}
+
 Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& params,
                           const DisciplineMatrix& matrix, bool asTeam2) {
-    for (Lineup& l : opponents) buildDrawTable(l, params.obfRule);
-    return Opposition{std::move(opponents), params, matrix, asTeam2};
+    std::vector<ExactSide> sides;
+    for (Lineup& l : opponents) {
+        buildDrawTable(l, params.obfRule);
+        sides.push_back(prepareExactSide(l, params, matrix));
+    }
+    return Opposition{std::move(opponents), params, matrix, asTeam2, std::move(sides), {}};
 }
 
 namespace {
@@ -46,30 +61,62 @@ Lineup prepared(const Lineup& candidate, const Opposition& o) {
     return l;
 }
 
+double pairingCost(const ExactSide& me, const ExactSide& other, const Opposition& o) {
+    return o.asTeam2 ? exactCostEstimate(other, me, o.params) : exactCostEstimate(me, other, o.params);
+}
+
+// The outcome of `games` matches against opponent k, from the candidate's
+// side.
+Outcome simulated(const Lineup& me, std::size_t k, const Opposition& o) {
+    const Lineup& other = o.opponents[k];
+    const PairingSetup setup = o.asTeam2 ? makePairingSetup(other, me, o.params, o.matrix)
+                                         : makePairingSetup(me, other, o.params, o.matrix);
+    RandomState random = chunkStream(o.rule.seed, PairingId::fromNumber(static_cast<int>(k)), 0);
+    MatchTally t;
+    playMatches(setup, random, t, o.rule.games);
+    const double n = static_cast<double>(t.games);
+    const double win1 = static_cast<double>(t.team1Wins) / n, draw = static_cast<double>(t.draws) / n;
+    const double win2 = static_cast<double>(t.team2Wins) / n;
+    return o.asTeam2 ? Outcome{win2, draw, win1, false} : Outcome{win1, draw, win2, false};
+}
+
 }  // namespace
 
+PreparedCandidate prepareCandidate(const Lineup& candidate, const Opposition& o) {
+    PreparedCandidate c{prepared(candidate, o), {}};
+    c.side = prepareExactSide(c.lineup, o.params, o.matrix);
+    return c;
+}
+
+Outcome evaluateOutcome(const PreparedCandidate& c, std::size_t k, const Opposition& o) {
+    const ExactSide& other = o.sides[k];
+    if (o.rule.simulateOverBudget && pairingCost(c.side, other, o) > o.rule.budget) return simulated(c.lineup, k, o);
+    if (o.asTeam2) {
+        const ExactResult r = exactPairing(other, c.side, o.params);
+        return {r.loss, r.draw, r.win};
+    }
+    const ExactResult r = exactPairing(c.side, other, o.params);
+    return {r.win, r.draw, r.loss};
+}
+
 std::vector<Outcome> evaluateOutcomes(const Lineup& candidate, const Opposition& o) {
-    const Lineup me = prepared(candidate, o);
+    const PreparedCandidate c = prepareCandidate(candidate, o);
     std::vector<Outcome> out;
     out.reserve(o.opponents.size());
-    for (const Lineup& other : o.opponents) {
-        if (o.asTeam2) {
-            const ExactResult r = exactPairing(other, me, o.params, o.matrix);
-            out.push_back({r.loss, r.draw, r.win});
-        } else {
-            const ExactResult r = exactPairing(me, other, o.params, o.matrix);
-            out.push_back({r.win, r.draw, r.loss});
-        }
-    }
+    for (std::size_t k = 0; k < o.opponents.size(); ++k) out.push_back(evaluateOutcome(c, k, o));
+    return out;
+}
+
+std::vector<double> pairingCostEstimates(const Lineup& candidate, const Opposition& o) {
+    const PreparedCandidate c = prepareCandidate(candidate, o);
+    std::vector<double> out;
+    for (const ExactSide& other : o.sides) out.push_back(pairingCost(c.side, other, o));
     return out;
 }
 
 double evaluationCostEstimate(const Lineup& candidate, const Opposition& o) {
-    const Lineup me = prepared(candidate, o);
     double seconds = 0;
-    for (const Lineup& other : o.opponents)
-        seconds += o.asTeam2 ? exactCostEstimate(other, me, o.params, o.matrix)
-                             : exactCostEstimate(me, other, o.params, o.matrix);
+    for (double s : pairingCostEstimates(candidate, o)) seconds += s;
     return seconds;
 }
 

@@ -3,9 +3,12 @@
 // opponents, from each pairing's win, draw and loss.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "exact/exact.h"
 #include "model/model.h"
+#include "report/points.h"
 
 namespace kb {
 
@@ -16,15 +19,9 @@ struct Outcome {
     double win = 0;
     double draw = 0;
     double loss = 0;
+    bool exact = true;  // computed, not simulated
 };
 
-// Points for a win, a draw and a loss (a win after extra time or a
-// shoot-out is a win).
-struct PointsRule {
-    double win = 3;
-    double draw = 1;
-    double loss = 0;
-};
 
 double expectedPoints(const Outcome& o, const PointsRule& rule);
 
@@ -40,25 +37,63 @@ double objectiveValue(ObjectiveKind kind, const std::vector<Outcome>& outcomes, 
 // without extra time and under UN3 (points 0.0026, minpoints 0.012, win
 // 0.0013). Steps that kept the number of players per row never fell.
 double defaultMargin(ObjectiveKind kind);
+// The margin for a search against `opponents` lineups. One pairing alone
+// falls further over one step than the average of three (under OBF with
+// extra time by up to 0.029 points against one opponent, 0.0022 in the
+// average of three), so the averaged objectives widen the margin as the
+// opponents get fewer: points to 0.04 / opponents (0.04 being the margin
+// of the worst opponent's points, which is one pairing), win to 0.016 /
+// opponents, never below defaultMargin.
+double searchMargin(ObjectiveKind kind, std::size_t opponents);
+
+// How a pairing is found: computed exactly, or, where simulateOverBudget
+// is set and the exact cost estimate is over `budget` seconds, simulated
+// with `games` matches on a random stream of `seed` and the opponent's
+// place (every candidate meets an opponent on the same stream).
+struct EvaluationRule {
+    bool simulateOverBudget = false;
+    double budget = 0;
+    int64 games = 100000;
+    std::uint64_t seed = 0;
+};
 
 // The opponents and the rules of the pairings. asTeam2: the candidate
-// plays as team 2 (its outcome is the mirror of team 1's).
+// plays as team 2 (its outcome is the mirror of team 1's). The opponents'
+// exact sides are prepared once, for every candidate.
 struct Opposition {
     std::vector<Lineup> opponents;
     SimParameters params;
     DisciplineMatrix matrix;
     bool asTeam2 = false;
+    std::vector<ExactSide> sides;  // one per opponent
+    EvaluationRule rule;
 };
 
-// The opponents with their draw tables built for the rule in force.
+// The opponents with their draw tables built for the rule in force and
+// their exact sides prepared.
 Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& params,
                           const DisciplineMatrix& matrix, bool asTeam2);
 
-// The candidate's outcome against each opponent, computed exactly. The
-// one place that calls the exact computation.
+// A candidate with its draw table and exact side, prepared once for all
+// its pairings.
+struct PreparedCandidate {
+    Lineup lineup;
+    ExactSide side;
+};
+PreparedCandidate prepareCandidate(const Lineup& candidate, const Opposition& opposition);
+
+// The candidate's outcome against opponent k, computed exactly (or
+// simulated as the opposition's rule says). The one place that calls the
+// exact computation; pairings of prepared candidates may be computed on
+// several threads at once.
+Outcome evaluateOutcome(const PreparedCandidate& candidate, std::size_t k, const Opposition& opposition);
+
+// The candidate's outcome against each opponent.
 std::vector<Outcome> evaluateOutcomes(const Lineup& candidate, const Opposition& opposition);
 
 // What one evaluation (all opponents) is expected to take, in seconds.
 double evaluationCostEstimate(const Lineup& candidate, const Opposition& opposition);
+// The exact cost estimate of the candidate against each opponent.
+std::vector<double> pairingCostEstimates(const Lineup& candidate, const Opposition& opposition);
 
 }  // namespace kb

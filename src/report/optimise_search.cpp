@@ -50,8 +50,10 @@ struct Evaluator {
     const BatchObjective& objective;
     std::size_t batchSize;
     bool remember;  // keep the values (an exhaustive search meets each lineup once)
+    const std::function<bool()>& stop;
     std::map<CandidateKey, double> known;
     std::int64_t count = 0;
+    bool halted = false;  // by the stop hook: every later lineup counts as none
 
     std::vector<double> values(const std::vector<Lineup>& lineups) {
         std::vector<Lineup> fresh;
@@ -63,6 +65,8 @@ struct Evaluator {
             fresh.push_back(l);
         }
         for (std::size_t first = 0; first < fresh.size(); first += batchSize) {
+            halted = halted || (stop && stop());
+            if (halted) break;
             const std::size_t n = std::min(batchSize, fresh.size() - first);
             std::vector<Lineup> batch(fresh.begin() + static_cast<std::ptrdiff_t>(first),
                                       fresh.begin() + static_cast<std::ptrdiff_t>(first + n));
@@ -73,7 +77,10 @@ struct Evaluator {
         }
         std::vector<double> out;
         out.reserve(lineups.size());
-        for (const Lineup& l : lineups) out.push_back(known[candidateKey(l)]);
+        for (const Lineup& l : lineups) {
+            const auto it = known.find(candidateKey(l));
+            out.push_back(it == known.end() ? kNone : it->second);
+        }
         if (!remember) known.clear();
         return out;
     }
@@ -91,7 +98,8 @@ struct Search {
     // Evaluates feasible candidates and offers them to the list.
     std::vector<double> score(const std::vector<Lineup>& candidates) {
         std::vector<double> v = eval.values(candidates);
-        for (std::size_t i = 0; i < candidates.size(); ++i) list.offer(candidates[i], v[i]);
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (v[i] != kNone) list.offer(candidates[i], v[i]);
         return v;
     }
 
@@ -106,7 +114,7 @@ struct Search {
 void Search::exhaustive() {
     if (space.mode == VaryMode::Players) {
         const std::vector<Lineup> all = playerCandidates(space);
-        for (std::size_t first = 0; first < all.size(); first += settings.batchSize)
+        for (std::size_t first = 0; first < all.size() && !eval.halted; first += settings.batchSize)
             score(std::vector<Lineup>(
                 all.begin() + static_cast<std::ptrdiff_t>(first),
                 all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), first + settings.batchSize))));
@@ -114,6 +122,7 @@ void Search::exhaustive() {
     }
     std::vector<Lineup> batch;
     forEachRowPoint(space, wholeBox(space), [&](const RowPoint& p) {
+        if (eval.halted) return;
         batch.push_back(candidateAtRowPoint(space, p));
         if (batch.size() == settings.batchSize) {
             score(batch);
@@ -171,6 +180,7 @@ void Search::climb(RowPoint at) {
                     bestMove = static_cast<int>(i);
                 }
             }
+            if (eval.halted) return;
             if (bestMove < 0 || best.value <= here.value) break;
             here = best;
             at = next[static_cast<std::size_t>(bestMove)];
@@ -191,6 +201,7 @@ void Search::climbPlayers() {
     for (;;) {
         const std::vector<Lineup> next = playerNeighbours(space, at);
         const std::vector<double> v = score(next);
+        if (eval.halted) return;
         std::size_t best = next.size();
         for (std::size_t i = 0; i < next.size(); ++i)
             if (v[i] > value && (best == next.size() || v[i] > v[best])) best = i;
@@ -209,7 +220,7 @@ int widestRow(const RowBox& b) {
 }
 
 void Search::visit(RowBox box) {
-    if (stopped) return;
+    if (stopped || eval.halted) return;
     const std::int64_t n = countRowPoints(space, box);
     if (n == 0) return;
     if (n <= settings.leafSize) {
@@ -234,6 +245,7 @@ void Search::visit(RowBox box) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return v[a] > v[b]; });
     for (std::size_t i : order) {
         const double bound = v[i] + settings.margin;
+        if (eval.halted) return;
         if (bound < list.threshold()) continue;
         if (stopped || eval.count >= maxEvaluations) {
             stopped = true;
@@ -277,7 +289,8 @@ SearchResult runSearch(const SearchSpace& space, const BatchObjective& objective
     const bool players = space.mode == VaryMode::Players;
     const bool exhaustive = settings.method == SearchMethod::Exhaustive ||
                             (settings.method == SearchMethod::Auto && fitsBudget(settings, result.feasible));
-    Search s{space, settings, Evaluator{objective, std::max<std::size_t>(1, settings.batchSize), !exhaustive, {}},
+    Search s{space, settings,
+             Evaluator{objective, std::max<std::size_t>(1, settings.batchSize), !exhaustive, settings.stop, {}},
              TopList{static_cast<std::size_t>(std::max(1, settings.top)), {}, {}},
              std::numeric_limits<std::int64_t>::max()};
     if (exhaustive) {
@@ -299,6 +312,11 @@ SearchResult runSearch(const SearchSpace& space, const BatchObjective& objective
     result.gap = exhaustive || players ? 0.0 : settings.margin;
     if (s.stopped && !result.best.empty())
         result.gap = std::max(settings.margin, s.pendingBound - result.best.front().objective);
+    if (s.eval.halted) {
+        result.interrupted = true;
+        result.certified = false;
+        result.gap = std::numeric_limits<double>::infinity();  // nothing is known of what was left
+    }
     if (!result.best.empty()) result.touches = boundTouches(space, result.best.front().lineup);
     return result;
 }

@@ -47,6 +47,9 @@ struct SearchSettings {
     std::size_t batchSize = 64;
     // A box with at most this many feasible points is evaluated whole.
     std::int64_t leafSize = 24;
+    // Asked before each batch; true ends the search with the best found
+    // so far (uncertified). Empty: never.
+    std::function<bool()> stop;
 };
 
 struct RankedLineup {
@@ -75,6 +78,7 @@ struct SearchResult {
     // unexplored as the gap, uncertified; hill climbing gives no gap.
     bool certified = false;
     double gap = 0;
+    bool interrupted = false;  // ended by settings.stop
     BoundTouches touches;
 };
 

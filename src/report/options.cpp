@@ -23,6 +23,8 @@ enum OptionId : int {
     kPlain = 1,  // a plain argument (getopt's in-order mode)
     kHelp = 256, kVersion, kReport, kGames, kSeed, kJobs, kPrecision, kFormat, kMethod, kBudget, kMatrix,
     kPoints, kScores, kScoresMin,
+    // The optimiser's.
+    kOptimise = 512, kAgainst, kObjective, kVary, kTotal, kBench, kRange, kBalanced, kTop, kInto, kSearchBudget,
 };
 
 // The options: name, id, and for those that take a value what it must be.
@@ -46,6 +48,17 @@ constexpr OptionSpec kOptions[] = {
     {"points", kPoints, "three numbers W,D,L"},
     {"scores", kScores, "a file name"},
     {"scores-min", kScoresMin, "a probability"},
+    {"optimise", kOptimise, "a lineup (a..e, x..z)"},
+    {"against", kAgainst, "lineups, as x,y,z"},
+    {"objective", kObjective, "points, minpoints or win"},
+    {"vary", kVary, "rows, vms or players"},
+    {"total", kTotal, "a number"},
+    {"bench", kBench, "player values, as 9,7"},
+    {"range", kRange, "row bounds, as T=0-20,S=30-50"},
+    {"balanced", kBalanced, nullptr},
+    {"top", kTop, "a number"},
+    {"into", kInto, "a lineup (a..e, x..z)"},
+    {"search-budget", kSearchBudget, "a number of seconds"},
 };
 
 const OptionSpec* specOf(int id) {
@@ -176,6 +189,8 @@ constexpr std::pair<const char*, ReportFormat> kFormats[] = {
 constexpr std::pair<const char*, ReportMethod> kMethods[] = {
     {"sim", ReportMethod::Sim}, {"exact", ReportMethod::Exact}, {"auto", ReportMethod::Auto}};
 
+std::string takeOptimiseValue(int id, const std::string& option, const std::string& v, OptimiseOptions& o);
+
 // Stores the value of a report option; the error text, or "".
 std::string takeValue(int id, const std::string& v, CommandLine& c) {
     const std::string option = std::string("--") + specOf(id)->name;
@@ -213,6 +228,140 @@ std::string takeValue(int id, const std::string& v, CommandLine& c) {
         case kScoresMin:
             return takeProbability(v, c.scoresMin) ? "" : msg::notProbability(option, v);
     }
+    if (id >= kOptimise) return takeOptimiseValue(id, option, v, c.optimise);
+    return "";
+}
+
+// ---- The optimiser's values -------------------------------------------------
+
+// "a".."e" are lineups 1..5, "x".."z" 6..8; 0 for anything else.
+int lineupOfLetter(const std::string& v) {
+    if (v.size() != 1) return 0;
+    if (v[0] >= 'a' && v[0] <= 'e') return v[0] - 'a' + 1;
+    if (v[0] >= 'x' && v[0] <= 'z') return v[0] - 'x' + 6;
+    return 0;
+}
+
+// The comma-separated parts of a value ("" gives one empty part).
+std::vector<std::string> commaParts(const std::string& v) {
+    std::vector<std::string> parts(1);
+    for (char ch : v) {
+        if (ch == ',')
+            parts.emplace_back();
+        else
+            parts.back() += ch;
+    }
+    return parts;
+}
+
+// A whole number within [least, most] written with digits alone.
+bool takeSmall(const std::string& v, int least, int most, int& out) {
+    if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+    int n = 0;
+    std::from_chars(v.data(), v.data() + v.size(), n);
+    if (n < least || n > most) return false;
+    out = n;
+    return true;
+}
+
+bool takeLineups(const std::string& v, std::vector<int>& out) {
+    std::vector<int> list;
+    for (const std::string& part : commaParts(v)) {
+        const int k = lineupOfLetter(part);
+        if (k == 0 || std::find(list.begin(), list.end(), k) != list.end()) return false;
+        list.push_back(k);
+    }
+    out = list;
+    return true;
+}
+
+bool takeValues(const std::string& v, std::vector<int>& out) {
+    std::vector<int> list;
+    for (const std::string& part : commaParts(v)) {
+        int n = 0;
+        if (!takeSmall(part, 0, 99, n)) return false;
+        list.push_back(n);
+    }
+    out = list;
+    return true;
+}
+
+// "T=0-20,S=30-50": bounds of the rows T, A, V, M, S, each at most once.
+bool takeRange(const std::string& v, RowPoint& low, RowPoint& high) {
+    RowPoint lo = low, hi = high;
+    std::string seen;
+    for (const std::string& part : commaParts(v)) {
+        const std::size_t dash = part.find('-', 2);
+        const char* row = part.size() > 2 && part[1] == '=' ? std::strchr("TAVMS", part[0]) : nullptr;
+        if (row == nullptr || part[0] == '\0' || dash == std::string::npos || seen.find(part[0]) != std::string::npos)
+            return false;
+        const auto r = static_cast<std::size_t>(row - "TAVMS");
+        int a = 0, b = 0;
+        if (!takeSmall(part.substr(2, dash - 2), 0, 99, a) || !takeSmall(part.substr(dash + 1), 0, 99, b) || a > b)
+            return false;
+        lo[r] = a;
+        hi[r] = b;
+        seen += part[0];
+    }
+    low = lo;
+    high = hi;
+    return true;
+}
+
+constexpr std::pair<const char*, ObjectiveKind> kObjectives[] = {
+    {"points", ObjectiveKind::Points}, {"minpoints", ObjectiveKind::MinPoints}, {"win", ObjectiveKind::Win}};
+constexpr std::pair<const char*, VaryMode> kVaryModes[] = {
+    {"rows", VaryMode::Rows}, {"vms", VaryMode::Vms}, {"players", VaryMode::Players}};
+
+// Stores the value of an optimiser option; the error text, or "".
+std::string takeOptimiseValue(int id, const std::string& option, const std::string& v, OptimiseOptions& o) {
+    const char* needs = specOf(id)->needs;
+    unsigned long long n = 0;
+    std::string e;
+    switch (id) {
+        case kOptimise:
+            o.lineup = lineupOfLetter(v);
+            return o.lineup ? "" : msg::notOneOf(option, needs, v);
+        case kInto:
+            o.into = lineupOfLetter(v);
+            return o.into ? "" : msg::notOneOf(option, needs, v);
+        case kAgainst:
+            return takeLineups(v, o.against) ? "" : msg::notOneOf(option, "a list of lineups, as x,y,z", v);
+        case kObjective:
+            return takeChoice(option, "objective", v, kObjectives, needs, o.objective);
+        case kVary:
+            return takeChoice(option, "way to vary", v, kVaryModes, needs, o.vary);
+        case kTotal:
+            e = takeCount(option, v, 0, 495, " (five rows of at most 99)", n);
+            o.total = static_cast<int>(n);
+            return e;
+        case kBench:
+            return takeValues(v, o.bench) ? "" : msg::notOneOf(option, "a list of player values 0..99, as 9,7", v);
+        case kRange:
+            return takeRange(v, o.low, o.high)
+                       ? ""
+                       : msg::notOneOf(option, "row bounds ROW=LO-HI with ROW one of T, A, V, M, S and 0 <= LO <= HI <= 99", v);
+        case kTop:
+            e = takeCount(option, v, 1, 1000, " lineups", n);
+            o.top = static_cast<int>(n);
+            return e;
+        case kSearchBudget:
+            return takePositive(v, o.searchBudget) ? "" : msg::notPositiveNumber(option, "seconds", v);
+    }
+    return "";
+}
+
+// What the optimiser's options ask for together; the error text, or "".
+std::string checkOptimise(const CommandLine& c, bool report) {
+    const OptimiseOptions& o = c.optimise;
+    if ((o.lineup || o.anyOption) && !report) return msg::optimiseNeedsReport();
+    if (o.lineup == 0) return o.anyOption ? msg::optionsNeedOptimise() : "";
+    const bool team1 = o.lineup <= 5;
+    for (int k : o.against)
+        if ((k <= 5) == team1) return msg::againstOwnTeam(std::string(1, static_cast<char>(k <= 5 ? 'a' + k - 1 : 'x' + k - 6)));
+    if (!o.bench.empty() && o.vary != VaryMode::Players) return msg::benchNeedsPlayers();
+    if (o.total >= 0 && o.vary == VaryMode::Players) return msg::totalNeedsRows();
+    if (o.methodGiven && c.method == ReportMethod::Sim) return msg::optimiseNeedsExact();
     return "";
 }
 
@@ -317,16 +466,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             report = true;
             continue;
         }
+        if (id >= kOptimise) {
+            c.optimise.anyOption = c.optimise.anyOption || id != kOptimise;
+            if (id == kBalanced) {
+                c.optimise.balanced = true;
+                continue;
+            }
+        }
+        c.optimise.methodGiven = c.optimise.methodGiven || id == kMethod;
         const std::string valueError = takeValue(id, optarg, c);
         if (!valueError.empty()) return fail(valueError);
         // --method also chooses the screen program's way: exact cells where
         // they fit a step.
-        anyReportOption = anyReportOption || id != kMethod;
+        anyReportOption = anyReportOption || (id != kMethod && id < kOptimise);
     }
     for (int k = optind; k < a.count(); ++k) takeFile(a.texts[static_cast<std::size_t>(k)], c, secondFile);  // after "--"
     if (!secondFile.empty()) return fail(msg::secondFile(c.file, secondFile));
     if (anyReportOption && !report) return fail(msg::optionsNeedReport());
     if (!report && c.fileGiven && c.file == "-") return fail(msg::standardInputNeedsReport());
+    c.optimise.points = c.points;
+    if (const std::string e = checkOptimise(c, report); !e.empty()) return fail(e);
     c.mode = report ? CommandMode::Report : CommandMode::Screen;
     return c;
 }
@@ -337,6 +496,12 @@ const char* UsageText() {
            "                             [--method M] [--budget SECONDS]\n"
            "                             [--matrix MATRIXFILE] [--seed S] [--points W,D,L]\n"
            "                             [--scores SCOREFILE] [--scores-min P] [FILE]\n"
+           "       kelbrosanter --report --optimise L [--against K,K] [--objective O]\n"
+           "                             [--vary V] [--total N] [--bench V,V] [--range R]\n"
+           "                             [--balanced] [--top K] [--into K]\n"
+           "                             [--search-budget SECONDS] [--points W,D,L]\n"
+           "                             [--method M] [--budget SECONDS] [--jobs N]\n"
+           "                             [--format F] [FILE]\n"
            "       kelbrosanter --help | --version\n"
            "\n"
            "Without --report the full-screen program starts; FILE names the parameter\n"
@@ -378,6 +543,27 @@ const char* UsageText() {
            "               (phase regular: after regular time; final: when play\n"
            "               ends, with extra time on)\n"
            "--scores-min P leave out scores of probability below P (default 1e-9)\n"
+           "\n"
+           "--optimise L   search the best lineup for slot L (a..e, or x..z: the best\n"
+           "               answer of team 2) and print it with the given lineup\n"
+           "--against K,K  the opposing lineups (default: the other team's active ones)\n"
+           "--objective O  points (default): expected points averaged over the\n"
+           "               opponents; minpoints: against the worst of them; win: the\n"
+           "               average win probability\n"
+           "--vary V       rows (default): the five row values, players formed as the\n"
+           "               editor forms them; vms: only V, M and S; players: L's own\n"
+           "               players and the bench in the sweeper place and rows V, M, S\n"
+           "--total N      the row values' sum (rows, vms; default: the lineup's own)\n"
+           "--bench V,V    further player values for --vary players\n"
+           "--range R      bounds per row, as T=0-20,S=30-50\n"
+           "--balanced     leave out lineups the screen marks as unbalanced\n"
+           "--top K        print the K best lineups (default 1)\n"
+           "--into K       write the best lineup into slot K of FILE\n"
+           "--search-budget S  seconds the whole search may take (default 60):\n"
+           "               exhaustive where it fits, else branch and bound\n"
+           "               The optimiser computes exactly (--method exact); under\n"
+           "               --method auto pairings over --budget are simulated with\n"
+           "               --games games, and the result is not certified.\n"
            "--help         show this text\n"
            "--version      show the program's version\n"
            "\n"

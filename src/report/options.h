@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "report/optimise_objective.h"
+#include "report/optimise_space.h"
+#include "report/points.h"
+
 namespace kb {
 
 // The program's version, as --version and the report's JSON give it.
@@ -17,10 +21,23 @@ enum class ReportFormat { Text, Csv, Json };
 // exactly where the cost estimate fits the budget and simulated elsewhere.
 enum class ReportMethod { Sim, Exact, Auto };
 
-// The points of a win, a draw and a defeat (a win after extra time or a
-// shoot-out is a win).
-struct PointsRule {
-    double win = 3, draw = 1, loss = 0;
+// The lineup optimiser's options (--optimise and those that go with it).
+struct OptimiseOptions {
+    int lineup = 0;               // 1..8 for a..e, x..z; 0: no optimisation
+    std::vector<int> against;     // lineup numbers; empty: the other team's active ones
+    ObjectiveKind objective = ObjectiveKind::Points;
+    VaryMode vary = VaryMode::Rows;
+    int total = -1;               // -1: the lineup's own
+    std::vector<int> bench;       // further player values (--vary players)
+    RowPoint low = {0, 0, 0, 0, 0};
+    RowPoint high = {99, 99, 99, 99, 99};
+    bool balanced = false;
+    int top = 1;
+    int into = 0;                 // the slot that receives the best lineup; 0: none
+    double searchBudget = 60;     // seconds for the whole search
+    PointsRule points;
+    bool methodGiven = false;     // --method given (else the optimiser computes exactly)
+    bool anyOption = false;       // an option that only the optimiser reads
 };
 
 struct CommandLine {
@@ -41,6 +58,7 @@ struct CommandLine {
     std::string scoresFile;   // "" = no score distributions
     double scoresMin = 1e-9;  // scores rows below this probability are left out
     std::string error;        // for CommandMode::Error
+    OptimiseOptions optimise;
 };
 
 // Parses the arguments after the program name. The one plain argument

@@ -67,6 +67,11 @@ ExactProgressFunction ProgressLine::exactFunction() {
     };
 }
 
+void ProgressLine::showText(const std::function<std::string(double seconds)>& text) {
+    if (!enabled_) return;
+    if (const double secs = due(); secs >= 0) put(fitted(text(secs), columns()));
+}
+
 double ProgressLine::due() {
     const auto now = Clock::now();
     if (now - start_ < std::chrono::seconds(1) || now - lastShown_ < std::chrono::milliseconds(200)) return -1;

@@ -36,6 +36,9 @@ public:
     ExactProgressFunction exactFunction();
     // Erases the line when one was shown.
     void finish();
+    // Shows text(seconds since the start) under the same rules (from one
+    // second on, at most every 200 ms); nothing unless enabled.
+    void showText(const std::function<std::string(double seconds)>& text);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -12,6 +12,7 @@
 #include "platform/terminal.h"
 #include "report/load.h"
 #include "report/messages.h"
+#include "report/optimise_run.h"
 #include "report/plan.h"
 #include "report/progress.h"
 #include "report/run.h"
@@ -32,18 +33,12 @@ RunSettings settingsOf(const CommandLine& cmd) {
     return s;
 }
 
-// Why the last file operation failed, as the system says it.
-std::string systemReason() {
-    const int e = errno;
-    return e != 0 ? std::strerror(e) : "write error";
-}
-
 // Opens the scores file; false, with the error written, when it cannot.
 bool openScores(std::ofstream& file, const std::string& name, std::ostream& err) {
     errno = 0;
     file.open(name, std::ios::binary | std::ios::trunc);
     if (file) return true;
-    err << report_messages::cannotWriteScores(name, systemReason());
+    err << report_messages::cannotWriteScores(name, report_messages::systemReason());
     return false;
 }
 
@@ -55,13 +50,14 @@ bool writeScores(std::ofstream& file, const CommandLine& cmd, const PairingPlan&
     WriteScores(file, ScoresInPlanOrder(plan, exact, simulated), cmd.scoresMin);
     file.close();
     if (!file.fail()) return true;
-    err << report_messages::cannotWriteScores(cmd.scoresFile, systemReason());
+    err << report_messages::cannotWriteScores(cmd.scoresFile, report_messages::systemReason());
     return false;
 }
 
 }  // namespace
 
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
+    if (cmd.optimise.lineup > 0) return RunOptimise(cmd, out, err, progress);
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
     const auto scenario = std::make_unique<Scenario>();
     std::string warnings;
@@ -122,7 +118,7 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     WriteReport(out, cmd.format, header, InPlanOrder(plan, exact, simulated));
     out.flush();
     if (!out) {
-        err << report_messages::cannotWrite(systemReason());
+        err << report_messages::cannotWrite(report_messages::systemReason());
         return 1;
     }
     return 0;

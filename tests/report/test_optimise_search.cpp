@@ -272,6 +272,33 @@ TEST_F(RowsSearch, TeamTwosAnswerIsTheSwappedSearch) {
     }
 }
 
+TEST_F(RowsSearch, AStopKeepsTheBestSoFarUncertified) {
+    MemoOutcomes memo = memoAgainst({6, 7}, test::rules(true, false));
+    const SearchSpace space = makeSearchSpace(usual(1), request());
+    const BatchObjective f = memo.objective(ObjectiveKind::Points);
+    for (SearchMethod method : {SearchMethod::Exhaustive, SearchMethod::BranchAndBound}) {
+        int batches = 0;
+        SearchSettings s;
+        s.method = method;
+        s.batchSize = 4;
+        s.stop = [&] { return ++batches > 5; };  // after five batches
+        const SearchResult r = runSearch(space, f, s);
+        EXPECT_TRUE(r.interrupted);
+        EXPECT_FALSE(r.certified);
+        EXPECT_LE(r.evaluations, 20);
+        ASSERT_EQ(r.best.size(), 1u);
+        EXPECT_TRUE(withinSpace(space, r.best[0].lineup));
+        std::vector<double> v(1);
+        f({r.best[0].lineup}, v);
+        EXPECT_EQ(v[0], r.best[0].objective);
+        // Stopped before the first batch: nothing found.
+        s.stop = [] { return true; };
+        const SearchResult none = runSearch(space, f, s);
+        EXPECT_TRUE(none.best.empty());
+        EXPECT_EQ(none.evaluations, 0);
+    }
+}
+
 TEST(OptimiseSearch, BoundsTheBestLineupTouches) {
     const SearchSpace space = makeSearchSpace(usual(1), [] {
         SpaceRequest req;
@@ -285,6 +312,20 @@ TEST(OptimiseSearch, BoundsTheBestLineupTouches) {
     EXPECT_EQ(t.high, (std::array<bool, 5>{false, true, false, false, true}));
     EXPECT_FALSE(t.balance);  // 45 < 3 x 20 - 3
     EXPECT_TRUE(boundTouches(space, lineupAtRowPoint(usual(1), {14, 7, 20, 20, 57})).balance);
+}
+
+TEST(OptimiseObjective, MarginsWidenAsTheOpponentsGetFewer) {
+    struct Case {
+        ObjectiveKind kind;
+        std::size_t opponents;
+        double margin;
+    };
+    const Case cases[] = {{ObjectiveKind::Points, 1, 0.04},   {ObjectiveKind::Points, 2, 0.02},
+                          {ObjectiveKind::Points, 3, 0.04 / 3}, {ObjectiveKind::Points, 5, 0.01},
+                          {ObjectiveKind::Win, 1, 0.016},     {ObjectiveKind::Win, 4, 0.004},
+                          {ObjectiveKind::Win, 5, 0.004},     {ObjectiveKind::MinPoints, 1, 0.04},
+                          {ObjectiveKind::MinPoints, 3, 0.04}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(searchMargin(c.kind, c.opponents), c.margin) << c.opponents;
 }
 
 TEST(OptimiseObjective, PointsMinPointsAndWinFromTheOutcomes) {

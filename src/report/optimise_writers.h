@@ -1,0 +1,50 @@
+// The optimiser's output as text, CSV or JSON: rank 0 the given lineup,
+// ranks 1..K the best found, each with its row values, its players as the
+// parameter file writes them, the objective and each opponent's expected
+// points and win, draw and loss; then the search's figures. Objective and
+// points have 9 decimals, percentages 6; only `seconds` depends on the
+// machine and the number of threads.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "report/optimise_objective.h"
+#include "report/optimise_search.h"
+#include "report/options.h"
+
+namespace kb {
+
+struct OptimiseRow {
+    Lineup lineup;
+    double objective = 0;
+    std::vector<Outcome> outcomes;  // one per opponent, from this lineup's side
+};
+
+struct OptimiseOutput {
+    std::string file;
+    int lineup = 1;            // 1..8
+    std::vector<int> against;  // lineup numbers, in the outcomes' order
+    ObjectiveKind objective = ObjectiveKind::Points;
+    VaryMode vary = VaryMode::Rows;
+    PointsRule points;
+    std::vector<OptimiseRow> rows;  // rank 0 first
+    std::int64_t evaluations = 0;
+    std::int64_t feasible = 0;
+    bool exhaustive = false;
+    double seconds = 0;
+    bool certified = false;
+    double gap = 0;
+    BoundTouches touches;
+};
+
+// "a".."e", "x".."z" for lineups 1..8.
+std::string LineupLetter(int k);
+// "T high, balance", "none" when no bound is touched.
+std::string TouchedBounds(const BoundTouches& touches, const char* separator);
+
+void WriteOptimise(std::ostream& out, ReportFormat format, const OptimiseOutput& o);
+
+}  // namespace kb

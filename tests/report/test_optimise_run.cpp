@@ -1,0 +1,368 @@
+// The optimiser on the command line: its options and their errors, the
+// output (rank 0 the given lineup, the same bytes for any number of
+// threads but for the seconds), the figures against the report's exact
+// ones, simulation under auto, the run's errors, and --into.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "files/keywordfile.h"
+#include "report/options.h"
+#include "report/report.h"
+#include "report/report_support.h"
+#include "sim/sim.h"
+
+namespace kb {
+namespace {
+
+namespace fs = std::filesystem;
+using report_testing::line;
+
+// Lineups a, b and x..z of the example file: under OBF without extra time
+// each pairing computes in about a millisecond.
+const char* const kA = "1406070706-1090908-1111010-100010201010000020002";
+const char* const kB = "12-108080707-1090808-1121110-100000302010000000200";
+const char* const kX = "1306080808-1090909-1121110-100000202010000000002";
+const char* const kY = "12-109090909-1080808-11211-100000301000000010000";
+
+// A narrow vms space of a: 106 lineups.
+const std::vector<std::string> kVms = {"--vary", "vms", "--range", "V=20-30,M=20-30,S=25-40"};
+// A wider one, 786 lineups, against x and y: one evaluation is estimated
+// at 3 to 5 ms, so that a search budget of 1.5 s is too small for all of
+// them and ample for the branch and bound's 236 (it completes from about
+// 1 s of budget on).
+const std::vector<std::string> kWide = {"--vary", "vms", "--range", "V=10-40,M=10-40,S=15-50", "--against", "x,y"};
+const std::vector<std::string> kBounded = {"--search-budget", "1.5"};
+
+// Fields of a CSV row counted from its end: the search's figures.
+const std::string& fromEnd(const std::vector<std::string>& row, std::size_t k) { return row.at(row.size() - k); }
+
+class OptimiseRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitKeywordFiles();
+        dir = fs::temp_directory_path() / ("kb-optimise-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string file(const std::string& content) {
+        const fs::path p = dir / "KELBROSA.INF";
+        std::ofstream(p, std::ios::binary) << content;
+        return p.string();
+    }
+    std::string usualFile() {
+        return file(line("Version", "Kelbrosanter * 4") + line("Oberfoulstrafen", "J") + line("Team a", kA) +
+                    line("Team b", kB) + line("Team x", kX) + line("Team y", kY));
+    }
+
+    struct Run {
+        int status;
+        std::string out, err;
+    };
+    Run run(std::vector<std::string> args, const std::string& path) {
+        setSimulationDefaults();
+        args.insert(args.begin(), "--report");
+        args.push_back(path);
+        const CommandLine cmd = ParseCommandLine(args);
+        if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};
+        std::ostringstream out, err;
+        const int status = RunReport(cmd, out, err, false);
+        return {status, out.str(), err.str()};
+    }
+
+    fs::path dir;
+};
+
+std::vector<std::string> split(const std::string& s, char by) {
+    std::vector<std::string> out(1);
+    for (char ch : s) {
+        if (ch == by)
+            out.emplace_back();
+        else
+            out.back() += ch;
+    }
+    if (!s.empty() && s.back() == by) out.pop_back();
+    return out;
+}
+
+// The CSV's lines, each split at its commas.
+std::vector<std::vector<std::string>> csv(const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& l : split(out, '\n')) rows.push_back(split(l, ','));
+    return rows;
+}
+
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(OptimiseCommandLine, TakesTheOptimisersOptions) {
+    const CommandLine c = ParseCommandLine({"--report", "--optimise", "y", "--against", "b,a", "--objective",
+                                            "minpoints", "--vary=players", "--bench", "9,0,99", "--range",
+                                            "T=0-20,S=30-50", "--balanced", "--top", "3", "--into", "c",
+                                            "--search-budget", "2.5", "--points", "2,1,-1", "--method", "auto"});
+    ASSERT_EQ(c.mode, CommandMode::Report) << c.error;
+    const OptimiseOptions& o = c.optimise;
+    EXPECT_EQ(o.lineup, 7);
+    EXPECT_EQ(o.against, (std::vector<int>{2, 1}));
+    EXPECT_EQ(o.objective, ObjectiveKind::MinPoints);
+    EXPECT_EQ(o.vary, VaryMode::Players);
+    EXPECT_EQ(o.bench, (std::vector<int>{9, 0, 99}));
+    EXPECT_EQ(o.low, (RowPoint{0, 0, 0, 0, 30}));
+    EXPECT_EQ(o.high, (RowPoint{20, 99, 99, 99, 50}));
+    EXPECT_TRUE(o.balanced);
+    EXPECT_EQ(o.top, 3);
+    EXPECT_EQ(o.into, 3);
+    EXPECT_EQ(o.searchBudget, 2.5);
+    EXPECT_EQ(o.points.win, 2);
+    EXPECT_EQ(o.points.loss, -1);
+    EXPECT_EQ(c.method, ReportMethod::Auto);
+
+    const CommandLine d = ParseCommandLine({"--report", "--optimise", "a", "--total", "150"});
+    ASSERT_EQ(d.mode, CommandMode::Report) << d.error;
+    EXPECT_EQ(d.optimise.total, 150);
+    EXPECT_EQ(d.optimise.vary, VaryMode::Rows);
+    EXPECT_EQ(d.optimise.objective, ObjectiveKind::Points);
+    EXPECT_EQ(d.optimise.top, 1);
+    EXPECT_EQ(d.optimise.searchBudget, 60);
+    EXPECT_FALSE(d.optimise.methodGiven);
+    EXPECT_EQ(ParseCommandLine({"--report"}).optimise.lineup, 0) << "a report, no optimisation";
+}
+
+TEST(OptimiseCommandLine, RejectsBadValuesAndCombinations) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--report", "--optimise", "q"}, "--optimise: not a lineup (a..e, x..z): 'q'"},
+        {{"--report", "--optimise", "ab"}, "--optimise: not a lineup (a..e, x..z): 'ab'"},
+        {{"--report", "--optimise"}, "option --optimise needs a lineup (a..e, x..z)"},
+        {{"--optimise", "a"}, "--optimise and its options go with --report"},
+        {{"--report", "--balanced"},
+         "--against, --objective, --vary, --total, --bench, --range, --balanced, --top, --into, --search-budget "
+         "and --points go with --optimise"},
+        {{"--report", "--optimise", "a", "--against", "x,b"}, "--against: lineup 'b' is not of the other team"},
+        {{"--report", "--optimise", "x", "--against", "a,y"}, "--against: lineup 'y' is not of the other team"},
+        {{"--report", "--optimise", "a", "--against", "x,x"},
+         "--against: not a list of lineups, as x,y,z: 'x,x'"},
+        {{"--report", "--optimise", "a", "--against", "x,"}, "--against: not a list of lineups, as x,y,z: 'x,'"},
+        {{"--report", "--optimise", "a", "--objective", "goals"},
+         "--objective: unknown objective 'goals' (points, minpoints or win)"},
+        {{"--report", "--optimise", "a", "--vary", "all"}, "--vary: unknown way to vary 'all' (rows, vms or players)"},
+        {{"--report", "--optimise", "a", "--total", "496"},
+         "--total: too large: '496' (at most 495 (five rows of at most 99))"},
+        {{"--report", "--optimise", "a", "--bench", "9"}, "--bench goes with --vary players"},
+        {{"--report", "--optimise", "a", "--vary", "players", "--bench", "9,100"},
+         "--bench: not a list of player values 0..99, as 9,7: '9,100'"},
+        {{"--report", "--optimise", "a", "--vary", "players", "--total", "100"}, "--total goes with --vary rows or vms"},
+        {{"--report", "--optimise", "a", "--top", "0"}, "--top: not a positive whole number: '0' (expected digits or a whole value such as 1e6)"},
+        {{"--report", "--optimise", "a", "--into", "f"}, "--into: not a lineup (a..e, x..z): 'f'"},
+        {{"--report", "--optimise", "a", "--search-budget", "0"},
+         "--search-budget: not a positive number of seconds: '0' (expected a number above 0 such as 0.05, .5 or "
+         "5e-2)"},
+        {{"--report", "--optimise", "a", "--points", "3,1"},
+         "--points: not three numbers W,D,L (points of a win, a draw and a defeat): '3,1'"},
+        {{"--report", "--optimise", "a", "--points", "3,1,x"},
+         "--points: not three numbers W,D,L (points of a win, a draw and a defeat): '3,1,x'"},
+        {{"--report", "--optimise", "a", "--method", "sim"},
+         "--optimise computes the pairings exactly: --method exact (default) or auto"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cmd = ParseCommandLine(c.args);
+        EXPECT_EQ(cmd.mode, CommandMode::Error) << c.args.back();
+        EXPECT_EQ(cmd.error, c.error);
+    }
+    const char* const badRanges[] = {"T=5-2", "Q=1-2", "T=1-2,T=3-4", "T=1-100", "T=1", "T=-1-2", "S=1-2,", "=1-2"};
+    for (const char* r : badRanges)
+        EXPECT_EQ(ParseCommandLine({"--report", "--optimise", "a", "--range", r}).error,
+                  std::string("--range: not row bounds ROW=LO-HI with ROW one of T, A, V, M, S and 0 <= LO <= HI "
+                              "<= 99: '") + r + "'");
+}
+
+TEST_F(OptimiseRun, RankZeroIsTheGivenLineupAndTheRestAreTheBestInOrder) {
+    const std::string path = usualFile();
+    const Run r = run(with({"--optimise", "a", "--top", "3", "--format", "csv"}, kVms), path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = csv(r.out);
+    ASSERT_EQ(rows.size(), 5u);
+    const std::vector<std::string> header = {"rank", "lineup", "T", "A", "V", "M", "S", "players", "objective",
+                                             "points_x", "win_x", "draw_x", "loss_x", "points_y", "win_y", "draw_y",
+                                             "loss_y", "evaluations", "feasible", "seconds", "certified", "gap",
+                                             "touched"};
+    EXPECT_EQ(rows[0], header);
+    EXPECT_EQ(rows[1][0], "0");
+    EXPECT_EQ(rows[1][7], kA) << "the given lineup as the file has it";
+    EXPECT_EQ(std::vector<std::string>(rows[1].begin() + 2, rows[1].begin() + 7),
+              (std::vector<std::string>{"14", "7", "24", "27", "34"}));
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), header.size());
+        EXPECT_EQ(rows[i][1], "a");
+        EXPECT_EQ(rows[i][9].size(), std::string("0.614858160").size()) << "points with 9 decimals";
+        EXPECT_EQ(split(rows[i][10], '.').at(1).size(), 6u) << "percentages with 6";
+        // points = (3 win + draw) / 100, the objective their average.
+        const double px = std::stod(rows[i][9]), py = std::stod(rows[i][13]);
+        EXPECT_NEAR(px, (3 * std::stod(rows[i][10]) + std::stod(rows[i][11])) / 100, 5e-8);
+        EXPECT_NEAR(std::stod(rows[i][8]), (px + py) / 2, 2e-9);
+    }
+    for (std::size_t i = 2; i + 1 < rows.size(); ++i) EXPECT_GE(std::stod(rows[i][8]), std::stod(rows[i + 1][8]));
+    EXPECT_GE(std::stod(rows[2][8]), std::stod(rows[1][8]));
+    EXPECT_EQ(fromEnd(rows[1], 6), "106") << "exhaustive: every lineup once";
+    EXPECT_EQ(fromEnd(rows[1], 5), "106");
+    EXPECT_EQ(fromEnd(rows[1], 3), "true");
+    EXPECT_EQ(fromEnd(rows[1], 2), "0.000000000");
+}
+
+// The output without its seconds (CSV column, JSON field, text figure).
+std::string withoutSeconds(const std::string& out) {
+    std::string s;
+    for (const std::string& l : split(out, '\n')) {
+        std::string x = l;
+        if (const auto at = x.find("seconds "); at != std::string::npos) x.erase(at, x.find(',', at) - at);
+        if (const auto at = x.find("\"seconds\": "); at != std::string::npos) x.erase(at);
+        s += x + "\n";
+    }
+    if (s.find("rank,") == 0) {  // CSV: the seconds column
+        std::string t;
+        for (const std::string& l : split(s, '\n')) {
+            std::vector<std::string> f = split(l, ',');
+            if (f.size() > 4) f.erase(f.end() - 4);
+            for (std::size_t i = 0; i < f.size(); ++i) t += (i ? "," : "") + f[i];
+            t += "\n";
+        }
+        return t;
+    }
+    return s;
+}
+
+TEST_F(OptimiseRun, TheSameBytesForOneAndSevenThreadsButTheSeconds) {
+    const std::string path = usualFile();
+    for (const char* format : {"text", "csv", "json"})
+        for (const char* budget : {"1.5", "0.05"}) {  // a branch and bound that ends, and one the budget stops
+            const auto args = with({"--optimise", "a", "--top", "2", "--search-budget", budget, "--format", format},
+                                   kWide);
+            const Run one = run(with(args, {"--jobs", "1"}), path);
+            const Run seven = run(with(args, {"--jobs", "7"}), path);
+            ASSERT_EQ(one.status, 0) << one.err;
+            ASSERT_EQ(seven.status, 0) << seven.err;
+            EXPECT_EQ(withoutSeconds(one.out), withoutSeconds(seven.out)) << format << " " << budget;
+            EXPECT_NE(withoutSeconds(one.out), one.out) << "the seconds were found and left out";
+        }
+}
+
+TEST_F(OptimiseRun, BranchAndBoundFindsTheExhaustiveBestAndCertifiesItsMargin) {
+    const std::string path = usualFile();
+    const auto exhaustive = csv(run(with({"--optimise", "a", "--format", "csv"}, kWide), path).out);
+    const auto bounded = csv(run(with(with({"--optimise", "a", "--format", "csv"}, kWide), kBounded), path).out);
+    ASSERT_EQ(exhaustive.size(), 3u);
+    ASSERT_EQ(bounded.size(), 3u);
+    EXPECT_EQ(bounded[2][7], exhaustive[2][7]);
+    EXPECT_EQ(bounded[2][8], exhaustive[2][8]);
+    EXPECT_EQ(fromEnd(exhaustive[2], 6), "786");
+    EXPECT_LT(std::stoll(fromEnd(bounded[2], 6)), 786);
+    EXPECT_EQ(fromEnd(bounded[2], 3), "true");
+    EXPECT_EQ(fromEnd(bounded[2], 2), "0.020000000") << "the margin of the points objective against two";
+    // Stopped by the budget: not certified, the gap the highest bound left.
+    const auto stopped =
+        csv(run(with({"--optimise", "a", "--format", "csv", "--search-budget", "0.05"}, kWide), path).out);
+    EXPECT_EQ(fromEnd(stopped[2], 3), "false");
+    EXPECT_GT(std::stod(fromEnd(stopped[2], 2)), 0.02);
+}
+
+TEST_F(OptimiseRun, TheGivenLineupsFiguresAreTheReportsExactOnesFromItsSide) {
+    const std::string path = usualFile();
+    // Team 1's lineup a against x, and team 2's lineup x against a.
+    const auto one = csv(run({"--optimise", "a", "--against", "x", "--vary", "vms", "--range", "V=24-24",
+                              "--format", "csv"},
+                             path)
+                             .out);
+    const auto two = csv(run({"--optimise", "x", "--against", "a", "--vary", "vms", "--range", "V=27-27",
+                              "--format", "csv"},
+                             path)
+                             .out);
+    setSimulationDefaults();
+    std::ostringstream out, err;
+    ASSERT_EQ(RunReport(ParseCommandLine({"--report", "--method", "exact", "--format", "csv", path}), out, err, false),
+              0);
+    const auto report = csv(out.str());  // pairing,method,games,win,draw,loss,...
+    ASSERT_GE(one.size(), 2u);
+    ASSERT_GE(two.size(), 2u);
+    ASSERT_EQ(report[1][0], "a-x");
+    ASSERT_EQ(report[0][2], "win");
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(one[1][10 + k], report[1][2 + k]) << k;
+        EXPECT_EQ(two[1][10 + k], report[1][4 - k]) << k;
+    }
+}
+
+TEST_F(OptimiseRun, AutoSimulatesPairingsOverTheBudgetAndCertifiesNothing) {
+    const std::string path = usualFile();
+    const auto args = with({"--optimise", "a", "--against", "x", "--format", "csv", "--games", "2000"}, kVms);
+    const Run exact = run(with(args, {"--budget", "0.000001"}), path);
+    EXPECT_EQ(exact.status, 1);
+    EXPECT_EQ(exact.out, "");
+    EXPECT_EQ(exact.err.rfind("kelbrosanter: exact computation would exceed the budget of 1e-06 s per pairing for a-x "
+                              "(about ",
+                              0),
+              0u)
+        << exact.err;
+    const Run automatic = run(with(args, {"--budget", "0.000001", "--method", "auto"}), path);
+    ASSERT_EQ(automatic.status, 0) << automatic.err;
+    const auto rows = csv(automatic.out);
+    EXPECT_EQ(fromEnd(rows[1], 3), "false");
+    // Simulated: whole games of 2000.
+    const double win = std::stod(rows[1][10]) * 20;
+    EXPECT_NEAR(win, std::round(win), 1e-6);
+}
+
+TEST_F(OptimiseRun, ErrorsOfTheRun) {
+    const std::string path = usualFile();
+    const Run inactive = run({"--optimise", "c"}, path);
+    EXPECT_EQ(inactive.status, 1);
+    EXPECT_EQ(inactive.err, "kelbrosanter: lineup c of '" + path + "' is not active (its row values add up to 0)\n");
+    const Run against = run({"--optimise", "a", "--against", "z"}, path);
+    EXPECT_EQ(against.status, 1);
+    EXPECT_EQ(against.err, "kelbrosanter: no opponent for lineup a in '" + path +
+                               "': no lineup of the other team is active (or --against names an inactive one)\n");
+    const Run empty = run({"--optimise", "a", "--range", "T=0-1,A=0-1,V=0-1,M=0-1"}, path);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "kelbrosanter: no lineup fits the bounds (--range, --balanced, --total, --bench)\n");
+    const Run missing = run({"--optimise", "a"}, (dir / "nothing.inf").string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("not found"), std::string::npos);
+}
+
+TEST_F(OptimiseRun, IntoWritesTheBestLineupAndKeepsEveryOtherByte) {
+    // Remarks, a line end without CR, a second copy of the slot's keyword
+    // and a later slot: only the first Team b line changes.
+    const std::string before = line("Version", "Kelbrosanter * 4") + "; a remark\r\n" + line("Team a", kA) +
+                               line("Team b", kB) + "Oberfoulstrafen = J\n" + line("Team x", kX) +
+                               line("Team y", kY) + line("Team b", kA) + "\x1a";
+    const std::string path = file(before);
+    const Run r = run(with({"--optimise", "a", "--into", "b", "--format", "csv"}, kVms), path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string best = csv(r.out).at(2).at(7);
+    std::ifstream in(path, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string expected = before;
+    const std::string old = line("Team b", kB);
+    expected.replace(expected.find(old), old.size(), line("Team b", best));
+    EXPECT_EQ(after, expected);
+    EXPECT_NE(best, kA) << "the best lineup is another one than a's own";
+}
+
+}  // namespace
+}  // namespace kb
