@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 
 #include "files/loadsave.h"
 #include "files/matrixfile.h"
@@ -105,6 +106,16 @@ std::string LoadReportScenario(const std::string& file, const std::string& matri
     if (ParameterFileKind(file) == FileKind::Directory) return msg::isDirectory(file);
     if (!platform::fileExists(file)) return msg::notFound(file);
     return loadFrom(file, file, matrixFile, scenario, warnings);
+}
+
+std::unique_ptr<Scenario> LoadReportScenario(const std::string& file, const std::string& matrixFile,
+                                             std::ostream& err) {
+    auto scenario = std::make_unique<Scenario>();
+    std::string warnings;
+    const std::string error = LoadReportScenario(file, matrixFile, *scenario, warnings);
+    err << warnings << error;
+    if (!error.empty()) return nullptr;
+    return scenario;
 }
 
 }  // namespace kb

@@ -3,6 +3,8 @@
 // changed), its lineups' draw tables built for its rule.
 #pragma once
 
+#include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "model/scenario.h"
@@ -17,5 +19,9 @@ namespace kb {
 // was passed over.
 std::string LoadReportScenario(const std::string& file, const std::string& matrixFile, Scenario& scenario,
                                std::string& warnings);
+// The same on a new scenario, the warnings and the error written to err;
+// null when the scenario could not be loaded.
+std::unique_ptr<Scenario> LoadReportScenario(const std::string& file, const std::string& matrixFile,
+                                             std::ostream& err);
 
 }  // namespace kb

@@ -143,14 +143,8 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
 
 int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
-    const auto scenario = std::make_unique<Scenario>();
-    std::string warnings;
-    const std::string loadError = LoadReportScenario(file, cmd.matrixFile, *scenario, warnings);
-    err << warnings;
-    if (!loadError.empty()) {
-        err << loadError;
-        return 1;
-    }
+    const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
+    if (!scenario) return 1;
     OptimiseOptions o = cmd.optimise;
     const std::string letter = LineupLetter(o.lineup);
     if (!scenario->lineup(o.lineup).active()) {

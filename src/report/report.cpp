@@ -59,14 +59,8 @@ bool writeScores(std::ofstream& file, const CommandLine& cmd, const PairingPlan&
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     if (cmd.optimise.lineup > 0) return RunOptimise(cmd, out, err, progress);
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
-    const auto scenario = std::make_unique<Scenario>();
-    std::string warnings;
-    const std::string loadError = LoadReportScenario(file, cmd.matrixFile, *scenario, warnings);
-    err << warnings;
-    if (!loadError.empty()) {
-        err << loadError;
-        return 1;
-    }
+    const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
+    if (!scenario) return 1;
     if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0) {
         err << report_messages::noActivePairing(file, team);
         return 1;
