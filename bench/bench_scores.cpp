@@ -62,6 +62,22 @@ void scoresSummary() {
             bench::addSummaryLine(line);
             continue;
         }
+        // Pairings the report would not compute within its default budget
+        // (under UN3 with extra time the score grid takes the walk over the
+        // components, far slower than the pairing) are not timed.
+        int over = 0;
+        for (int i = 0; i < 5; ++i)
+            for (int j = 5; j < 8; ++j)
+                over += exactScores(sides[static_cast<std::size_t>(i)], sides[static_cast<std::size_t>(j)], params,
+                                    1.0)
+                            ? 0
+                            : 1;
+        if (over > 0) {
+            std::snprintf(line, sizeof line, "scores %s: not timed, %d of 15 pairings over a budget of 1 s", s.name,
+                          over);
+            bench::addSummaryLine(line);
+            continue;
+        }
         double checksum = 0;
         int missing = 0;
         std::vector<double> plain, scores;
