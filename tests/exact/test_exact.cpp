@@ -643,19 +643,24 @@ TEST(ExactUsual, AgreesWithTheSimulatedMatch) {
 // of sent-off players (components of both sides), on lineups of the usual
 // size: keepers and sweepers that can go or not, extra time and the
 // shoot-out on and off, misses, a keeper the penalty die cannot beat.
-TEST(ExactUsual, Un3RowsEqualTheComponentWalk) {
-    struct Variant {
-        const char* name;
-        bool extraTime, shootout;
-        int redCardRate, miss, penaltyDie;
-    };
-    const Variant variants[] = {
-        {"regular time", false, false, 300, 0, 40},
-        {"extra time", true, false, 300, 0, 40},
-        {"shoot-out only", false, true, 500, 0, 40},
-        {"extra time and shoot-out, misses", true, true, 400, 20, 40},
-        {"extra time and shoot-out, small penalty die", true, true, 250, 0, 9},
-    };
+// One rule variant per test, so that the shards of a run share the work.
+struct Un3Variant {
+    const char* name;
+    bool extraTime, shootout;
+    int redCardRate, miss, penaltyDie;
+};
+constexpr Un3Variant kUn3Variants[] = {
+    {"regular time", false, false, 300, 0, 40},
+    {"extra time", true, false, 300, 0, 40},
+    {"shoot-out only", false, true, 500, 0, 40},
+    {"extra time and shoot-out, misses", true, true, 400, 20, 40},
+    {"extra time and shoot-out, small penalty die", true, true, 250, 0, 9},
+};
+
+class ExactUn3Rows : public ::testing::TestWithParam<Un3Variant> {};
+
+TEST_P(ExactUn3Rows, EqualTheComponentWalk) {
+    const Un3Variant& v = GetParam();
     const Lineup pairs[][2] = {
         {full({9, 6, {11, 11}, {10, 10}, {12, 12}, rows(1, 1, 1, 2, 1), rows(0, 0, 1, 0, 0)}),
          full({8, 5, {10, 9}, {11, 10}, {13, 11}, rows(1, 1, 2, 1, 0), rows(0, 1, 0, 0, 2)})},
@@ -664,29 +669,30 @@ TEST(ExactUsual, Un3RowsEqualTheComponentWalk) {
         {full({3, 0, {20, 5}, {0, 15, 9}, {25}, rows(2, 0, 3, 0, 4), rows(0, 0, 0, 3, 0)}),
          full({0, 7, {4, 4, 4}, {18}, {9, 9}, rows(0, 3, 0, 2, 1), rows(1, 0, 0, 0, 0)})},
     };
-    for (const Variant& v : variants)
-        for (const auto& pair : pairs) {
-            setSimulationDefaults();
-            SimParameters params = simParameters;
-            params.obfRule = false;
-            params.extraTime = v.extraTime;
-            params.shootout = v.shootout;
-            params.redCardRate = static_cast<int16>(v.redCardRate);
-            params.penaltyMissPercent = static_cast<int16>(v.miss);
-            params.penaltyDie = static_cast<int16>(v.penaltyDie);
-            Lineup a = pair[0], b = pair[1];
-            buildDrawTable(a, false);
-            buildDrawTable(b, false);
-            const ExactResult rows = byRows(a, b, params);
-            const ExactResult walk = exact_detail::componentPairing(a, b, params, disciplineMatrix);
-            for (auto [x, y, what] : {std::tuple{rows.win, walk.win, "win"}, std::tuple{rows.draw, walk.draw, "draw"},
-                                      std::tuple{rows.loss, walk.loss, "loss"},
-                                      std::tuple{rows.goals1, walk.goals1, "goals1"},
-                                      std::tuple{rows.goals2, walk.goals2, "goals2"}})
-                EXPECT_NEAR(x, y, 1e-10) << v.name << ", " << what << ", keeper " << a.rowValues[kRowT];
-        }
+    for (const auto& pair : pairs) {
+        setSimulationDefaults();
+        SimParameters params = simParameters;
+        params.obfRule = false;
+        params.extraTime = v.extraTime;
+        params.shootout = v.shootout;
+        params.redCardRate = static_cast<int16>(v.redCardRate);
+        params.penaltyMissPercent = static_cast<int16>(v.miss);
+        params.penaltyDie = static_cast<int16>(v.penaltyDie);
+        Lineup a = pair[0], b = pair[1];
+        buildDrawTable(a, false);
+        buildDrawTable(b, false);
+        const ExactResult rows = byRows(a, b, params);
+        const ExactResult walk = exact_detail::componentPairing(a, b, params, disciplineMatrix);
+        for (auto [x, y, what] : {std::tuple{rows.win, walk.win, "win"}, std::tuple{rows.draw, walk.draw, "draw"},
+                                  std::tuple{rows.loss, walk.loss, "loss"},
+                                  std::tuple{rows.goals1, walk.goals1, "goals1"},
+                                  std::tuple{rows.goals2, walk.goals2, "goals2"}})
+            EXPECT_NEAR(x, y, 1e-10) << v.name << ", " << what << ", keeper " << a.rowValues[kRowT];
+    }
     setSimulationDefaults();
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, ExactUn3Rows, ::testing::ValuesIn(kUn3Variants));
 
 }  // namespace
 }  // namespace kb
