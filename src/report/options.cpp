@@ -28,12 +28,12 @@ enum OptionId : int {
 };
 
 // The options: name, id, and for those that take a value what it must be.
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     int id;
     const char* needs;  // nullptr: takes no value
 };
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"help", kHelp, nullptr},
     {"version", kVersion, nullptr},
     {"report", kReport, nullptr},
@@ -61,8 +61,8 @@ constexpr OptionSpec kOptions[] = {
     {"search-budget", kSearchBudget, "a number of seconds"},
 };
 
-const OptionSpec* specOf(int id) {
-    for (const OptionSpec& o : kOptions)
+const OptionEntry* entryOf(int id) {
+    for (const OptionEntry& o : kOptions)
         if (o.id == id) return &o;
     return nullptr;
 }
@@ -193,7 +193,7 @@ std::string takeOptimiseValue(int id, const std::string& option, const std::stri
 
 // Stores the value of a report option; the error text, or "".
 std::string takeValue(int id, const std::string& v, CommandLine& c) {
-    const std::string option = std::string("--") + specOf(id)->name;
+    const std::string option = std::string("--") + entryOf(id)->name;
     unsigned long long n = 0;
     std::string e;
     switch (id) {
@@ -219,12 +219,12 @@ std::string takeValue(int id, const std::string& v, CommandLine& c) {
             return takeChoice(option, "method", v, kMethods, "exact, sim or auto", c.method);
         case kMatrix:
             c.matrixFile = v;
-            return v.empty() ? msg::needsValue(option, specOf(id)->needs) : "";
+            return v.empty() ? msg::needsValue(option, entryOf(id)->needs) : "";
         case kPoints:
             return takePoints(v, c.points) ? "" : msg::notPoints(option, v);
         case kScores:
             c.scoresFile = v;
-            return v.empty() ? msg::needsValue(option, specOf(id)->needs) : "";
+            return v.empty() ? msg::needsValue(option, entryOf(id)->needs) : "";
         case kScoresMin:
             return takeProbability(v, c.scoresMin) ? "" : msg::notProbability(option, v);
     }
@@ -315,7 +315,7 @@ constexpr std::pair<const char*, VaryMode> kVaryModes[] = {
 
 // Stores the value of an optimiser option; the error text, or "".
 std::string takeOptimiseValue(int id, const std::string& option, const std::string& v, OptimiseOptions& o) {
-    const char* needs = specOf(id)->needs;
+    const char* needs = entryOf(id)->needs;
     unsigned long long n = 0;
     std::string e;
     switch (id) {
@@ -379,7 +379,7 @@ struct Arguments {
 
 std::vector<option> longOptions() {
     std::vector<option> table;
-    for (const OptionSpec& o : kOptions)
+    for (const OptionEntry& o : kOptions)
         table.push_back({o.name, o.needs ? required_argument : no_argument, nullptr, o.id});
     table.push_back({nullptr, 0, nullptr, 0});
     return table;
@@ -405,18 +405,18 @@ std::string refused(const Arguments& a) {
 // The text of a getopt result that is not an option taken: "" when it is.
 std::string failure(int id, const Arguments& a) {
     const char* argument = a.pointers[static_cast<std::size_t>(optind - 1)];
-    const OptionSpec* spec = specOf(id == '?' || id == ':' ? optopt : id);
+    const OptionEntry* entry = entryOf(id == '?' || id == ':' ? optopt : id);
     if (id == '?' && optopt < kHelp) return msg::unknownOption(refused(a));
-    if (spec == nullptr) return "";
+    if (entry == nullptr) return "";
     // A value given apart stands after its option.
-    if (id != '?' && id != ':' && spec->needs && optarg == argument)
+    if (id != '?' && id != ':' && entry->needs && optarg == argument)
         argument = a.pointers[static_cast<std::size_t>(optind - 2)];
-    if (!spelledOut(argument, spec->name)) return msg::unknownOption(argument);
-    const std::string option = std::string("--") + spec->name;
+    if (!spelledOut(argument, entry->name)) return msg::unknownOption(argument);
+    const std::string option = std::string("--") + entry->name;
     if (id == '?') return msg::takesNoValue(option);
-    if (id == ':') return msg::needsValue(option, spec->needs);
-    const bool emptyInline = spec->needs && optarg != argument && *optarg == '\0';  // --games=
-    return emptyInline ? msg::needsValue(option, spec->needs) : "";
+    if (id == ':') return msg::needsValue(option, entry->needs);
+    const bool emptyInline = entry->needs && optarg != argument && *optarg == '\0';  // --games=
+    return emptyInline ? msg::needsValue(option, entry->needs) : "";
 }
 
 // A plain argument: the parameter file, or the first one too many.
