@@ -54,6 +54,37 @@ bool writeScores(std::ofstream& file, const CommandLine& cmd, const PairingPlan&
     return false;
 }
 
+// Where the exact pairings' progress and errors go.
+struct ExactOutput {
+    std::ostream& err;
+    bool progress;
+    ProgressLine::Columns columns;
+};
+
+// The exact pairings, before the simulated ones: one that runs out of
+// memory or stops at the budget is simulated under auto (no result here)
+// and fails the report under exact (nullopt, the error written).
+std::optional<std::vector<std::optional<PairingResult>>> computeExact(const CommandLine& cmd, PairingPlan& plan,
+                                                                      const ExactSides& sides,
+                                                                      const RunSettings& settings,
+                                                                      const ExactOutput& to, ScoreRowsById* scores) {
+    ProgressLine line(to.err, to.progress, 0.0, to.columns);
+    std::string stopped;
+    std::vector<std::optional<PairingResult>> exact = RunExactPairings(
+        plan, sides, {settings.jobs, cmd.budget, settings.points}, line.exactFunction(), stopped, scores);
+    line.finish();
+    if (!stopped.empty() && cmd.method == ReportMethod::Exact) {
+        to.err << report_messages::overBudget(cmd.budget, stopped);
+        return std::nullopt;
+    }
+    const std::string lacking = SimulateLacking(plan, exact);
+    if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
+        to.err << report_messages::outOfMemoryFor(lacking);
+        return std::nullopt;
+    }
+    return exact;
+}
+
 }  // namespace
 
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
@@ -81,24 +112,11 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     std::ofstream scoresFile;
     if (scores && !openScores(scoresFile, cmd.scoresFile, err)) return 1;
     ScoreRowsById exactScoreRows, simulatedScoreRows;
-    // The exact pairings first: one that runs out of memory or stops at the
-    // budget is simulated under auto and fails the report under exact.
     const ProgressLine::Columns columns = [] { return platform::terminalColumns(STDERR_FILENO); };
-    ProgressLine exactLine(err, progress, 0.0, columns);
-    std::string stopped;
-    std::vector<std::optional<PairingResult>> exact =
-        RunExactPairings(plan, sides, {settings.jobs, cmd.budget, settings.points}, exactLine.exactFunction(),
-                         stopped, scores ? &exactScoreRows : nullptr);
-    exactLine.finish();
-    if (!stopped.empty() && cmd.method == ReportMethod::Exact) {
-        err << report_messages::overBudget(cmd.budget, stopped);
-        return 1;
-    }
-    const std::string lacking = SimulateLacking(plan, exact);
-    if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
-        err << report_messages::outOfMemoryFor(lacking);
-        return 1;
-    }
+    std::optional<std::vector<std::optional<PairingResult>>> computed = computeExact(
+        cmd, plan, sides, settings, {err, progress, columns}, scores ? &exactScoreRows : nullptr);
+    if (!computed) return 1;
+    std::vector<std::optional<PairingResult>>& exact = *computed;
     ProgressLine line(err, progress, settings.precision, columns);
     const std::vector<PairingResult> simulated =
         RunSimulatedPairings(plan, *scenario, settings, line.function(), scores ? &simulatedScoreRows : nullptr);
