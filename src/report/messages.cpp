@@ -166,8 +166,16 @@ std::string noCandidates() {
     return line("no lineup fits the bounds (--range, --balanced, --total, --bench)");
 }
 
-std::string cannotWriteInto(const std::string& file, const std::string& letter) {
-    return line("cannot write the best lineup into slot " + letter + " of " + quoted(file));
+std::string cannotWriteInto(const std::string& file, const std::string& letter, const std::string& why,
+                            const std::string& keptCopy) {
+    const std::string damage = keptCopy.empty() ? ""
+                                                : "; the file is damaged and could not be put back, its new "
+                                                  "content is kept in " + quoted(keptCopy);
+    return line("cannot write the best lineup into slot " + letter + " of " + quoted(file) + ": " + why + damage);
+}
+
+std::string beingWritten(const std::string& file) {
+    return line(quoted(file) + " is being written by another process");
 }
 
 }  // namespace kb::report_messages

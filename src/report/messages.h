@@ -66,6 +66,10 @@ std::string cannotWriteScores(const std::string& file, const std::string& why);
 std::string lineupNotActive(const std::string& file, const std::string& letter);
 std::string noOpponents(const std::string& file, const std::string& letter);
 std::string noCandidates();
-std::string cannotWriteInto(const std::string& file, const std::string& letter);
+// why: the system's reason or what is wrong with the file; keptCopy: where
+// the new content stays when the file was left damaged ("" when it was not)
+std::string cannotWriteInto(const std::string& file, const std::string& letter, const std::string& why,
+                            const std::string& keptCopy);
+std::string beingWritten(const std::string& file);
 
 }  // namespace kb::report_messages
