@@ -5,12 +5,16 @@
 #include "files/keywordfile.h"
 #include "files/matrixfile.h"
 #include "files/paramfile.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "sim/sim.h"
 
 namespace kb {
 
 namespace {
+
+// What the program last read or wrote under parameterFileName.
+DiskVersion g_known;
 
 // The lineups, parameters and matrix of the screen program as a scenario.
 std::unique_ptr<Scenario> programScenario() {
@@ -67,6 +71,9 @@ bool SaveScenario(const std::string& name, const Scenario& scenario, const Displ
 }
 
 LoadResult LoadParameterFile() {
+    // Taken before the load: a change between the two makes the save ask,
+    // which is the safe side.
+    g_known = ReadDiskVersion(parameterFileName);
     const std::unique_ptr<Scenario> s = programScenario();
     DisplaySettings display = displaySettings;
     const LoadResult result = TakeParameterFile(parameterFileName, *s, display);
@@ -84,6 +91,39 @@ FileKind ParameterFileKind(const std::string& name) {
 }
 
 bool SaveParameterFile() { return SaveScenario(parameterFileName, *programScenario(), displaySettings); }
+
+DiskVersion ReadDiskVersion(const std::string& name) {
+    DiskVersion v;
+    const platform::FileHandle h = platform::openForRead(name);
+    if (h == platform::kNoFile) return v;
+    v.exists = true;
+    v.hash = 14695981039346656037ull;  // FNV-1a
+    char c = 0;
+    while (platform::readChar(h, c) == platform::ReadStatus::Ok) {
+        v.hash = (v.hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        ++v.size;
+    }
+    platform::closeFile(h);
+    return v;
+}
+
+SaveResult SaveParameterFileChecked(const DiskVersion* allowed, DiskVersion& found) {
+    platform::FileLock lock;
+    int error = 0;
+    if (platform::lockFile(parameterFileName, platform::LockKind::Exclusive, platform::kLockWaitMilliseconds, lock,
+                           error) == platform::LockResult::Busy)
+        return SaveResult::Busy;
+    found = ReadDiskVersion(parameterFileName);
+    if (found != g_known && !(allowed && found == *allowed)) return SaveResult::ChangedOnDisk;
+    if (!SaveParameterFile()) {
+        // What stands there now (the old file, or a damaged one) is what a
+        // next save compares with.
+        g_known = ReadDiskVersion(parameterFileName);
+        return SaveResult::NotWritten;
+    }
+    g_known = ReadDiskVersion(parameterFileName);
+    return SaveResult::Saved;
+}
 
 void SetStartValues() {
     simParameters.gamesPerBatch = 1000;

@@ -443,6 +443,7 @@ FileHandle createForWrite(const std::string& name) {
 }
 
 FileHandle createHostFileForWrite(const std::string& hostFile) {
+    g_lastFailure = {};
     std::string path = hostFile;
     // Replace the file a symbolic link points to, not the link.
     if (path.empty() || !followLinks(path)) {

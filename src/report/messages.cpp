@@ -69,6 +69,20 @@ std::string standardInputNeedsReport() {
            "reads the terminal there (./- names a file called -)";
 }
 
+std::string scoresNotStandardOutput(const std::string& option) {
+    return option + ": '-' is not taken: standard output carries the report (name a file; ./- for a file called -)";
+}
+
+std::string intoStandardInput() {
+    return "--into writes into the parameter file, and '-' (standard input) is none: name the file";
+}
+
+std::string outputOverInput(const std::string& option, const std::string& output, const char* what,
+                            const std::string& input) {
+    return line(option + " " + quoted(output) + " is the " + what + " " + quoted(input) +
+                ": the output would write over the input");
+}
+
 std::string notOneOf(const std::string& option, const char* what, const std::string& value) {
     return option + ": not " + what + ": " + quoted(value);
 }

@@ -26,6 +26,12 @@ std::string notPoints(const std::string& option, const std::string& value);
 std::string notProbability(const std::string& option, const std::string& value);
 std::string secondFile(const std::string& file, const std::string& second);
 std::string standardInputNeedsReport();
+std::string scoresNotStandardOutput(const std::string& option);
+std::string intoStandardInput();
+// A whole line, exit status 2 like a command-line error: an output names
+// an input (the same file). what: "parameter file", "matrix file"
+std::string outputOverInput(const std::string& option, const std::string& output, const char* what,
+                            const std::string& input);
 
 // The optimiser's options.
 // what: "a lineup (a..e, x..z)", "lineups of the other team, as x,y,z", ...

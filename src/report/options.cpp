@@ -224,6 +224,7 @@ std::string takeValue(int id, const std::string& v, CommandLine& c) {
             return takePoints(v, c.points) ? "" : msg::notPoints(option, v);
         case kScores:
             c.scoresFile = v;
+            if (v == "-") return msg::scoresNotStandardOutput(option);
             return v.empty() ? msg::needsValue(option, entryOf(id)->needs) : "";
         case kScoresMin:
             return takeProbability(v, c.scoresMin) ? "" : msg::notProbability(option, v);
@@ -484,6 +485,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!secondFile.empty()) return fail(msg::secondFile(c.file, secondFile));
     if (anyReportOption && !report) return fail(msg::optionsNeedReport());
     if (!report && c.fileGiven && c.file == "-") return fail(msg::standardInputNeedsReport());
+    if (c.optimise.into > 0 && c.fileGiven && c.file == "-") return fail(msg::intoStandardInput());
     c.optimise.points = c.points;
     if (const std::string e = checkOptimise(c, report); !e.empty()) return fail(e);
     c.mode = report ? CommandMode::Report : CommandMode::Screen;
