@@ -73,4 +73,16 @@ for f in small big; do
         done
     done
 done
+# A writer that holds the lock longer than the wait: the run gives up with
+# the one line, exit status 1, and the file stays as it was.
+need_tool flock util-linux "to hold a file's lock from outside"
+cp small.inf held.inf
+flock held.inf sleep 4 & holder=$!
+sleep 0.3
+status=0
+into d held.inf 2>err.held || status=$?
+kill $holder 2>/dev/null || true
+[ $status = 1 ] && busy_line err.held held.inf || fail "a held lock: exit status $status, $(cat err.held)"
+cmp -s held.inf small.inf || fail "a held lock: the file was changed"
+
 echo "concurrent writers: $total trials, $both with both lineups written, $refused with one run refused, 0 damaged or lost"
