@@ -13,8 +13,14 @@ namespace kb {
 
 namespace {
 
-// What the program last read or wrote under parameterFileName.
-DiskVersion g_known;
+// What the program last read or wrote, and under which name.
+struct KnownVersion {
+    std::string name;
+    DiskVersion version;
+};
+std::optional<KnownVersion> g_known;
+
+void remember(const std::string& name) { g_known = KnownVersion{name, ReadDiskVersion(name)}; }
 
 // The lineups, parameters and matrix of the screen program as a scenario.
 std::unique_ptr<Scenario> programScenario() {
@@ -73,7 +79,7 @@ bool SaveScenario(const std::string& name, const Scenario& scenario, const Displ
 LoadResult LoadParameterFile() {
     // Taken before the load: a change between the two makes the save ask,
     // which is the safe side.
-    g_known = ReadDiskVersion(parameterFileName);
+    remember(parameterFileName);
     const std::unique_ptr<Scenario> s = programScenario();
     DisplaySettings display = displaySettings;
     const LoadResult result = TakeParameterFile(parameterFileName, *s, display);
@@ -114,18 +120,19 @@ SaveResult SaveParameterFileChecked(const DiskVersion* allowed, DiskVersion& fou
                            error) == platform::LockResult::Busy)
         return SaveResult::Busy;
     found = ReadDiskVersion(parameterFileName);
-    if (found != g_known && !(allowed && found == *allowed)) return SaveResult::ChangedOnDisk;
-    if (!SaveParameterFile()) {
-        // What stands there now (the old file, or a damaged one) is what a
-        // next save compares with.
-        g_known = ReadDiskVersion(parameterFileName);
-        return SaveResult::NotWritten;
-    }
-    g_known = ReadDiskVersion(parameterFileName);
-    return SaveResult::Saved;
+    const bool known = g_known && g_known->name == parameterFileName;
+    if (known && found != g_known->version && !(allowed && found == *allowed)) return SaveResult::ChangedOnDisk;
+    // What stands there afterwards (the new file, the old one or a damaged
+    // one) is what a next save compares with.
+    const bool saved = SaveParameterFile();
+    remember(parameterFileName);
+    return saved ? SaveResult::Saved : SaveResult::NotWritten;
 }
 
+void ForgetDiskVersion() { g_known.reset(); }
+
 void SetStartValues() {
+    ForgetDiskVersion();
     simParameters.gamesPerBatch = 1000;
     displaySettings.updateFrequency = 5;
     batchCounter = 0;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/model.h"
@@ -75,10 +76,14 @@ enum class SaveResult {
 
 // The save of the screen program: holds the file's writer lock while it
 // compares the file with what the program last read or wrote there (the
-// load of LoadParameterFile or an earlier save) and writes it. A file that
+// load of LoadParameterFile or an earlier save; nothing before either) and
+// writes it. A file that
 // changed meanwhile is written only when it is still the version `allowed`
 // (the one the user agreed to overwrite); otherwise ChangedOnDisk, with
 // the version found in `found` and nothing written.
 SaveResult SaveParameterFileChecked(const DiskVersion* allowed, DiskVersion& found);
+// Nothing known of the file on disk (the start values): the next save
+// compares with nothing and writes.
+void ForgetDiskVersion();
 
 }  // namespace kb
