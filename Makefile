@@ -29,7 +29,7 @@ help:
 	@echo "make run           build the program and start it (ARGS=... passes arguments)"
 	@echo "make build         build the program, the tests and the benchmarks"
 	@echo "make program       build the program only"
-	@echo "make install       install the program, its manual page, the examples and"
+	@echo "make install       install the program, its manual page, the README, the examples and"
 	@echo "                   the bash completion under PREFIX (default /usr/local);"
 	@echo "                   DESTDIR=DIR puts everything under DIR instead of /"
 	@echo "make test          build and run every test (needs libgtest-dev)"
