@@ -1,67 +1,13 @@
-#include "report/optimise_run.h"
+#include "optimise/run.h"
 
-#include <cerrno>
 #include <chrono>
-#include <memory>
-#include <ostream>
+#include <new>
 
-#include "platform/cpus.h"
-#include "platform/platform.h"
-#include "report/lineup_slot.h"
-#include "report/load.h"
-#include "report/messages.h"
-#include "report/optimise_writers.h"
-#include "report/progress.h"
-#include "report/simrun.h"
-#include "report/taskpool.h"
-#include "sim/random.h"
+#include "platform/threadpool.h"
 
 namespace kb {
 
 namespace {
-
-namespace msg = report_messages;
-
-// The opposing lineups' numbers: those asked for, else the other team's
-// active ones; empty when one asked for is not active or none is.
-std::vector<int> opponentsOf(const Scenario& s, const OptimiseOptions& o) {
-    std::vector<int> out = o.against;
-    if (out.empty())
-        for (int k = o.lineup <= 5 ? 6 : 1; k <= (o.lineup <= 5 ? 8 : 5); ++k)
-            if (s.lineup(k).active()) out.push_back(k);
-    for (int k : out)
-        if (!s.lineup(k).active()) return {};
-    return out;
-}
-
-// The pairing's name as the report gives it ("a-x").
-std::string pairingName(int lineup, int opponent) {
-    const int one = lineup <= 5 ? lineup : opponent, two = lineup <= 5 ? opponent : lineup;
-    return PairingId::of(one, two - 5).name();
-}
-
-// Under --method exact: the given lineup's pairings over the budget, as
-// the report's message lists them; "" when all fit.
-std::string overBudget(const Lineup& base, const Opposition& opp, const OptimiseOptions& o, double budget) {
-    const std::vector<double> cost = pairingCostEstimates(base, opp);
-    std::string over;
-    for (std::size_t k = 0; k < cost.size(); ++k)
-        if (cost[k] > budget)
-            over += (over.empty() ? "" : ", ") + pairingName(o.lineup, o.against[k]) + " (about " +
-                    platform::formatFixed(cost[k], cost[k] < 10 ? 1 : 0) + " s)";
-    return over;
-}
-
-SpaceRequest requestOf(const OptimiseOptions& o) {
-    SpaceRequest r;
-    r.mode = o.vary;
-    r.total = o.total;
-    r.low = o.low;
-    r.high = o.high;
-    r.balanced = o.balanced;
-    r.bench = o.bench;
-    return r;
-}
 
 // What the evaluations have seen: their count, and whether any pairing
 // was simulated.
@@ -73,123 +19,67 @@ struct EvaluationLog {
 // The outcomes of each lineup of a batch against each opponent, in the
 // batch's order: the lineups prepared, then every pairing of the batch
 // spread over the threads (a branch and bound hands out batches of two
-// lineups, whose pairings still keep several threads busy).
+// lineups, whose pairings still keep several threads busy). Running out
+// of memory on a thread is answered by the caller, on this thread.
 std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, const Opposition& opp,
-                                             TaskPool& pool) {
+                                             platform::ThreadPool& pool) {
     std::vector<PreparedCandidate> prepared(batch.size());
-    pool.run(batch.size(), [&](std::size_t i) { prepared[i] = prepareCandidate(batch[i], opp); });
+    if (!pool.run(batch.size(), [&](std::size_t i) { prepared[i] = prepareCandidate(batch[i], opp); }))
+        throw std::bad_alloc();
     const std::size_t opponents = opp.opponents.size();
     std::vector<std::vector<Outcome>> out(batch.size(), std::vector<Outcome>(opponents));
-    pool.run(batch.size() * opponents, [&](std::size_t t) {
-        out[t / opponents][t % opponents] = evaluateOutcome(prepared[t / opponents], t % opponents, opp);
-    });
+    if (!pool.run(batch.size() * opponents, [&](std::size_t t) {
+            out[t / opponents][t % opponents] = evaluateOutcome(prepared[t / opponents], t % opponents, opp);
+        }))
+        throw std::bad_alloc();
     return out;
 }
 
-BatchObjective batchObjective(const Opposition& opp, const OptimiseOptions& o, TaskPool& pool, EvaluationLog& log,
-                              ProgressLine& line) {
-    return [&opp, &o, &pool, &log, &line](const std::vector<Lineup>& batch, std::vector<double>& values) {
+BatchObjective batchObjective(const Opposition& opp, const OptimiseRequest& r, platform::ThreadPool& pool,
+                              EvaluationLog& log, const EvaluationsShown& shown) {
+    return [&opp, &r, &pool, &log, &shown](const std::vector<Lineup>& batch, std::vector<double>& values) {
         const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, pool);
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            values[i] = objectiveValue(o.objective, outcomes[i], o.points);
+            values[i] = objectiveValue(r.objective, outcomes[i], r.points);
             for (const Outcome& x : outcomes[i]) log.simulated = log.simulated || !x.exact;
         }
         log.count += static_cast<std::int64_t>(batch.size());
-        line.showText([&](double secs) {
-            return std::to_string(log.count) + " evaluations, " +
-                   platform::formatFixed(static_cast<double>(log.count) / secs, 1) + " evaluations/s";
-        });
+        if (shown) shown(log.count);
     };
 }
 
-OptimiseRow rowOf(const Lineup& l, const Opposition& opp, const OptimiseOptions& o, EvaluationLog& log) {
+OptimiseRow rowOf(const Lineup& l, const Opposition& opp, const OptimiseRequest& r, EvaluationLog& log) {
     OptimiseRow row{l, 0, evaluateOutcomes(l, opp)};
-    row.objective = objectiveValue(o.objective, row.outcomes, o.points);
+    row.objective = objectiveValue(r.objective, row.outcomes, r.points);
     for (const Outcome& x : row.outcomes) log.simulated = log.simulated || !x.exact;
     return row;
 }
 
-// The search and its output, for a scenario read and checked.
-OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Opposition& opp, bool progress,
-                      std::ostream& err) {
-    const OptimiseOptions& o = cmd.optimise;
-    const Lineup& base = scenario.lineup(o.lineup);
-    const SearchSpace space = makeSearchSpace(base, requestOf(o));
-    SearchSettings s;
-    s.top = o.top;
-    s.budgetSeconds = o.searchBudget;
-    s.secondsPerEvaluation = evaluationCostEstimate(base, opp);
-    s.margin = searchMargin(o.objective, opp.opponents.size());
-    EvaluationLog log;
-    ProgressLine line(err, progress, 0);
-    const auto start = std::chrono::steady_clock::now();
-    TaskPool pool(cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount());
-    const SearchResult r = runSearch(space, batchObjective(opp, o, pool, log, line), s);
-    OptimiseOutput out;
-    out.rows.push_back(rowOf(base, opp, o, log));
-    for (const RankedLineup& b : r.best) out.rows.push_back(rowOf(b.lineup, opp, o, log));
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    line.finish();
-    out.evaluations = r.evaluations;
-    out.feasible = r.feasible;
-    out.exhaustive = r.exhaustive;
-    out.certified = r.certified && !log.simulated;
-    out.gap = r.gap;
-    out.touches = r.touches;
-    return out;
-}
-
 }  // namespace
 
-int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
-    const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
-    const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
-    if (!scenario) return 1;
-    OptimiseOptions o = cmd.optimise;
-    const std::string letter = LineupLetter(o.lineup);
-    if (!scenario->lineup(o.lineup).active()) {
-        err << msg::lineupNotActive(file, letter);
-        return 1;
-    }
-    o.against = opponentsOf(*scenario, o);
-    if (o.against.empty()) {
-        err << msg::noOpponents(file, letter);
-        return 1;
-    }
-    std::vector<Lineup> opponents;
-    for (int k : o.against) opponents.push_back(scenario->lineup(k));
-    Opposition opp = makeOpposition(opponents, scenario->parameters, scenario->matrix, o.lineup > 5);
-    opp.rule = {cmd.method == ReportMethod::Auto, cmd.budget, cmd.games, cmd.seedGiven ? cmd.seed : kDefaultSeed};
-    const Lineup& base = scenario->lineup(o.lineup);
-    if (const std::string over = overBudget(base, opp, o, cmd.budget); !over.empty() && !opp.rule.simulateOverBudget) {
-        err << msg::overBudget(cmd.budget, over);
-        return 1;
-    }
-    if (countCandidates(makeSearchSpace(base, requestOf(o))) == 0) {
-        err << msg::noCandidates();
-        return 1;
-    }
-    CommandLine c = cmd;
-    c.optimise = o;
-    OptimiseOutput result = search(c, *scenario, opp, progress, err);
-    result.file = file;
-    result.lineup = o.lineup;
-    result.against = o.against;
-    result.objective = o.objective;
-    result.vary = o.vary;
-    result.points = o.points;
-    errno = 0;
-    WriteOptimise(out, cmd.format, result);
-    out.flush();
-    if (!out) {
-        err << msg::cannotWrite(msg::systemReason());
-        return 1;
-    }
-    if (o.into > 0 && WriteLineupIntoSlot(file, o.into, result.rows[1].lineup) != SlotWriteResult::Written) {
-        err << msg::cannotWriteInto(file, LineupLetter(o.into));
-        return 1;
-    }
-    return 0;
+OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const OptimiseRequest& r,
+                              const EvaluationsShown& shown) {
+    const SearchSpace space = makeSearchSpace(base, r.space);
+    SearchSettings s;
+    s.top = r.top;
+    s.budgetSeconds = r.searchBudget;
+    s.secondsPerEvaluation = evaluationCostEstimate(base, opp);
+    s.margin = searchMargin(r.objective, opp.opponents.size());
+    EvaluationLog log;
+    const auto start = std::chrono::steady_clock::now();
+    platform::ThreadPool pool(r.jobs);
+    const SearchResult found = runSearch(space, batchObjective(opp, r, pool, log, shown), s);
+    OptimiseFindings out;
+    out.rows.push_back(rowOf(base, opp, r, log));
+    for (const RankedLineup& b : found.best) out.rows.push_back(rowOf(b.lineup, opp, r, log));
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.evaluations = found.evaluations;
+    out.feasible = found.feasible;
+    out.exhaustive = found.exhaustive;
+    out.certified = found.certified && !log.simulated;
+    out.gap = found.gap;
+    out.touches = found.touches;
+    return out;
 }
 
 }  // namespace kb

@@ -1,4 +1,4 @@
-#include "report/taskpool.h"
+#include "platform/threadpool.h"
 
 #include <new>
 #include <system_error>
@@ -6,23 +6,28 @@
 #include "platform/memory.h"
 #include "platform/signals.h"
 
-namespace kb {
+namespace kb::platform {
 
-TaskPool::TaskPool(int threads) {
-    const platform::HeldSignals held = platform::holdTerminatingSignals();
-    for (int k = 1; k < threads; ++k) {
+std::vector<std::thread> startHelperThreads(int count, const std::function<void()>& body) {
+    std::vector<std::thread> threads;
+    const HeldSignals held = holdTerminatingSignals();
+    for (int k = 0; k < count; ++k) {
         try {
-            helpers_.emplace_back([this] { serve(); });
+            threads.emplace_back(body);
         } catch (const std::system_error&) {
             break;  // the threads started so far share the work
         } catch (const std::bad_alloc&) {
             break;
         }
     }
-    platform::releaseSignals(held);
+    releaseSignals(held);
+    return threads;
 }
 
-TaskPool::~TaskPool() {
+// Started once every other member is in place: the helpers use them at once.
+ThreadPool::ThreadPool(int threads) { helpers_ = startHelperThreads(threads - 1, [this] { serve(); }); }
+
+ThreadPool::~ThreadPool() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
@@ -32,13 +37,13 @@ TaskPool::~TaskPool() {
 }
 
 // Takes tasks of the current round until none is left.
-void TaskPool::work() {
+void ThreadPool::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (next_ < count_) {
         const std::size_t i = next_++;
         ++busy_;
         lock.unlock();
-        const bool completed = platform::completedInMemory([&] { (*task_)(i); });
+        const bool completed = completedInMemory([&] { (*task_)(i); });
         lock.lock();
         if (!completed) outOfMemory_ = true;
         --busy_;
@@ -46,7 +51,7 @@ void TaskPool::work() {
     if (busy_ == 0) done_.notify_all();
 }
 
-void TaskPool::serve() {
+void ThreadPool::serve() {
     unsigned long seen = 0;
     for (;;) {
         {
@@ -59,7 +64,7 @@ void TaskPool::serve() {
     }
 }
 
-void TaskPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
+void ThreadPool::startRound(std::size_t count, const std::function<void(std::size_t)>& task, bool wake) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         task_ = &task;
@@ -68,12 +73,33 @@ void TaskPool::run(std::size_t count, const std::function<void(std::size_t)>& ta
         outOfMemory_ = false;
         ++round_;
     }
-    if (!helpers_.empty() && count > 1) wake_.notify_all();
-    work();
+    if (wake && !helpers_.empty()) wake_.notify_all();
+}
+
+bool ThreadPool::endRound() {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return next_ >= count_ && busy_ == 0; });
     task_ = nullptr;
-    if (outOfMemory_) throw std::bad_alloc();
+    return !outOfMemory_;
 }
 
-}  // namespace kb
+bool ThreadPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
+    startRound(count, task, count > 1);  // one task the calling thread takes itself
+    work();
+    return endRound();
+}
+
+bool ThreadPool::runBeside(std::size_t count, const std::function<void(std::size_t)>& task,
+                           const std::function<void()>& onCaller) {
+    startRound(helpers_.empty() ? 0 : count, task, count > 0);
+    const bool completed = completedInMemory(onCaller);
+    return endRound() && completed;
+}
+
+bool runOnThreads(long long threads, const std::function<void(bool callingThread)>& work) {
+    ThreadPool pool(static_cast<int>(threads < 1 ? 1 : threads));
+    return pool.runBeside(static_cast<std::size_t>(pool.helpers()), [&](std::size_t) { work(false); },
+                          [&] { work(true); });
+}
+
+}  // namespace kb::platform

@@ -1,0 +1,141 @@
+#include "report/optimise_command.h"
+
+#include <cerrno>
+#include <memory>
+#include <ostream>
+
+#include "files/lineup_slot.h"
+#include "optimise/run.h"
+#include "platform/cpus.h"
+#include "platform/platform.h"
+#include "report/load.h"
+#include "report/messages.h"
+#include "report/optimise_writers.h"
+#include "report/progress.h"
+#include "sim/random.h"
+
+namespace kb {
+
+namespace {
+
+namespace msg = report_messages;
+
+// The opposing lineups' numbers: those asked for, else the other team's
+// active ones; empty when one asked for is not active or none is.
+std::vector<int> opponentsOf(const Scenario& s, const OptimiseOptions& o) {
+    std::vector<int> out = o.against;
+    if (out.empty())
+        for (int k = o.lineup <= 5 ? 6 : 1; k <= (o.lineup <= 5 ? 8 : 5); ++k)
+            if (s.lineup(k).active()) out.push_back(k);
+    for (int k : out)
+        if (!s.lineup(k).active()) return {};
+    return out;
+}
+
+// The pairing's name as the report gives it ("a-x").
+std::string pairingName(int lineup, int opponent) {
+    const int one = lineup <= 5 ? lineup : opponent, two = lineup <= 5 ? opponent : lineup;
+    return PairingId::of(one, two - 5).name();
+}
+
+// Under --method exact: the given lineup's pairings over the budget, as
+// the report's message lists them; "" when all fit.
+std::string overBudget(const Lineup& base, const Opposition& opp, const OptimiseOptions& o, double budget) {
+    const std::vector<double> cost = pairingCostEstimates(base, opp);
+    std::string over;
+    for (std::size_t k = 0; k < cost.size(); ++k)
+        if (cost[k] > budget)
+            over += (over.empty() ? "" : ", ") + pairingName(o.lineup, o.against[k]) + " (about " +
+                    platform::formatFixed(cost[k], cost[k] < 10 ? 1 : 0) + " s)";
+    return over;
+}
+
+SpaceRequest requestOf(const OptimiseOptions& o) {
+    SpaceRequest r;
+    r.mode = o.vary;
+    r.total = o.total;
+    r.low = o.low;
+    r.high = o.high;
+    r.balanced = o.balanced;
+    r.bench = o.bench;
+    return r;
+}
+
+// The search and its output, for a scenario read and checked.
+OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Opposition& opp, bool progress,
+                      std::ostream& err) {
+    const OptimiseOptions& o = cmd.optimise;
+    OptimiseRequest request;
+    request.space = requestOf(o);
+    request.objective = o.objective;
+    request.points = o.points;
+    request.top = o.top;
+    request.searchBudget = o.searchBudget;
+    request.jobs = cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount();
+    ProgressLine line(err, progress, 0);
+    const auto shown = [&line](std::int64_t count) {
+        line.showText([&](double secs) {
+            return std::to_string(count) + " evaluations, " +
+                   platform::formatFixed(static_cast<double>(count) / secs, 1) + " evaluations/s";
+        });
+    };
+    OptimiseOutput out;
+    static_cast<OptimiseFindings&>(out) = RunOptimiser(scenario.lineup(o.lineup), opp, request, shown);
+    line.finish();
+    return out;
+}
+
+}  // namespace
+
+int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
+    const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
+    const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
+    if (!scenario) return 1;
+    OptimiseOptions o = cmd.optimise;
+    const std::string letter = LineupLetter(o.lineup);
+    if (!scenario->lineup(o.lineup).active()) {
+        err << msg::lineupNotActive(file, letter);
+        return 1;
+    }
+    o.against = opponentsOf(*scenario, o);
+    if (o.against.empty()) {
+        err << msg::noOpponents(file, letter);
+        return 1;
+    }
+    std::vector<Lineup> opponents;
+    for (int k : o.against) opponents.push_back(scenario->lineup(k));
+    Opposition opp = makeOpposition(opponents, scenario->parameters, scenario->matrix, o.lineup > 5);
+    opp.rule = {cmd.method == ReportMethod::Auto, cmd.budget, cmd.games, cmd.seedGiven ? cmd.seed : kDefaultSeed};
+    const Lineup& base = scenario->lineup(o.lineup);
+    if (const std::string over = overBudget(base, opp, o, cmd.budget); !over.empty() && !opp.rule.simulateOverBudget) {
+        err << msg::overBudget(cmd.budget, over);
+        return 1;
+    }
+    if (countCandidates(makeSearchSpace(base, requestOf(o))) == 0) {
+        err << msg::noCandidates();
+        return 1;
+    }
+    CommandLine c = cmd;
+    c.optimise = o;
+    OptimiseOutput result = search(c, *scenario, opp, progress, err);
+    result.file = file;
+    result.lineup = o.lineup;
+    result.against = o.against;
+    result.objective = o.objective;
+    result.vary = o.vary;
+    result.points = o.points;
+    errno = 0;
+    WriteOptimise(out, cmd.format, result);
+    out.flush();
+    if (!out) {
+        err << msg::cannotWrite(msg::systemReason());
+        return 1;
+    }
+    if (o.into > 0 && WriteLineupIntoSlot(file, o.into, result.rows[1].lineup) != SlotWriteResult::Written) {
+        err << msg::cannotWriteInto(file, LineupLetter(o.into));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace kb
