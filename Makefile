@@ -35,7 +35,7 @@ help:
 	@echo "make test          build and run every test (needs libgtest-dev)"
 	@echo "make test-unit     the unit tests only (no terminal tests, no examples)"
 	@echo "make test-sanitize the unit tests under AddressSanitizer and UBSan"
-	@echo "make test-tsan     the report's tests under ThreadSanitizer"
+	@echo "make test-tsan     the tests of the threads under ThreadSanitizer"
 	@echo "make bench         the benchmarks (needs libbenchmark-dev)"
 	@echo "make fuzz          the libFuzzer targets (clang; FUZZ_SECONDS=30)"
 	@echo "make examples      write the program's output into the examples of"
@@ -83,13 +83,14 @@ test-sanitize:
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE 'e2e|examples'
 
-# The report's threads under ThreadSanitizer: the chunked simulation and the
+# The threads under ThreadSanitizer: the pool, the optimiser, the chunked simulation and the
 # exact pairings.
 test-tsan:
 	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF)
 	$(call need_gtest,build-tsan)
-	@cmake --build build-tsan -j $(JOBS) --target tests_report
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_report
+	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_platform --gtest_filter='ThreadPool.*' && \
+	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }

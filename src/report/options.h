@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "report/optimise_objective.h"
-#include "report/optimise_space.h"
-#include "report/points.h"
+#include "optimise/objective.h"
+#include "optimise/space.h"
+#include "model/points.h"
 
 namespace kb {
 

@@ -10,7 +10,7 @@
 #include "exact/exact.h"
 #include "model/scenario.h"
 #include "report/options.h"
-#include "report/pairing.h"
+#include "model/pairing.h"
 
 namespace kb {
 

@@ -12,7 +12,7 @@
 #include "platform/terminal.h"
 #include "report/load.h"
 #include "report/messages.h"
-#include "report/optimise_run.h"
+#include "report/optimise_command.h"
 #include "report/plan.h"
 #include "report/progress.h"
 #include "report/run.h"
