@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <utility>
 
 #include "platform/memory.h"
+#include "platform/threadpool.h"
 
 namespace kb {
 
@@ -64,19 +66,20 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
         if (k >= ids.size()) return false;
         std::optional<PairingResult>& result = results[k];
         (void)platform::completedInMemory([&] {
-            std::optional<ExactPairingFigures> f =
-                ComputeExactFigures(sides, ids[k], scores != nullptr, settings.budget);
-            over[k] = f ? 0 : 1;
-            if (!f) return;
-            result = ExactPairingResult(ids[k], f->outcome, f->shares, settings.points);
-            if (scores) (*scores)[static_cast<std::size_t>(ids[k].number())] = std::move(f->scores);
+            ExactPairingRun run = ComputeExactFigures(sides, ids[k], scores != nullptr, settings.budget);
+            over[k] = run.end == ExactEnd::Budget ? 1 : 0;
+            if (run.end != ExactEnd::Completed) return;
+            ExactPairingFigures& f = run.figures;
+            result = ExactPairingResult(ids[k], f.outcome, f.shares, settings.points);
+            if (scores) (*scores)[static_cast<std::size_t>(ids[k].number())] = std::move(f.scores);
         });
         finished.fetch_add(1);
         return true;
     };
     const int64 workers = std::min<int64>(std::max(settings.jobs, 1), all);
+    bool inMemory = true;
     if (!progress || all == 0) {
-        runOnThreads(workers, [&](bool) {
+        inMemory = platform::runOnThreads(workers, [&](bool) {
             while (computeNext()) {
             }
         });
@@ -84,7 +87,7 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
         // With a progress line the calling thread writes it; it computes
         // only while no helper is at work (the system gave none, or all
         // have ended).
-        runOnThreads(workers + 1, [&](bool callingThread) {
+        inMemory = platform::runOnThreads(workers + 1, [&](bool callingThread) {
             if (!callingThread) {
                 working.fetch_add(1);
                 while (computeNext()) {
@@ -99,6 +102,7 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
             }
         });
     }
+    if (!inMemory) throw std::bad_alloc();  // answered by the caller, on this thread
     stopped = namesWhere(ids, over);
     return results;
 }
