@@ -287,7 +287,7 @@ int RunSensitivity(const CommandLine& cmd, std::ostream& out, std::ostream& err)
         err << msg::sensitivityOverBudget(cmd.budget, f.over);
         return 1;
     }
-    const ReportHeader header{file, 0, 1, 0, 0.0, ReportMethod::Exact, cmd.budget, s->parameters, s->matrixFile};
+    const ReportHeader header{file, 0, 1, 0, 0.0, ReportMethod::Exact, cmd.budget, s->parameters, s->matrixFile, cmd.points, false};
     switch (cmd.format) {
         case ReportFormat::Text: writeText(out, l, lineup, f, *t); break;
         case ReportFormat::Csv: writeCsv(out, lineup, f, *t); break;
