@@ -8,7 +8,7 @@
 #include "report/decide.h"
 #include "report/load.h"
 #include "report/messages.h"
-#include "report/optimise_objective.h"
+#include "optimise/objective.h"
 #include "sim/sim.h"
 
 namespace kb {
