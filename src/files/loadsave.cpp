@@ -29,6 +29,7 @@ std::unique_ptr<Scenario> programScenario() {
     s->parameters = simParameters;
     s->matrix = disciplineMatrix;
     s->matrixFile = simParameters.disciplineMatrixFile;
+    s->choiceWeights = choiceWeights;
     return s;
 }
 
@@ -42,6 +43,7 @@ void ResetScenario(Scenario& scenario) {
     scenario.parameters = SimParameters{};
     scenario.matrix = builtInMatrix();
     scenario.matrixFile.clear();
+    scenario.choiceWeights = kEvenChoiceWeights;
 }
 
 LoadResult TakeParameterFile(const std::string& name, Scenario& scenario, DisplaySettings& display) {
@@ -57,6 +59,7 @@ LoadResult TakeParameterFile(const std::string& name, Scenario& scenario, Displa
     }
     TakeSettings(handle, scenario.parameters, display);
     TakeLineups(handle, scenario.lineups);
+    scenario.choiceWeights = TakeChoiceWeights(handle);
     ReleaseKeywordFile(handle);
     return LoadResult::Loaded;
 }
@@ -71,6 +74,7 @@ bool SaveScenario(const std::string& name, const Scenario& scenario, const Displ
     int handle = -1;
     if (!AssignKeywordFile(name, handle)) return false;
     PutParameterLines(handle, scenario.parameters, display, scenario.lineups);
+    PutChoiceWeights(handle, scenario.choiceWeights);
     const bool written = WriteKeywordFile(handle);
     ReleaseKeywordFile(handle);
     return written;
@@ -88,6 +92,7 @@ LoadResult LoadParameterFile() {
     for (int k = 1; k <= 8; ++k) lineup(k) = s->lineup(k);
     simParameters = s->parameters;
     displaySettings = display;
+    choiceWeights = s->choiceWeights;
     return result;
 }
 
@@ -140,6 +145,7 @@ void SetStartValues() {
     simParameters.disciplineMatrixFile.clear();
     ForgetUnreadMatrixFile();
     obfRuleLabel = "<Oberfoul>";
+    choiceWeights = kEvenChoiceWeights;
     clearAllLineupsAndStats();
 }
 
