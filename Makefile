@@ -35,7 +35,7 @@ help:
 	@echo "make test          build and run every test (needs libgtest-dev)"
 	@echo "make test-unit     the unit tests only"
 	@echo "make test-sanitize the unit tests under AddressSanitizer and UBSan"
-	@echo "make test-tsan     the report's tests under ThreadSanitizer"
+	@echo "make test-tsan     the threaded tests under ThreadSanitizer"
 	@echo "make bench         the benchmarks (needs libbenchmark-dev)"
 	@echo "make fuzz          the libFuzzer targets (clang; FUZZ_SECONDS=30)"
 	@echo "make clean         remove the build directories"
@@ -76,13 +76,14 @@ test-sanitize:
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE e2e
 
-# The report's threads under ThreadSanitizer: the chunked simulation and the
-# exact pairings.
+# The threads under ThreadSanitizer: the report's chunked simulation and
+# exact pairings, and the screen's exact cells on their workers.
+TSAN_TESTS = tests_report tests_control
 test-tsan:
 	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF)
 	$(call need_gtest,build-tsan)
-	@cmake --build build-tsan -j $(JOBS) --target tests_report
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_report
+	@cmake --build build-tsan -j $(JOBS) $(addprefix --target ,$(TSAN_TESTS))
+	@cd build-tsan && for t in $(TSAN_TESTS); do TSAN_OPTIONS=halt_on_error=1 ./$$t || exit 1; done
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }

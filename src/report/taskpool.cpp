@@ -1,5 +1,6 @@
 #include "report/taskpool.h"
 
+#include <csignal>
 #include <new>
 #include <system_error>
 
@@ -10,6 +11,12 @@ namespace kb {
 
 TaskPool::TaskPool(int threads) {
     const platform::HeldSignals held = platform::holdTerminatingSignals();
+    // Ctrl-Z, fg and a window change are the terminal's: their handlers
+    // must not run on a helper either.
+    sigset_t more;
+    sigemptyset(&more);
+    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&more, sig);
+    pthread_sigmask(SIG_BLOCK, &more, nullptr);
     for (int k = 1; k < threads; ++k) {
         try {
             helpers_.emplace_back([this] { serve(); });
@@ -31,6 +38,21 @@ TaskPool::~TaskPool() {
     for (std::thread& t : helpers_) t.join();
 }
 
+bool TaskPool::post(std::function<void()> task) {
+    if (helpers_.empty()) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void TaskPool::waitQueued() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    queueIdle_.wait(lock, [&] { return queue_.empty() && queuedRunning_ == 0; });
+}
+
 // Takes tasks of the current round until none is left.
 void TaskPool::work() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -46,20 +68,34 @@ void TaskPool::work() {
     if (busy_ == 0) done_.notify_all();
 }
 
+// A round's tasks first, then the queue.
 void TaskPool::serve() {
     unsigned long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return quit_ || round_ != seen; });
-            if (quit_) return;
+        wake_.wait(lock, [&] { return quit_ || round_ != seen || !queue_.empty(); });
+        if (quit_) return;
+        if (round_ != seen || roundOpen()) {
             seen = round_;
+            lock.unlock();
+            work();
+            lock.lock();
+            continue;
         }
-        work();
+        std::function<void()> task = std::move(queue_.front());
+        queue_.pop_front();
+        ++queuedRunning_;
+        lock.unlock();
+        (void)platform::completedInMemory(task);
+        task = nullptr;  // what it holds goes before the queue counts it done
+        lock.lock();
+        --queuedRunning_;
+        if (queue_.empty() && queuedRunning_ == 0) queueIdle_.notify_all();
     }
 }
 
 void TaskPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
+    const std::lock_guard<std::mutex> turn(rounds_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         task_ = &task;
