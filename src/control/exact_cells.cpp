@@ -9,7 +9,7 @@
 
 #include "exact/exact.h"
 #include "platform/platform.h"
-#include "report/taskpool.h"
+#include "platform/threadpool.h"
 #include "sim/sim.h"
 
 namespace kb {
@@ -31,7 +31,7 @@ struct Cell {
     std::shared_ptr<std::atomic<bool>> cancel;
 };
 
-std::unique_ptr<TaskPool> g_pool;
+std::unique_ptr<platform::ThreadPool> g_pool;
 Cell g_cells[5][3];
 CellComputation g_computation;
 
@@ -122,7 +122,7 @@ void StartExactCells(int workers) {
     StopExactCells();
     // The pool's calling thread is the main thread, which only posts: the
     // workers are its helpers.
-    g_pool = std::make_unique<TaskPool>((workers < 1 ? 1 : workers) + 1);
+    g_pool = std::make_unique<platform::ThreadPool>((workers < 1 ? 1 : workers) + 1);
 }
 
 void StopExactCells() {
