@@ -167,16 +167,17 @@ void SetCellComputation(CellComputation computation) { g_computation = std::move
 std::optional<ExactFigures> ExactCellFigures(const Lineup& team1, const Lineup& team2, const SimParameters& params,
                                              const DisciplineMatrix& matrix, double budget,
                                              const std::atomic<bool>& cancelled) {
-    (void)cancelled;
     Lineup one = team1;
     Lineup two = team2;
     buildDrawTable(one, params.obfRule);
     buildDrawTable(two, params.obfRule);
-    const ExactSide a = prepareExactSide(one, params, matrix);
-    const ExactSide b = prepareExactSide(two, params, matrix);
-    const std::optional<ExactResult> r = exactPairingWithin(a, b, params, budget);
-    if (!r) return std::nullopt;
-    return ExactFigures{r->win, r->draw, r->loss, r->goals1, r->goals2};
+    ExactRequest request;
+    request.budget = budget;
+    request.cancel = &cancelled;
+    const ExactRun run = computeExact(one, two, params, matrix, request);
+    if (!run.completed()) return std::nullopt;
+    const ExactResult& r = run.outcome;
+    return ExactFigures{r.win, r.draw, r.loss, r.goals1, r.goals2};
 }
 
 }  // namespace kb

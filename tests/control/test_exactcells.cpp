@@ -111,7 +111,9 @@ protected:
         Lineup two = team2(j);
         buildDrawTable(one, simParameters.obfRule);
         buildDrawTable(two, simParameters.obfRule);
-        const ExactResult r = exactPairing(one, two, simParameters, disciplineMatrix);
+        const ExactRun run = computeExact(one, two, simParameters, disciplineMatrix, ExactRequest{});
+        EXPECT_TRUE(run.completed());
+        const ExactResult& r = run.outcome;
         return {r.win, r.draw, r.loss, r.goals1, r.goals2};
     }
 };
@@ -173,9 +175,11 @@ TEST_F(ExactCellsTest, WorkersGiveTheExactModulesFigures) {
         ASSERT_EQ(method(1, j), PairingMethod::Exact) << j;
         EXPECT_EQ(stats(1, j).exact, exactModule(1, j)) << j;
     }
-    const std::atomic<bool> no{false};
+    const std::atomic<bool> no{false}, yes{true};
     EXPECT_FALSE(ExactCellFigures(team1(2), team2(2), simParameters, disciplineMatrix, 1e-4, no))
         << "b against y takes more than 0.1 ms";
+    EXPECT_TRUE(ExactCellFigures(team1(2), team2(2), simParameters, disciplineMatrix, 10, no));
+    EXPECT_FALSE(ExactCellFigures(team1(2), team2(2), simParameters, disciplineMatrix, 10, yes)) << "cancelled";
 }
 
 TEST_F(ExactCellsTest, AnEditDropsTheStaleAnswerAndCancelsWhatIsInFlight) {
