@@ -166,7 +166,7 @@ const char* objectiveName(ObjectiveKind k) {
 
 const char* objectiveText(ObjectiveKind k) {
     return k == ObjectiveKind::Win ? "win probability" : k == ObjectiveKind::MinPoints
-                                                             ? "expected points against the worst opponent"
+                                                             ? "least expected points"
                                                              : "expected points";
 }
 
@@ -193,11 +193,11 @@ std::string right(const std::string& text, std::size_t width) {
 
 void writeText(std::ostream& out, const Lineup& l, int lineup, const Objective& f, const Table& t) {
     out << "lineup " << letterOf(lineup) << " (rows " << rowsText(l) << ", total " << l.rowValueTotal()
-        << ") against ";
+        << (t.totalKept ? ", kept" : "") << "): " << objectiveText(f.kind) << ' ' << formatFixed(t.base, 6) << '\n';
+    out << "against ";
     for (std::size_t k = 0; k < f.opponents.size(); ++k)
-        out << (k ? ", " : "") << letterOf(f.opponents[k]) << ' ' << formatFixed(f.weights[k], 4);
-    out << ": " << objectiveText(f.kind) << ' ' << formatFixed(t.base, 6)
-        << (t.totalKept ? ", total kept\n" : "\n");
+        out << (k ? ", " : "") << letterOf(f.opponents[k]) << ' ' << formatFixed(f.weights[k], 3);
+    out << '\n';
     out << "row value " << right("+1", 10) << (t.totalKept ? " from" : "") << right("-1", 10)
         << (t.totalKept ? " to" : "") << '\n';
     for (const RowLine& r : t.rows) {
