@@ -13,9 +13,7 @@ namespace {
 
 using platform::formatFixed;
 
-std::string letterOf(int lineup) {
-    return std::string(1, static_cast<char>(lineup <= 5 ? 'a' + lineup - 1 : 'x' + lineup - 6));
-}
+std::string letterOf(int lineup) { return LineupLetter(lineup); }
 
 double weightOf(const DecideOptions& o, int lineup) { return o.weights[static_cast<std::size_t>(lineup - 1)]; }
 
@@ -27,6 +25,10 @@ std::vector<int> activeOf(const Scenario& s, int team) {
 }
 
 }  // namespace
+
+std::string LineupLetter(int lineup) {
+    return std::string(1, static_cast<char>(lineup <= 5 ? 'a' + lineup - 1 : 'x' + lineup - 6));
+}
 
 std::string CheckWeights(const Scenario& s, const DecideOptions& o, const std::string& file) {
     for (int k = 1; k <= 8; ++k)

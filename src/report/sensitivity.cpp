@@ -20,9 +20,7 @@ namespace msg = report_messages;
 
 constexpr const char* kRowNames = "TAVMS";
 
-std::string letterOf(int lineup) {
-    return std::string(1, static_cast<char>(lineup <= 5 ? 'a' + lineup - 1 : 'x' + lineup - 6));
-}
+std::string letterOf(int lineup) { return LineupLetter(lineup); }
 
 // The slot of row r (3..5) whose player gains (+1) or loses (-1) the
 // point; 0 when none may.
