@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "report/messages.h"
+#include "report/optimise_writers.h"
 
 namespace kb {
 
@@ -25,10 +26,6 @@ std::vector<int> activeOf(const Scenario& s, int team) {
 }
 
 }  // namespace
-
-std::string LineupLetter(int lineup) {
-    return std::string(1, static_cast<char>(lineup <= 5 ? 'a' + lineup - 1 : 'x' + lineup - 6));
-}
 
 std::string CheckWeights(const Scenario& s, const DecideOptions& o, const std::string& file) {
     for (int k = 1; k <= 8; ++k)

@@ -15,9 +15,6 @@
 
 namespace kb {
 
-// "a".."e" for lineups 1..5, "x".."z" for 6..8.
-std::string LineupLetter(int lineup);
-
 // The error line when --weights names a lineup that is not active; "".
 std::string CheckWeights(const Scenario& scenario, const DecideOptions& options, const std::string& file);
 

@@ -8,6 +8,7 @@
 #include "report/decide.h"
 #include "report/load.h"
 #include "report/messages.h"
+#include "report/optimise_writers.h"
 #include "optimise/objective.h"
 #include "sim/sim.h"
 
