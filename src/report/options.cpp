@@ -22,7 +22,7 @@ namespace msg = report_messages;
 enum OptionId : int {
     kPlain = 1,  // a plain argument (getopt's in-order mode)
     kHelp = 256, kVersion, kReport, kGames, kSeed, kJobs, kPrecision, kFormat, kMethod, kBudget, kMatrix,
-    kPoints, kScores, kScoresMin,
+    kPoints, kScores, kScoresMin, kDecide, kWeights, kSensitivity,
     // The optimiser's.
     kOptimise = 512, kAgainst, kObjective, kVary, kTotal, kBench, kRange, kBalanced, kTop, kInto, kSearchBudget,
 };
@@ -48,6 +48,9 @@ constexpr OptionEntry kOptions[] = {
     {"points", kPoints, "three numbers W,D,L"},
     {"scores", kScores, "a file name"},
     {"scores-min", kScoresMin, "a probability"},
+    {"decide", kDecide, nullptr},
+    {"weights", kWeights, "weights of lineups, as x=3,y=1,z=1"},
+    {"sensitivity", kSensitivity, "a lineup (a..e, x..z)"},
     {"optimise", kOptimise, "a lineup (a..e, x..z)"},
     {"against", kAgainst, "lineups, as x,y,z"},
     {"objective", kObjective, "points, minpoints or win"},
@@ -190,6 +193,7 @@ constexpr std::pair<const char*, ReportMethod> kMethods[] = {
     {"sim", ReportMethod::Sim}, {"exact", ReportMethod::Exact}, {"auto", ReportMethod::Auto}};
 
 std::string takeOptimiseValue(int id, const std::string& option, const std::string& v, OptimiseOptions& o);
+std::string takeDecideValue(int id, const std::string& option, const std::string& v, DecideOptions& d);
 
 // Stores the value of a report option; the error text, or "".
 std::string takeValue(int id, const std::string& v, CommandLine& c) {
@@ -228,6 +232,9 @@ std::string takeValue(int id, const std::string& v, CommandLine& c) {
             return v.empty() ? msg::needsValue(option, entryOf(id)->needs) : "";
         case kScoresMin:
             return takeProbability(v, c.scoresMin) ? "" : msg::notProbability(option, v);
+        case kWeights:
+        case kSensitivity:
+            return takeDecideValue(id, option, v, c.decide);
     }
     if (id >= kOptimise) return takeOptimiseValue(id, option, v, c.optimise);
     return "";
@@ -274,6 +281,35 @@ bool takeLineups(const std::string& v, std::vector<int>& out) {
     }
     out = list;
     return true;
+}
+
+// "x=3,y=1": weights of lineups, each named once; the error text, or "".
+// A team whose named lineups all weigh 0 is an error.
+std::string takeWeights(const std::string& option, const std::string& v, std::array<double, 8>& out) {
+    std::array<double, 8> w;
+    w.fill(-1);
+    for (const std::string& part : commaParts(v)) {
+        const std::size_t eq = part.find('=');
+        if (eq == std::string::npos) return msg::notWeights(option, part);
+        const std::string letter = part.substr(0, eq);
+        const int k = lineupOfLetter(letter);
+        double weight = 0;
+        if (k == 0) return msg::unknownLineup(option, letter);
+        if (w[static_cast<std::size_t>(k - 1)] >= 0) return msg::lineupTwice(option, letter);
+        if (!takeNumber(part.substr(eq + 1), weight)) return msg::notWeights(option, part);
+        if (weight < 0) return msg::negativeWeight(option, part);
+        w[static_cast<std::size_t>(k - 1)] = weight;
+    }
+    for (int team = 1; team <= 2; ++team) {
+        bool named = false, positive = false;
+        for (int k = team == 1 ? 1 : 6; k <= (team == 1 ? 5 : 8); ++k) {
+            named = named || w[static_cast<std::size_t>(k - 1)] >= 0;
+            positive = positive || w[static_cast<std::size_t>(k - 1)] > 0;
+        }
+        if (named && !positive) return msg::allWeightsZero(option, team);
+    }
+    out = w;
+    return "";
 }
 
 bool takeValues(const std::string& v, std::vector<int>& out) {
@@ -352,10 +388,26 @@ std::string takeOptimiseValue(int id, const std::string& option, const std::stri
     return "";
 }
 
+std::string takeDecideValue(int id, const std::string& option, const std::string& v, DecideOptions& d) {
+    if (id == kWeights) {
+        d.weightsGiven = true;
+        return takeWeights(option, v, d.weights);
+    }
+    d.sensitivity = lineupOfLetter(v);
+    return d.sensitivity ? "" : msg::notOneOf(option, entryOf(id)->needs, v);
+}
+
 // What the optimiser's options ask for together; the error text, or "".
 std::string checkOptimise(const CommandLine& c, bool report) {
     const OptimiseOptions& o = c.optimise;
+    const DecideOptions& d = c.decide;
     if ((o.lineup || o.anyOption) && !report) return msg::optimiseNeedsReport();
+    if (d.weightsGiven && !d.decide && d.sensitivity == 0) return msg::weightsNeedDecide();
+    if ((d.decide || d.sensitivity) && o.lineup) return msg::oneKindOfReport(d.decide ? "--decide" : "--sensitivity");
+    if (d.decide && d.sensitivity) return msg::oneKindOfReport("--decide");
+    // --sensitivity reads the objective and the total as the optimiser does.
+    if (o.lineup == 0 && d.sensitivity && !o.beyondShared)
+        return o.methodGiven && c.method == ReportMethod::Sim ? msg::sensitivityNeedsExact() : "";
     if (o.lineup == 0) return o.anyOption ? msg::optionsNeedOptimise() : "";
     const bool team1 = o.lineup <= 5;
     for (int k : o.against)
@@ -467,8 +519,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             report = true;
             continue;
         }
+        if (id == kDecide) {
+            c.decide.decide = true;
+            anyReportOption = true;
+            continue;
+        }
         if (id >= kOptimise) {
             c.optimise.anyOption = c.optimise.anyOption || id != kOptimise;
+            c.optimise.beyondShared = c.optimise.beyondShared || (id != kOptimise && id != kObjective && id != kTotal);
             if (id == kBalanced) {
                 c.optimise.balanced = true;
                 continue;
@@ -503,6 +561,11 @@ const char* UsageText() {
            "                             [--search-budget SECONDS] [--points W,D,L]\n"
            "                             [--method M] [--budget SECONDS] [--jobs N]\n"
            "                             [--format F] [FILE]\n"
+           "       kelbrosanter --report --decide [--weights K=W,K=W] [--method M]\n"
+           "                             [--points W,D,L] [--format F] [FILE]\n"
+           "       kelbrosanter --report --sensitivity L [--objective O] [--total N]\n"
+           "                             [--weights K=W,K=W] [--points W,D,L]\n"
+           "                             [--budget SECONDS] [--format F] [FILE]\n"
            "       kelbrosanter --help | --version\n"
            "\n"
            "Without --report the full-screen program starts; FILE names the parameter\n"
@@ -565,6 +628,19 @@ const char* UsageText() {
            "               The optimiser computes exactly (--method exact); under\n"
            "               --method auto pairings over --budget are simulated with\n"
            "               --games games, and the result is not certified.\n"
+           "\n"
+           "--decide       print which lineup to field instead of the rows: each\n"
+           "               lineup's expected points against the other team's lineups,\n"
+           "               their weighted average and worst case, the safest and the\n"
+           "               best weighted lineup, and the equilibrium mix of the game\n"
+           "               in the points difference with its certificate\n"
+           "--weights K=W,K=W  weights of lineups for the averages, as x=3,y=1\n"
+           "               (a..e for team 2's view); lineups of a team left out weigh\n"
+           "               0; without a lineup of a team named, they weigh alike\n"
+           "--sensitivity L  the exact change of lineup L's objective (--objective,\n"
+           "               default points: the weighted expected points) from one\n"
+           "               point more and one less in each row; with --total (L's own\n"
+           "               total) the point comes from the row where it costs least\n"
            "--help         show this text\n"
            "--version      show the program's version\n"
            "\n"

@@ -2,6 +2,7 @@
 // file, or the headless report with its options.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ struct OptimiseOptions {
     PointsRule points;
     bool methodGiven = false;     // --method given (else the optimiser computes exactly)
     bool anyOption = false;       // an option that only the optimiser reads
+    bool beyondShared = false;    // one of them other than --objective and --total
+};
+
+// The decision table (--decide), the value of a point in a row
+// (--sensitivity) and the weights of the opposing lineups (--weights).
+struct DecideOptions {
+    bool decide = false;
+    int sensitivity = 0;  // 1..8 for a..e, x..z; 0: none
+    // By lineup number 1..8; -1 where --weights does not name the lineup.
+    std::array<double, 8> weights{-1, -1, -1, -1, -1, -1, -1, -1};
+    bool weightsGiven = false;
 };
 
 struct CommandLine {
@@ -60,6 +72,7 @@ struct CommandLine {
     double scoresMin = 1e-9;  // scores rows below this probability are left out
     std::string error;        // for CommandMode::Error
     OptimiseOptions optimise;
+    DecideOptions decide;
 };
 
 // Parses the arguments after the program name. The one plain argument
