@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "exact/exact.h"
@@ -23,6 +24,10 @@ struct Outcome {
     double draw = 0;
     double loss = 0;
     bool exact = true;  // computed, not simulated
+    // The exact computation stopped at its budget or the memory cap (the
+    // outcome is then simulated), and the work meter's units it used.
+    bool overBudget = false;
+    double units = 0;
 };
 
 
@@ -49,13 +54,15 @@ double defaultMargin(ObjectiveKind kind);
 // opponents, never below defaultMargin.
 double searchMargin(ObjectiveKind kind, std::size_t opponents);
 
-// How a pairing is found: computed exactly, or, where simulateOverBudget
-// is set and the exact cost estimate is over `budget` seconds, simulated
-// with `games` matches on a random stream of `seed` and the opponent's
-// place (every candidate meets an opponent on the same stream).
+// How a pairing is found: computed exactly within `budget` seconds of the
+// exact module's work meter (infinite: no time limit, the memory cap
+// holds anyway), or, where that stops, simulated with `games` matches on a
+// random stream of `seed` and the opponent's place (every candidate meets
+// an opponent on the same stream). simulateOverBudget says that the
+// simulation is what the user asked for there (--method auto).
 struct EvaluationRule {
     bool simulateOverBudget = false;
-    double budget = 0;
+    double budget = std::numeric_limits<double>::infinity();
     int64 games = 100000;
     std::uint64_t seed = 0;
 };
