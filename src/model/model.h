@@ -163,6 +163,12 @@ extern int16 batchCounter;
 // Label of the OBF rule on the parameter line, set by the start-up.
 extern std::string obfRuleLabel;
 
+// The weights of x, y and z in the choice view (whole numbers 0..99, not
+// all 0): how likely the user thinks each of team 2's lineups is.
+using ChoiceWeights = std::array<int16, 3>;
+inline constexpr ChoiceWeights kEvenChoiceWeights = {1, 1, 1};
+extern ChoiceWeights choiceWeights;
+
 inline Lineup& lineup(int k) { return lineups[k - 1]; }
 inline Lineup& team1(int i) { return lineups[i - 1]; }
 inline Lineup& team2(int j) { return lineups[4 + j]; }

@@ -82,6 +82,33 @@ std::string optimiseNeedsExact() {
     return "--optimise computes the pairings exactly: --method exact (default) or auto";
 }
 
+std::string notWeights(const std::string& part) {
+    return "not a weight: " + quoted(part) + " (expected LINEUP=WEIGHT, as x=3,y=1,z=1)";
+}
+
+std::string unknownLineup(const std::string& letter) { return "unknown lineup " + quoted(letter) + " (a..e, x..z)"; }
+
+std::string lineupTwice(const std::string& letter) { return "lineup " + letter + " is named twice"; }
+
+std::string negativeWeight(const std::string& part) { return "a weight must not be negative: " + quoted(part); }
+
+std::string allWeightsZero(int team) {
+    return "the weights of team " + std::to_string(team) + (team == 1 ? " (a..e)" : " (x..z)") + " are all 0";
+}
+
+std::string oneKindOfReport(const char* option) {
+    return std::string(option) + " is a report of its own: give one of --decide, --sensitivity and --optimise";
+}
+
+std::string sensitivityNeedsExact() {
+    return "--sensitivity computes the pairings exactly: --method exact (default) or auto";
+}
+
+std::string totalNotKept(int given, const std::string& letter, int own) {
+    return "--total " + std::to_string(given) + ": with --sensitivity the total kept is lineup " + letter +
+           "'s own, " + std::to_string(own);
+}
+
 std::string isDirectory(const std::string& file) { return line("parameter file " + quoted(file) + " is a directory"); }
 
 std::string notFound(const std::string& file) { return line("parameter file " + quoted(file) + " not found"); }
@@ -158,6 +185,15 @@ std::string noCandidates() {
 
 std::string cannotWriteInto(const std::string& file, const std::string& letter) {
     return line("cannot write the best lineup into slot " + letter + " of " + quoted(file));
+}
+
+std::string weightOfEmptyLineup(const std::string& file, const std::string& letter) {
+    return line("--weights: lineup " + letter + " of " + quoted(file) + " is not active (its row values add up to 0)");
+}
+
+std::string sensitivityOverBudget(double budget, const std::string& what) {
+    return line("exact computation would exceed the budget of " + ShortestNumber(budget) + " s per pairing for " +
+                what + "; --budget allows more");
 }
 
 }  // namespace kb::report_messages

@@ -37,6 +37,18 @@ std::string benchNeedsPlayers();
 std::string totalNeedsRows();
 std::string optimiseNeedsExact();
 
+// --decide, --sensitivity and --weights.
+std::string notWeights(const std::string& part);
+std::string unknownLineup(const std::string& letter);
+std::string lineupTwice(const std::string& letter);
+std::string negativeWeight(const std::string& part);
+// team: 1 or 2
+std::string allWeightsZero(int team);
+// option: the one given with another kind of report
+std::string oneKindOfReport(const char* option);
+std::string sensitivityNeedsExact();
+std::string totalNotKept(int given, const std::string& letter, int own);
+
 // ---- A run (each a whole line with the program's name and a newline) ------
 std::string isDirectory(const std::string& file);
 std::string notFound(const std::string& file);
@@ -67,5 +79,11 @@ std::string lineupNotActive(const std::string& file, const std::string& letter);
 std::string noOpponents(const std::string& file, const std::string& letter);
 std::string noCandidates();
 std::string cannotWriteInto(const std::string& file, const std::string& letter);
+
+// The decision's and the sensitivity's run.
+// A whole line; the report ends with exit status 2 (a fault of the command line).
+std::string weightOfEmptyLineup(const std::string& file, const std::string& letter);
+// what: "b with V+1 against x (about 2.50 s)"
+std::string sensitivityOverBudget(double budget, const std::string& what);
 
 }  // namespace kb::report_messages

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -180,6 +181,35 @@ bool takeLineups(const std::string& v, std::vector<int>& out) {
     return true;
 }
 
+// "x=3,y=1": weights of lineups, each named once; the complaint, or "".
+// A team whose named lineups all weigh 0 is an error.
+std::string takeWeights(const std::string& v, std::array<double, 8>& out) {
+    std::array<double, 8> w;
+    w.fill(-1);
+    for (const std::string& part : commaParts(v)) {
+        const std::size_t eq = part.find('=');
+        if (eq == std::string::npos) return msg::notWeights(part);
+        const std::string letter = part.substr(0, eq);
+        const int k = lineupOfLetter(letter);
+        double weight = 0;
+        if (k == 0) return msg::unknownLineup(letter);
+        if (w[static_cast<std::size_t>(k - 1)] >= 0) return msg::lineupTwice(letter);
+        if (!takeNumber(part.substr(eq + 1), weight)) return msg::notWeights(part);
+        if (weight < 0) return msg::negativeWeight(part);
+        w[static_cast<std::size_t>(k - 1)] = weight;
+    }
+    for (int team = 1; team <= 2; ++team) {
+        bool named = false, positive = false;
+        for (int k = team == 1 ? 1 : 6; k <= (team == 1 ? 5 : 8); ++k) {
+            named = named || w[static_cast<std::size_t>(k - 1)] >= 0;
+            positive = positive || w[static_cast<std::size_t>(k - 1)] > 0;
+        }
+        if (named && !positive) return msg::allWeightsZero(team);
+    }
+    out = w;
+    return "";
+}
+
 bool takeValues(const std::string& v, std::vector<int>& out) {
     std::vector<int> list;
     for (const std::string& part : commaParts(v)) {
@@ -215,7 +245,9 @@ bool takeRange(const std::string& v, RowPoint& low, RowPoint& high) {
 
 // ---- The table ---------------------------------------------------------------
 
-constexpr unsigned kRun = kReportMode | kOptimiseMode;  // the report and the optimiser
+// The report's rows (also under the decision table), and every run.
+constexpr unsigned kRows = kReportMode | kDecideMode;
+constexpr unsigned kRun = kRows | kOptimiseMode | kSensitivityMode;
 constexpr const char* kLineupNeeds = "a lineup (a..e, x..z)";
 
 std::string lineupWords() { return "a b c d e x y z"; }
@@ -228,7 +260,7 @@ const std::vector<OptionEntry> kOptions = {
          c.mode = CommandMode::Report;
          return std::string();
      }},
-    {"games", "N", kRun,
+    {"games", "N", kRows | kOptimiseMode,
      "games per pairing (default 100000, at most 10^12; 1e6 is taken as well); with --precision the most games "
      "a pairing plays (default 10^12)",
      "a number", false, nullptr,
@@ -236,14 +268,14 @@ const std::vector<OptionEntry> kOptions = {
          c.gamesGiven = true;
          return takeCountInto(v, 1, static_cast<unsigned long long>(kReportMaxGames), " games per pairing", c.games);
      }},
-    {"precision", "P", kReportMode,
+    {"precision", "P", kRows,
      "stop a pairing once the standard errors of its win, draw and loss percentages are at most P percentage "
      "points",
      "a number", false, nullptr,
      [](const std::string& v, CommandLine& c) {
          return takePositive(v, c.precision) ? "" : msg::notPositiveNumber("percentage points", v);
      }},
-    {"jobs", "N", kRun, "threads to use (default: every CPU the program may use)", "a number", false, nullptr,
+    {"jobs", "N", kRows | kOptimiseMode, "threads to use (default: every CPU the program may use)", "a number", false, nullptr,
      [](const std::string& v, CommandLine& c) { return takeCountInto(v, 1, kReportMaxJobs, " threads", c.jobs); }},
     {"format", "F", kRun,
      "text (default), csv or json; csv and json add the standard errors and the method of each row, and give "
@@ -275,7 +307,7 @@ const std::vector<OptionEntry> kOptions = {
          c.matrixFile = v;
          return std::string();
      }},
-    {"seed", "S", kRun, "start the random streams from another fixed state (default: the program's fixed start)",
+    {"seed", "S", kRows | kOptimiseMode, "start the random streams from another fixed state (default: the program's fixed start)",
      "a number", false, nullptr,
      [](const std::string& v, CommandLine& c) {
          c.seedGiven = true;
@@ -289,7 +321,7 @@ const std::vector<OptionEntry> kOptions = {
          c.pointsGiven = true;
          return takePoints(v, c.points) ? "" : msg::notPoints(v);
      }},
-    {"scores", "SCOREFILE", kReportMode,
+    {"scores", "SCOREFILE", kRows,
      "also write every pairing's score distribution to the CSV file SCOREFILE: "
      "pairing,phase,goals1,goals2,probability,method (phase regular: after regular time; final: when play ends, "
      "with extra time on)",
@@ -298,7 +330,7 @@ const std::vector<OptionEntry> kOptions = {
          c.scoresFile = v;
          return std::string();
      }},
-    {"scores-min", "P", kReportMode, "leave out scores of probability below P (default 1e-9)", "a probability",
+    {"scores-min", "P", kRows, "leave out scores of probability below P (default 1e-9)", "a probability",
      false, nullptr,
      [](const std::string& v, CommandLine& c) {
          return takeProbability(v, c.scoresMin) ? "" : msg::notProbability(v);
@@ -317,7 +349,7 @@ const std::vector<OptionEntry> kOptions = {
      [](const std::string& v, CommandLine& c) {
          return takeLineups(v, c.optimise.against) ? "" : msg::notOneOf("a list of lineups, as x,y,z", v);
      }},
-    {"objective", "O", kOptimiseMode,
+    {"objective", "O", kOptimiseMode | kSensitivityMode,
      "points (default): expected points averaged over the opponents; minpoints: against the worst of them; win: "
      "the average win probability",
      "points, minpoints or win", false, [] { return wordList(kObjectiveWords, " ", " "); },
@@ -329,7 +361,7 @@ const std::vector<OptionEntry> kOptions = {
      "players: L's own players and the bench in the sweeper place and rows V, M, S",
      "rows, vms or players", false, [] { return wordList(kVaryWords, " ", " "); },
      [](const std::string& v, CommandLine& c) { return takeWord("way to vary", v, kVaryWords, c.optimise.vary); }},
-    {"total", "N", kOptimiseMode, "the row values' sum (rows, vms; default: the lineup's own)", "a number", false,
+    {"total", "N", kOptimiseMode | kSensitivityMode, "the row values' sum (rows, vms; default: the lineup's own)", "a number", false,
      nullptr,
      [](const std::string& v, CommandLine& c) {
          return takeCountInto(v, 0, 495, " (five rows of at most 99)", c.optimise.total);
@@ -364,6 +396,32 @@ const std::vector<OptionEntry> kOptions = {
      [](const std::string& v, CommandLine& c) {
          return takePositive(v, c.optimise.searchBudget) ? "" : msg::notPositiveNumber("seconds", v);
      }},
+    {"decide", nullptr, kDecideMode,
+     "print which lineup to field instead of the rows: each lineup's expected points against the other team's "
+     "lineups, their weighted average and worst case, the safest and the best weighted lineup, and the "
+     "equilibrium mix of the game in the points difference with its certificate",
+     nullptr, false, nullptr,
+     [](const std::string&, CommandLine& c) {
+         c.decide.decide = true;
+         return std::string();
+     }},
+    {"weights", "K=W,K=W", kDecideMode | kSensitivityMode,
+     "weights of lineups for the averages, as x=3,y=1 (a..e for team 2's view); lineups of a team left out weigh "
+     "0; without a lineup of a team named, they weigh alike",
+     "weights of lineups, as x=3,y=1,z=1", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         c.decide.weightsGiven = true;
+         return takeWeights(v, c.decide.weights);
+     }},
+    {"sensitivity", "L", kSensitivityMode,
+     "the exact change of lineup L's objective (--objective, default points: the weighted expected points) from "
+     "one point more and one less in each row; with --total (L's own total) the point comes from the row where "
+     "it costs least",
+     kLineupNeeds, false, lineupWords,
+     [](const std::string& v, CommandLine& c) {
+         c.decide.sensitivity = lineupOfLetter(v);
+         return c.decide.sensitivity ? "" : msg::notOneOf(kLineupNeeds, v);
+     }},
     {"help", nullptr, kEveryMode, "show this text", nullptr, false, nullptr,
      [](const std::string&, CommandLine& c) {
          c.mode = CommandMode::Help;
@@ -389,23 +447,60 @@ std::string dashed(const OptionEntry& e) { return std::string("--") + e.name; }
 
 // ---- Mode and combinations --------------------------------------------------
 
-// The mode the command line chose.
-unsigned chosenMode(const CommandLine& c) {
-    if (c.mode != CommandMode::Report) return kScreenMode;
-    return c.optimise.lineup > 0 ? kOptimiseMode : kReportMode;
+// The reports of their own and the options that choose them.
+struct SubMode {
+    unsigned mode;
+    const char* option;
+};
+constexpr SubMode kSubModes[] = {
+    {kOptimiseMode, "--optimise"}, {kDecideMode, "--decide"}, {kSensitivityMode, "--sensitivity"}};
+
+bool chosen(unsigned mode, const CommandLine& c) {
+    switch (mode) {
+        case kOptimiseMode: return c.optimise.lineup > 0;
+        case kDecideMode: return c.decide.decide;
+        case kSensitivityMode: return c.decide.sensitivity > 0;
+    }
+    return false;
 }
 
-// The error of an option given in a mode it does not apply to.
-std::string misplaced(const OptionEntry& e, unsigned mode, const CommandLine& c) {
-    const std::string option = dashed(e);
-    if (mode == kOptimiseMode) return msg::doesNotGoWith(option, "--optimise");
-    if (e.modes & kReportMode || (mode == kScreenMode && c.optimise.lineup > 0)) return msg::goesWith(option, "--report");
-    return msg::goesWith(option, mode == kScreenMode ? "--report --optimise" : "--optimise");
+// The mode the command line chose: the first report of its own given, or
+// the report, or the screen program.
+unsigned chosenMode(const CommandLine& c) {
+    if (c.mode != CommandMode::Report) return kScreenMode;
+    for (const SubMode& m : kSubModes)
+        if (chosen(m.mode, c)) return m.mode;
+    return kReportMode;
+}
+
+// With more than one report of its own given, the one the error names.
+const char* secondReport(const CommandLine& c) {
+    int given = 0;
+    for (const SubMode& m : kSubModes) given += chosen(m.mode, c) ? 1 : 0;
+    if (given < 2) return nullptr;
+    return c.decide.decide ? "--decide" : "--sensitivity";
+}
+
+// The error of an option given in a mode it does not apply to: what it
+// goes with, or what it does not go with.
+std::string misplaced(const OptionEntry& e, unsigned mode) {
+    const std::string option = std::string("--") + e.name;
+    if (mode == kScreenMode || e.modes & kReportMode) {
+        if (mode == kScreenMode) return msg::goesWith(option, "--report");
+        for (const SubMode& m : kSubModes)
+            if (m.mode == mode) return msg::doesNotGoWith(option, m.option);
+    }
+    std::string with;
+    for (const SubMode& m : kSubModes)
+        if (e.modes & m.mode) with += (with.empty() ? "" : " or ") + std::string(m.option);
+    return msg::goesWith(option, with);
 }
 
 // What the optimiser's options ask for together; the error text, or "".
 std::string checkOptimise(const CommandLine& c) {
     const OptimiseOptions& o = c.optimise;
+    if (o.lineup == 0 && c.decide.sensitivity)
+        return o.methodGiven && c.method == ReportMethod::Sim ? msg::sensitivityNeedsExact() : "";
     if (o.lineup == 0) return "";
     const bool team1 = o.lineup <= 5;
     for (int k : o.against)
@@ -533,8 +628,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     for (int k = optind; k < a.count(); ++k) takeFile(a.texts[static_cast<std::size_t>(k)], c, secondFile);  // after "--"
     if (!secondFile.empty()) return fail(msg::secondFile(c.file, secondFile));
     const unsigned mode = chosenMode(c);
+    if (const char* second = secondReport(c); second && mode != kScreenMode) return fail(msg::oneKindOfReport(second));
     for (const OptionEntry* e : given)
-        if ((e->modes & mode) == 0) return fail(misplaced(*e, mode, c));
+        if ((e->modes & mode) == 0) return fail(misplaced(*e, mode));
     if (mode == kScreenMode && c.fileGiven && c.file == "-") return fail(msg::standardInputNeedsReport());
     c.optimise.points = c.points;
     if (const std::string e = checkOptimise(c); !e.empty()) return fail(e);

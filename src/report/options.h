@@ -5,6 +5,7 @@
 // completion and the checks of the manual page come from that table.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ struct OptimiseOptions {
     bool methodGiven = false;     // --method given (else the optimiser computes exactly)
 };
 
+// The decision table (--decide), the value of a point in a row
+// (--sensitivity) and the weights of the opposing lineups (--weights).
+struct DecideOptions {
+    bool decide = false;
+    int sensitivity = 0;  // 1..8 for a..e, x..z; 0: none
+    // By lineup number 1..8; -1 where --weights does not name the lineup.
+    std::array<double, 8> weights{-1, -1, -1, -1, -1, -1, -1, -1};
+    bool weightsGiven = false;
+};
+
 struct CommandLine {
     CommandMode mode = CommandMode::Screen;
     std::string file;         // parameter file ("" = default, "-" = standard input)
@@ -68,15 +79,19 @@ struct CommandLine {
     double scoresMin = 1e-9;  // scores rows below this probability are left out
     std::string error;        // for CommandMode::Error
     OptimiseOptions optimise;
+    DecideOptions decide;
 };
 
-// The modes an option applies to: the screen program, the report, the
-// optimiser (--report --optimise).
+// The modes an option applies to: the screen program, the report, and the
+// reports of their own that one option chooses (--report --optimise L,
+// --report --decide, --report --sensitivity L).
 enum OptionModes : unsigned {
     kScreenMode = 1u,
     kReportMode = 2u,
     kOptimiseMode = 4u,
-    kEveryMode = kScreenMode | kReportMode | kOptimiseMode,
+    kDecideMode = 8u,
+    kSensitivityMode = 16u,
+    kEveryMode = 31u,
 };
 
 // One option. take stores the value (or, for an option without one, the

@@ -42,7 +42,9 @@ std::string label(const OptionEntry& e) {
 // help and version stand alone; report and optimise choose the modes.
 bool standsAlone(const OptionEntry& e) { return e.modes == kEveryMode && !e.value; }
 bool choosesMode(const OptionEntry& e) {
-    return std::string(e.name) == "report" || std::string(e.name) == "optimise";
+    for (const char* name : {"report", "optimise", "decide", "sensitivity"})
+        if (std::string(e.name) == name) return true;
+    return false;
 }
 
 // One synopsis line: head, then [--option VALUE] of the mode's options.
@@ -74,22 +76,26 @@ std::string synopsis(const char* lead, const std::string& head, unsigned mode) {
     return out + line + "\n";
 }
 
-// Options of one mode alone (the optimiser's) stand in a group of their own.
-bool ofOneSubMode(const OptionEntry& e) { return e.modes == kOptimiseMode; }
+// The options of the reports of their own stand in groups, by the first
+// such report they apply to.
+unsigned groupOf(const OptionEntry& e) {
+    if (e.modes & (kScreenMode | kReportMode)) return 0;
+    return e.modes & (~e.modes + 1);  // the lowest mode
+}
 
 std::string usage() {
     std::string out = synopsis("Usage: ", "kelbrosanter", kScreenMode);
     out += synopsis("       ", "kelbrosanter --report", kReportMode);
     out += synopsis("       ", "kelbrosanter --report --optimise L", kOptimiseMode);
+    out += synopsis("       ", "kelbrosanter --report --decide", kDecideMode);
+    out += synopsis("       ", "kelbrosanter --report --sensitivity L", kSensitivityMode);
     out += "       kelbrosanter --help | --version\n\n";
     out += wrapped("Without --report the full-screen program starts; FILE names the parameter file (default "
                    "KELBROSA.INF in the current directory; with --report, - reads it from standard input).",
                    "", "");
     const OptionEntry* previous = nullptr;
     for (const OptionEntry& e : OptionTable()) {
-        if (!previous || ofOneSubMode(e) != ofOneSubMode(*previous) ||
-            (ofOneSubMode(e) && e.modes != previous->modes))
-            out += "\n";
+        if (!previous || groupOf(e) != groupOf(*previous)) out += "\n";
         std::string first = label(e);
         const std::string indent(kHelpColumn, ' ');
         first = first.size() + 2 > kHelpColumn ? first + "\n" + indent : first + std::string(kHelpColumn - first.size(), ' ');
