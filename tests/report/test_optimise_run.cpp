@@ -154,7 +154,7 @@ TEST(OptimiseCommandLine, RejectsBadValuesAndCombinations) {
         // An option given where it does not apply is named alone.
         {{"--optimise", "a"}, "--optimise goes with --report"},
         {{"--optimise", "a", "--top", "2"}, "--optimise goes with --report"},
-        {{"--top", "3"}, "--top goes with --report --optimise"},
+        {{"--top", "3"}, "--top goes with --report"},
         {{"--report", "--balanced"}, "--balanced goes with --optimise"},
         {{"--report", "--points", "3,1,0", "--games", "10", "--into", "b"}, "--into goes with --optimise"},
         {{"--report", "--optimise", "a", "--scores", "s.csv"}, "--scores does not go with --optimise"},
