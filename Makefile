@@ -84,14 +84,16 @@ test-sanitize:
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE 'e2e|examples'
 
-# The threads under ThreadSanitizer: the pool, the optimiser, the chunked simulation and the
-# exact pairings.
+# The threads under ThreadSanitizer: the pool, the optimiser, the chunked
+# simulation and the exact pairings, and the screen's exact cells on their
+# workers.
 test-tsan:
 	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF)
 	$(call need_gtest,build-tsan)
-	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform
+	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform tests_control
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_platform --gtest_filter='ThreadPool.*' && \
-	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report
+	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report && \
+	    TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='ExactCells*:*Optimise*'
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }

@@ -80,10 +80,11 @@ struct Lineup {
 };
 
 // How the screen program finds a pairing's figures: not looked at yet,
-// computed exactly, or simulated (the exact computation would take longer
-// than one step may). Without exact cells every pairing stays Undecided
-// and is simulated.
-enum class PairingMethod : std::int8_t { Undecided, Exact, Simulated };
+// being computed exactly on a worker (simulated meanwhile), computed
+// exactly, or simulated (the exact computation would take longer than its
+// budget). Without exact cells every pairing stays Undecided and is
+// simulated.
+enum class PairingMethod : std::int8_t { Undecided, Exact, Simulated, Computing };
 
 // A pairing's exact figures: the shares (0..1) of team-1 wins, draws and
 // team-2 wins, and the average regular-time goals per game of each side.
