@@ -535,9 +535,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         c.optimise.methodGiven = c.optimise.methodGiven || id == kMethod;
         const std::string valueError = takeValue(id, optarg, c);
         if (!valueError.empty()) return fail(valueError);
-        // --method also chooses the screen program's way: exact cells where
-        // they fit a step.
-        anyReportOption = anyReportOption || (id != kMethod && id < kOptimise);
+        // --method also chooses the screen program's way (exact cells
+        // computed on worker threads), --jobs how many.
+        anyReportOption = anyReportOption || (id != kMethod && id != kJobs && id < kOptimise);
     }
     for (int k = optind; k < a.count(); ++k) takeFile(a.texts[static_cast<std::size_t>(k)], c, secondFile);  // after "--"
     if (!secondFile.empty()) return fail(msg::secondFile(c.file, secondFile));
@@ -550,7 +550,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* UsageText() {
-    return "Usage: kelbrosanter [--method M] [FILE]\n"
+    return "Usage: kelbrosanter [--method M] [--jobs N] [FILE]\n"
            "       kelbrosanter --report [--games N] [--precision P] [--jobs N] [--format F]\n"
            "                             [--method M] [--budget SECONDS]\n"
            "                             [--matrix MATRIXFILE] [--seed S] [--points W,D,L]\n"
@@ -579,7 +579,9 @@ const char* UsageText() {
            "               --precision the most games a pairing plays (default 10^12)\n"
            "--precision P  stop a pairing once the standard errors of its win, draw\n"
            "               and loss percentages are at most P percentage points\n"
-           "--jobs N       threads to use (default: every CPU the program may use)\n"
+           "--jobs N       threads to use (default: every CPU the program may use;\n"
+           "               without --report: the exact cells' worker threads,\n"
+           "               default one fewer)\n"
            "--format F     text (default), csv or json; csv and json give four\n"
            "               decimals and add the standard errors and the method of\n"
            "               each row; json also the run's seed, parameters and method;\n"
@@ -591,9 +593,10 @@ const char* UsageText() {
            "               every pairing's probabilities exactly (games 0), failing\n"
            "               when one would take longer than the budget; auto: exact\n"
            "               where it fits the budget, simulated elsewhere. Without\n"
-           "               --report, exact and auto both compute a grid cell exactly\n"
-           "               where that takes about 20 ms at most (shown as \"exakt\")\n"
-           "               and simulate the others\n"
+           "               --report, exact and auto both compute every grid cell\n"
+           "               exactly on worker threads within the default budget and\n"
+           "               simulate it until its figures arrive (shown as \"exakt\");\n"
+           "               a cell over the budget stays simulated\n"
            "--budget S     seconds an exact pairing may take (its work counted at a\n"
            "               fixed rate; default 1)\n"
            "--matrix F     read the discipline matrix from the text file F\n"
