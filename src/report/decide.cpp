@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "report/messages.h"
+#include "report/optimise_writers.h"
 
 namespace kb {
 
@@ -13,9 +14,7 @@ namespace {
 
 using platform::formatFixed;
 
-std::string letterOf(int lineup) {
-    return std::string(1, static_cast<char>(lineup <= 5 ? 'a' + lineup - 1 : 'x' + lineup - 6));
-}
+std::string letterOf(int lineup) { return LineupLetter(lineup); }
 
 double weightOf(const DecideOptions& o, int lineup) { return o.weights[static_cast<std::size_t>(lineup - 1)]; }
 
@@ -77,18 +76,17 @@ std::vector<int> opponentsOf(const Decision& d, const DecisionSide& side) {
     return out;
 }
 
-// "x 0.5000, y 0.2500, z 0.2500"
-std::string sharesText(const std::vector<int>& lineups, const std::vector<double>& shares) {
+// "x 0.5000, y 0.2500, z 0.2500" (with 3 decimals "x 0.500, ...")
+std::string sharesText(const std::vector<int>& lineups, const std::vector<double>& shares, int decimals = 4) {
     std::string text;
     for (std::size_t k = 0; k < lineups.size(); ++k)
-        text += (k ? ", " : "") + letterOf(lineups[k]) + ' ' + formatFixed(shares[k], 4);
+        text += (k ? ", " : "") + letterOf(lineups[k]) + ' ' + formatFixed(shares[k], decimals);
     return text;
 }
 
 void writeSideText(std::ostream& out, const Decision& d, const DecisionSide& side, int team) {
     const std::vector<int> opponents = opponentsOf(d, side);
-    out << "team " << team << " against the lineups of team " << 3 - team << ", weighted "
-        << sharesText(opponents, side.weights) << " (expected points):\n";
+    out << "team " << team << "'s expected points, weights " << sharesText(opponents, side.weights, 3) << ":\n";
     out << "lineup";
     for (int k : opponents) out << right(letterOf(k), 8);
     out << right("average", 9) << (d.estimated ? right("se", 8) : "") << right("worst", 8) << right("mix", 8) << '\n';
@@ -130,17 +128,15 @@ void writeText(std::ostream& out, const Decision& d) {
     writeSideText(out, d, d.team2, 2);
     out << '\n';
     const GameSolution& g = d.game;
-    out << "equilibrium of the points difference (team 1's expected points minus team 2's): value "
-        << formatFixed(g.value, 4) << '\n';
+    out << "equilibrium of the points difference (team 1's minus team 2's): " << formatFixed(g.value, 4) << '\n';
     out << "team 1's mix: " << sharesText(opponentsOf(d, d.team2), d.team1.mix) << '\n';
     out << "team 2's mix: " << sharesText(opponentsOf(d, d.team1), d.team2.mix) << '\n';
-    out << "certificate: team 1's mix guarantees at least " << formatFixed(g.rowGuarantee, 12)
-        << ", team 2's mix allows at most " << formatFixed(g.colBound, 12) << " (apart by "
+    out << "certificate: team 1's mix guarantees at least " << formatFixed(g.rowGuarantee, 12) << '\n'
+        << "             team 2's mix allows at most      " << formatFixed(g.colBound, 12) << " (apart by "
         << ShortestNumber(std::abs(g.colBound - g.rowGuarantee)) << ")\n";
     if (d.estimated)
-        out << "simulated: " << simulatedPairings(d)
-            << "; the mix rests on estimates; ~ marks averages that cannot be told apart from the best at two "
-               "standard errors\n";
+        out << "simulated, so the mix rests on estimates: " << simulatedPairings(d) << '\n'
+            << "~: an average that cannot be told apart from the best at two standard errors\n";
     writeChoices(out, d.team1, 1);
     writeChoices(out, d.team2, 2);
 }

@@ -8,6 +8,7 @@
 #include "report/decide.h"
 #include "report/load.h"
 #include "report/messages.h"
+#include "report/optimise_writers.h"
 #include "optimise/objective.h"
 #include "sim/sim.h"
 
@@ -20,9 +21,7 @@ namespace msg = report_messages;
 
 constexpr const char* kRowNames = "TAVMS";
 
-std::string letterOf(int lineup) {
-    return std::string(1, static_cast<char>(lineup <= 5 ? 'a' + lineup - 1 : 'x' + lineup - 6));
-}
+std::string letterOf(int lineup) { return LineupLetter(lineup); }
 
 // The slot of row r (3..5) whose player gains (+1) or loses (-1) the
 // point; 0 when none may.
@@ -166,7 +165,7 @@ const char* objectiveName(ObjectiveKind k) {
 
 const char* objectiveText(ObjectiveKind k) {
     return k == ObjectiveKind::Win ? "win probability" : k == ObjectiveKind::MinPoints
-                                                             ? "expected points against the worst opponent"
+                                                             ? "least expected points"
                                                              : "expected points";
 }
 
@@ -193,11 +192,11 @@ std::string right(const std::string& text, std::size_t width) {
 
 void writeText(std::ostream& out, const Lineup& l, int lineup, const Objective& f, const Table& t) {
     out << "lineup " << letterOf(lineup) << " (rows " << rowsText(l) << ", total " << l.rowValueTotal()
-        << ") against ";
+        << (t.totalKept ? ", kept" : "") << "): " << objectiveText(f.kind) << ' ' << formatFixed(t.base, 6) << '\n';
+    out << "against ";
     for (std::size_t k = 0; k < f.opponents.size(); ++k)
-        out << (k ? ", " : "") << letterOf(f.opponents[k]) << ' ' << formatFixed(f.weights[k], 4);
-    out << ": " << objectiveText(f.kind) << ' ' << formatFixed(t.base, 6)
-        << (t.totalKept ? ", total kept\n" : "\n");
+        out << (k ? ", " : "") << letterOf(f.opponents[k]) << ' ' << formatFixed(f.weights[k], 3);
+    out << '\n';
     out << "row value " << right("+1", 10) << (t.totalKept ? " from" : "") << right("-1", 10)
         << (t.totalKept ? " to" : "") << '\n';
     for (const RowLine& r : t.rows) {
