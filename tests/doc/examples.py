@@ -191,7 +191,7 @@ def roff_examples(path, text):
         if not m:
             continue
         start = k + 1
-        if start < len(lines) and lines[start] == ".RS":
+        if start < len(lines) and re.match(r"^\.RS( \d+)?$", lines[start]):
             start += 1
         if start < len(lines) and lines[start] == ".nf":
             start += 1
