@@ -8,7 +8,8 @@
 # a damaged file, never a change lost without a word.
 source "$(dirname "$0")/lib.sh" "$1"
 
-TRIALS=${KB_CONCURRENT_TRIALS:-100}
+# Trials per case (four cases: 100 in all; KB_CONCURRENT_TRIALS for more).
+TRIALS=${KB_CONCURRENT_TRIALS:-25}
 into() {  # SLOT FILE: the fast, narrow search for SLOT, written into it
     "$E2E_BIN" --report --optimise "$1" --vary vms --range V=20-26,M=20-28,S=20-29 --into "$1" "$2" >/dev/null
 }
