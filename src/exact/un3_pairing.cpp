@@ -340,7 +340,7 @@ private:
             // Only the weights: no extra-time difference to follow.
             for (std::size_t i = 0; i < h.cells.size(); ++i)
                 for (std::size_t j = 0; j < c.cells.size(); ++j)
-                    acc.total.at(h.cells[i].first + c.cells[j].first, h.cells[i].second + c.cells[j].second) +=
+                    acc.counts.at(h.cells[i].first + c.cells[j].first, h.cells[i].second + c.cells[j].second) +=
                         w * h.diff[i][0] * c.diff[j][0];
             return;
         }
@@ -361,11 +361,11 @@ private:
                 const int c1 = h.cells[i].first + c.cells[j].first, c2 = h.cells[i].second + c.cells[j].second;
                 const double less = lessOf[j], even = evenOf[j];
                 const double all = win.total * sums[j], more = all - less - even;
-                acc.total.at(c1, c2) += w * all;
-                acc.win.at(c1, c2) += w * (more + even * so.win);
-                acc.draw.at(c1, c2) += w * even * so.draw;
-                acc.loss.at(c1, c2) += w * (less + even * so.loss);
-                if (tied) acc.tied.at(c1, c2) += w * even;
+                double* cell = &acc.counts.at(c1, c2);
+                cell[kTotal] += w * all;
+                cell[kWin] += w * (more + even * so.win);
+                cell[kDraw] += w * even * so.draw;
+                if (tied) cell[kTied] += w * even;
             }
         }
     }
