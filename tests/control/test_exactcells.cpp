@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/mainloop.h"
+#include "control/scheduler.h"
 #include "control_support.h"
 #include "exact/exact.h"
 #include "platform/platform.h"
@@ -23,12 +24,9 @@ using control_testing::textAt;
 std::string countField(int i, int j) { return textAt(3 * i + 5, 21 * j + 4, 10); }
 std::string percentLine(int i, int j) { return textAt(3 * i + 3, 21 * j, 19); }
 
-double estimate(int i, int j) {
-    Lineup one = team1(i);
-    Lineup two = team2(j);
-    buildDrawTable(one, simParameters.obfRule);
-    buildDrawTable(two, simParameters.obfRule);
-    return exactCostEstimate(one, two, simParameters, disciplineMatrix);
+// Whether the pairing completes within a cell's budget.
+bool fits(int i, int j) {
+    return ExactFiguresWithin(team1(i), team2(j), simParameters, disciplineMatrix, kExactCellBudget).has_value();
 }
 
 // UN3 with extra time: the cost grows steeply with the hardness of both
@@ -51,8 +49,8 @@ protected:
         team2(1) = support::build(support::kUsualFigures[7]);
         team2(2) = support::build(support::kUsualFigures[5]);
         for (int j = 1; j <= 2; ++j) {
-            ASSERT_LT(estimate(1, j), kExactCellBudget / 2) << "a-" << j;
-            ASSERT_GT(estimate(2, j), kExactCellBudget * 10) << "b-" << j;
+            ASSERT_TRUE(fits(1, j)) << "a-" << j;
+            ASSERT_FALSE(fits(2, j)) << "b-" << j;
         }
         DrawMainScreen();
     }
