@@ -48,7 +48,7 @@ Accumulator* DefencePairs::accumulator(int d1, int d2, int m1, int m2) {
     Accumulator& acc = accs_[it->second];
     const std::size_t added = acc.counts.ensure(m1, m2);
     // A grid that grew was copied.
-    if (added > 0 && !meter_.spend(static_cast<double>(acc.counts.v.size()))) return nullptr;
+    if (added > 0 && !meter_.spend(kGridCopyStep * static_cast<double>(acc.counts.v.size()))) return nullptr;
     Defence& one = defences_[static_cast<std::size_t>(d1)];
     Defence& two = defences_[static_cast<std::size_t>(d2)];
     one.needed = std::max(one.needed, m2);
@@ -159,7 +159,7 @@ PairingFigures DefencePairs::contract() {
         const Defence& against2 = defences_[static_cast<std::size_t>(acc.defence1)];  // team 2's goals
         const double len2 = static_cast<double>(against2.pmf[0].size());
         for (int c1 = 0; c1 < acc.counts.n1; ++c1) {
-            if (!meter_.spend(contractionUnits(1, acc.counts.n2, len2, gridsOf(rules_)))) return out;
+            if (!meter_.spend(kContractStep * contractionUnits(1, acc.counts.n2, len2, gridsOf(rules_)))) return out;
             if (sumTeamTwo(acc, c1, against2, level_, tied_, sums))
                 contractRow(c1, against1, against2, sums, level_, tied_, out);
         }

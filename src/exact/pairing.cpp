@@ -82,8 +82,8 @@ private:
         const double rows = static_cast<double>(x.row[kRowS].p.size() * y.row[kRowV].p.size() +
                                                 y.row[kRowS].p.size() * x.row[kRowV].p.size() +
                                                 x.row[kRowM].p.size() * y.row[kRowM].p.size());
-        if (!meter_.spend(rows + static_cast<double>(t.attack1.p.size() + t.attack2.p.size()) * (s1.p.size() + 1) *
-                                     20 + 200))
+        if (!meter_.spend(kPairRowStep * (rows + static_cast<double>(t.attack1.p.size() + t.attack2.p.size()) *
+                                                     (s1.p.size() + 1) * 20 + 200)))
             return false;
         for (std::size_t ia = 0; ia < s1.p.size(); ++ia) {
             if (s1.p[ia] == 0) continue;
@@ -131,7 +131,7 @@ private:
             const SweeperTerms& st = sweepers2_[k];
             const std::vector<Point>& p1 = st.points;
             const double units = static_cast<double>(p1.size() * p2.size() * t.middle.size()) * gridsOf(rules_);
-            if (!meter_.spend(units + 20)) return false;
+            if (!meter_.spend(kPairPointStep * (units + 20))) return false;
             Accumulator* acc = pairs_.accumulator(def1, st.defence, st.max1 + base1, st.max2 + base2);
             if (acc == nullptr) return false;
             const double wa = t.weight * pa * st.p;

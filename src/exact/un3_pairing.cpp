@@ -35,7 +35,7 @@ bool difference(const RowLaw& a, const RowLaw& b, WorkMeter& meter, std::vector<
     const int regLo = a.regLo - (b.regLo + b.regN - 1), etLo = a.etLo - (b.etLo + b.etN - 1);
     const int regN = a.regN + b.regN - 1, etN = a.etN + b.etN - 1;
     if (!meter.hold(static_cast<std::size_t>(regN) * static_cast<std::size_t>(etN)) ||
-        !meter.spend(static_cast<double>(a.nonzero) * b.nonzero + static_cast<double>(regN) * etN))
+        !meter.spend(kRowLawStep * (static_cast<double>(a.nonzero) * b.nonzero + static_cast<double>(regN) * etN)))
         return false;
     RowLaw d{regLo, etLo, regN, etN, Vec(static_cast<std::size_t>(regN) * static_cast<std::size_t>(etN), 0.0), 0};
     const std::vector<Entry> ea = entries(a), eb = entries(b);
@@ -270,7 +270,7 @@ public:
         const std::vector<SweeperState> s1 = sweeperStates(one_.row[kRowA]), s2 = sweeperStates(two_.row[kRowA]);
         const bool et = rules_.extraTime;
         // A map insertion for each difference and sweeper state.
-        if (!meter_.spend(50.0 * static_cast<double>(diffA.size() * s2.size() + diffB.size() * s1.size() +
+        if (!meter_.spend(kRowLawStep * 50.0 * static_cast<double>(diffA.size() * s2.size() + diffB.size() * s1.size() +
                                                       diffM.size())))
             return {};
         mid_ = midfieldGroup(diffM, et);
@@ -311,18 +311,19 @@ private:
         const std::vector<Vec> goals2 = binomialRows(maxExtraChances(&GroupPoint::x2), e2);
         const GroupLaw& ga = attack1_[two.sweeperIndex];
         const GroupLaw& gb = attack2_[one.sweeperIndex];
-        if (!meter_.spend(resolveUnits(ga) + resolveUnits(gb) + resolveUnits(mid_))) return false;
+        if (!meter_.spend(kGroupStep * (resolveUnits(ga) + resolveUnits(gb) + resolveUnits(mid_)))) return false;
         const Resolved a = resolve(ga, goals1, goals2), b = resolve(gb, goals1, goals2);
         const Resolved c = resolve(mid_, goals1, goals2);
         // The products, the index of the cells and the cells' differences.
         const double index = static_cast<double>(a.n1 + b.n1) * (a.n2 + b.n2);
-        if (!meter_.spend(static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * b.nd + 2) + index +
-                          static_cast<double>(a.n1 * a.n2 + b.n1 * b.n2 + c.n1 * c.n2)))
+        if (!meter_.spend(kGroupStep * (static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * b.nd + 2) +
+                                        index + static_cast<double>(a.n1 * a.n2 + b.n1 * b.n2 + c.n1 * c.n2))))
             return false;
         const Resolved h = convolve(a, b);
         const bool level = rules_.extraTime || rules_.shootout;
         const double perCell = level ? static_cast<double>(c.nd) * gridsOf(rules_) : 1.0;
-        if (!meter_.spend(static_cast<double>(h.cells.size()) * (static_cast<double>(c.cells.size()) * perCell + h.nd)))
+        if (!meter_.spend(kCellStep * static_cast<double>(h.cells.size()) *
+                          (static_cast<double>(c.cells.size()) * perCell + h.nd)))
             return false;
         const int d1 = pairs_.defence(0, one.keeperId, one.keeper->regular, one.sweeper->reg, one_.tries);
         const int d2 = pairs_.defence(1, two.keeperId, two.keeper->regular, two.sweeper->reg, two_.tries);
