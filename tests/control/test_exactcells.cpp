@@ -29,9 +29,14 @@ bool fits(int i, int j) {
     return ExactFiguresWithin(team1(i), team2(j), simParameters, disciplineMatrix, kExactCellBudget).has_value();
 }
 
+// Hardness 5 in every row and eleven players: under UN3 with extra time its
+// pairings against x and y (hardness in three rows or more) take several
+// cells' budgets, against a lineup without hardness a few milliseconds.
+const support::Figures kHeavy{14, 9, {12, 11, 11}, {13, 12, 12}, {16, 15, 15, 14}, {5, 5, 5, 5, 5}, {0, 0, 0, 0, 0}};
+
 // UN3 with extra time: the cost grows steeply with the hardness of both
-// sides. a has none, so its pairings are cheap; b, x and y have hardness in
-// three rows or more, so b's pairings cost seconds and are simulated.
+// sides. a has none, so its pairings are cheap; b, x and y have hardness,
+// so b's pairings do not complete within a cell's budget and are simulated.
 class ExactCellsTest : public control_testing::ControlTest {
 protected:
     void SetUp() override {
@@ -45,7 +50,7 @@ protected:
         simParameters.obfRule = false;
         simParameters.extraTime = true;
         makeLineup(team1(1), 20, 10);
-        team1(2) = support::build(support::kUsualFigures[0]);
+        team1(2) = support::build(kHeavy);
         team2(1) = support::build(support::kUsualFigures[7]);
         team2(2) = support::build(support::kUsualFigures[5]);
         for (int j = 1; j <= 2; ++j) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The main screen with --method auto: under the UN3 rule with extra time the
-# pairings of lineups without hardness (a, d), and those of b and c against
-# y, complete within a step's budget and show their exact figures and
-# "exakt" at once; b and c against x cost seconds and are simulated, their
-# game counts growing while the exact cells stay as they are. Taking b's hardness away in the editor recomputes
+# pairings of lineups without hardness (a, d) are cheap to compute and show
+# their exact figures and "exakt" at once, the pairings of b and c (hardness
+# 5 in every row against x and y with the same) take longer than a cell's
+# budget and are simulated, their game counts growing while the exact
+# cells stay as they are. Taking b's hardness away in the editor recomputes
 # b's cells: exact at once, and simulated no more. Without the option the
 # same file is simulated everywhere.
 source "$(dirname "$0")/lib.sh" "$1"
@@ -20,11 +21,11 @@ keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
     keyword_line "UpdateFrequenz" "1000"
     keyword_line "SpOhneUnterbr" "10000"
     keyword_line "Team a" "14-110110910-112131108-11415-100000000000000000000"
-    keyword_line "Team b" "12-110110910-112131108-11415-102000304010000010002"
-    keyword_line "Team c" "1208111009-113121110-11213-100101202000000000"
+    keyword_line "Team b" "1409121111-1131212-116151514-105050505050000000000"
+    keyword_line "Team c" "1409121111-1131212-116151514-105050505050000000000"
     keyword_line "Team d" "12-109090909-1080808-11211-100000000000000000000"
-    keyword_line "Team x" "1306080808-1090909-1121110-100000001000000000002"
-    keyword_line "Team y" "12-109090909-1080808-11211-100000001000000000000"
+    keyword_line "Team x" "1306080808-1090909-1121110-105050505050000000002"
+    keyword_line "Team y" "1208090909-1080808-11211-105050505050000000000"
 } >KELBROSA.INF
 
 # Grid cell (i, j): its three lines from column 21 j, and its count field.
@@ -46,18 +47,22 @@ all_exact() { local p; for p in "$@"; do is_exact "${p%,*}" "${p#*,}" || return 
 
 start_program --method auto
 wait_for_row 23 "$MENU"
-wait_for_row 9 "b) (138)  [10]"
+wait_for_row 9 "b) (179)  [25]"
 # The cheap cells are exact at once, before the first redraw of the
 # simulated cells, which still show no games.
-wait_until "all_exact 1,1 1,2 4,1 4,2 2,2 3,2" "the exact cells of a, d and of b and c against y"
+wait_until "all_exact 1,1 1,2 4,1 4,2" "the exact cells of a and d"
 for i in 2 3; do
-    [ "$(cell_count $i 1)" = 0 ] || fail "cell ($i, 1) not at 0 games when the exact cells came"
+    for j in 1 2; do
+        [ "$(cell_count $i $j)" = 0 ] || fail "cell ($i, $j) not at 0 games when the exact cells came"
+    done
 done
 exact_a=$(cell 1 1)
 exact_d=$(cell 4 2)
 
 # The others are simulated and keep counting; the exact cells stay.
-for i in 2 3; do wait_until "count_above $i 1 0" "games for pairing ($i, 1)"; done
+for i in 2 3; do
+    for j in 1 2; do wait_until "count_above $i $j 0" "games for pairing ($i, $j)"; done
+done
 first=$(cell_count 3 1)
 wait_until "count_above 3 1 $first" "the game count of (3, 1) to grow"
 [ "$(cell 1 1)" = "$exact_a" ] || fail "exact cell (1, 1) changed: $(cell 1 1)"
@@ -67,7 +72,7 @@ total=$(screen_row 21 | cut -c21-39)
 
 # b's hardness taken away: b's cells are computed anew, exact at once.
 send_keys b
-wait_for_text "H:[2-0-3-4-1=10]"
+wait_for_text "H:[5-5-5-5-5=25]"
 send_keys h
 for n in 0 0 0 0 0; do
     send_text "$n"
@@ -76,12 +81,12 @@ done
 wait_for_text "H:[0-0-0-0-0=0]"
 send_keys Enter
 wait_for_row 23 "$MENU"
-wait_for_row 9 "b) (128)  [ 0]"
+wait_for_row 9 "b) (154)  [ 0]"
 wait_until "all_exact 2,1 2,2" "b's cells to be exact"
 exact_b=$(cell 2 1)
 # c is simulated still (its pairings may have reached their 10,000,000
 # games by now, so only its count is looked at).
-count_above 3 1 0 || fail "c's cell (3, 1) lost its count: $(cell_count 3 1)"
+count_above 3 2 0 || fail "c's cell (3, 2) lost its count: $(cell_count 3 2)"
 sleep 0.5
 [ "$(cell 2 1)" = "$exact_b" ] || fail "exact cell (2, 1) changed: $(cell 2 1)"
 [ "$(cell 1 1)" = "$exact_a" ] || fail "a's exact cell changed with b's edit"
