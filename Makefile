@@ -29,8 +29,9 @@ help:
 	@echo "make run           build the program and start it (ARGS=... passes arguments)"
 	@echo "make build         build the program, the tests and the benchmarks"
 	@echo "make program       build the program only"
-	@echo "make install       install the program, its manual page, the examples and"
-	@echo "                   the bash completion under PREFIX (default /usr/local);"
+	@echo "make install       install the program, its manual page, the README, the"
+	@echo "                   examples and the bash completion under PREFIX (default"
+	@echo "                   /usr/local);"
 	@echo "                   DESTDIR=DIR puts everything under DIR instead of /"
 	@echo "make test          build and run every test (needs libgtest-dev)"
 	@echo "make test-unit     the unit tests only (no terminal tests, no examples)"
@@ -62,7 +63,7 @@ examples: program
 
 install:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX))
-	@cmake --build $(BUILD) -j $(JOBS) --target kelbrosanter
+	@cmake --build $(BUILD) -j $(JOBS) --target kelbrosanter completion
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 test:
@@ -83,14 +84,16 @@ test-sanitize:
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE 'e2e|examples'
 
-# The threads under ThreadSanitizer: the pool, the optimiser, the chunked simulation and the
-# exact pairings.
+# The threads under ThreadSanitizer: the pool, the optimiser, the chunked
+# simulation and the exact pairings, and the screen's exact cells on their
+# workers.
 test-tsan:
 	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF)
 	$(call need_gtest,build-tsan)
-	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform
+	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform tests_control
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_platform --gtest_filter='ThreadPool.*' && \
-	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report
+	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report && \
+	    TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='ExactCells*:*Optimise*'
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "control/mainloop.h"
-#include "control/scheduler.h"
+#include "control/exact_cells.h"
+#include "platform/cpus.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
@@ -48,6 +49,14 @@ int reportOrFail(const kb::CommandLine& cmd) {
     return 1;
 }
 
+// The screen's exact cells: --jobs threads, else one fewer than the CPUs
+// the program may use (the main thread simulates), at least one.
+int ExactCellWorkers(const kb::CommandLine& cmd) {
+    if (cmd.jobs > 0) return cmd.jobs;
+    const int cpus = kb::platform::usableCpuCount();
+    return cpus > 2 ? cpus - 1 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,11 +88,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     kb::InitModules();
-    kb::UseExactCells(cmd.method != kb::ReportMethod::Sim);
+    if (cmd.method != kb::ReportMethod::Sim) kb::StartExactCells(ExactCellWorkers(cmd));
     std::vector<std::string> programArgs;
     if (cmd.fileGiven) programArgs.push_back(cmd.file);
     kb::platform::setArguments(std::move(programArgs));
     kb::MainProgram();
+    kb::StopExactCells();  // joined before the terminal goes
     kb::platform::runExitHooks();
     kb::platform::TerminalStop();
     return 0;

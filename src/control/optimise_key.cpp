@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control/exact_cells.h"
 #include "control/scheduler.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/keywait.h"

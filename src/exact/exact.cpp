@@ -128,6 +128,7 @@ ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimP
         return run;
     }
     WorkMeter meter = WorkMeter::forSeconds(request.budget);
+    meter.cancel = request.cancel;
     meter.spend(kCallUnits);
     if (request.scores) {
         Side spare1, spare2;
@@ -141,7 +142,8 @@ ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimP
         run.shootout = f.shootout;
     }
     run.units = meter.used;
-    if (meter.stopped) run.end = meter.outOfMemory ? ExactEnd::Memory : ExactEnd::Budget;
+    if (meter.stopped)
+        run.end = meter.cancelled ? ExactEnd::Cancelled : meter.outOfMemory ? ExactEnd::Memory : ExactEnd::Budget;
     return run;
 }
 

@@ -8,6 +8,7 @@
 // pairing hold at once, capped whatever the budget.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <limits>
 
@@ -45,6 +46,8 @@ struct WorkMeter {
     double bytes = 0;
     bool stopped = false;
     bool outOfMemory = false;  // stopped by the memory cap
+    const std::atomic<bool>* cancel = nullptr;
+    bool cancelled = false;  // stopped by *cancel
 
     static WorkMeter forSeconds(double seconds) {
         WorkMeter m;
@@ -55,6 +58,7 @@ struct WorkMeter {
     bool spend(double units) {
         used += units;
         if (used > limit) stopped = true;
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) stopped = cancelled = true;
         return !stopped;
     }
     // Adds `count` doubles held until the pairing ends (and a unit for

@@ -33,17 +33,7 @@ std::string jsonString(const std::string& s) {
 
 const char* methodName(const PairingResult& r) { return r.exact ? "exact" : "sim"; }
 
-const char* methodName(ReportMethod m) {
-    switch (m) {
-        case ReportMethod::Exact:
-            return "exact";
-        case ReportMethod::Auto:
-            return "auto";
-        case ReportMethod::Sim:
-            break;
-    }
-    return "sim";
-}
+const char* methodName(ReportMethod m) { return wordOf(kMethodWords, m); }
 
 const char* yesNo(bool b) { return b ? "true" : "false"; }
 
@@ -130,7 +120,7 @@ void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results) {
     }
 }
 
-void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<PairingResult>& results) {
+void WriteJsonHeader(std::ostream& out, const ReportHeader& h) {
     // The seed also as a string: above 2^53 a JSON reader's double rounds it.
     out << "{\n  \"file\": " << jsonString(h.file) << ",\n  \"version\": " << jsonString(kProgramVersion)
         << ",\n  \"seed\": " << h.seed << ",\n  \"seed_text\": \"" << h.seed << "\",\n  \"jobs\": " << h.jobs
@@ -139,7 +129,14 @@ void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<Pairi
         << "},\n  \"method\": \"" << methodName(h.method) << "\",\n  \"budget\": " << ShortestNumber(h.budget)
         << ",\n  \"points\": {\"win\": " << ShortestNumber(h.points.win) << ", \"draw\": " << ShortestNumber(h.points.draw)
         << ", \"loss\": " << ShortestNumber(h.points.loss) << "}"
-        << ",\n  \"parameters\": " << parametersObject(h.parameters, h.matrixFile) << ",\n  \"pairings\": [";
+        << ",\n  \"parameters\": " << parametersObject(h.parameters, h.matrixFile);
+}
+
+std::string JsonString(const std::string& s) { return jsonString(s); }
+
+void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<PairingResult>& results) {
+    WriteJsonHeader(out, h);
+    out << ",\n  \"pairings\": [";
     for (std::size_t k = 0; k < results.size(); ++k) {
         const PairingResult& r = results[k];
         const FineRow f = fineRow(r);

@@ -38,6 +38,11 @@ struct ReportHeader {
 void WriteText(std::ostream& out, const std::vector<PairingResult>& results, bool withPoints = false);
 void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results);
 void WriteJson(std::ostream& out, const ReportHeader& header, const std::vector<PairingResult>& results);
+// The JSON object's opening and its fields about the run, up to and without
+// the comma before the next field.
+void WriteJsonHeader(std::ostream& out, const ReportHeader& header);
+// A JSON string of the text, quotes included.
+std::string JsonString(const std::string& s);
 void WriteReport(std::ostream& out, ReportFormat format, const ReportHeader& header,
                  const std::vector<PairingResult>& results);
 

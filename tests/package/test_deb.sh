@@ -57,6 +57,10 @@ rows=$("$work/root/usr/bin/kelbrosanter" --report --games 1000 \
     "$work/root/usr/share/doc/kelbrosanter/examples/KELBROSA.INF" | grep -c '^[a-e]-[x-z] 1000 ') || true
 [ "$rows" = 15 ] || { echo "FAIL: the report on the packaged example gave $rows pairings, not 15"; exit 1; }
 zcat "$work/root/usr/share/man/man1/kelbrosanter.1.gz" | grep -q '^\.SH OPTIONS' || { echo "FAIL: the manual page is not in the package"; exit 1; }
+# The README as documentation (compressed, as the policy asks of a
+# document of its size).
+zcat "$work/root/usr/share/doc/kelbrosanter/README.md.gz" | cmp -s - "$src/README.md" ||
+    { echo "FAIL: the README is not in the package as it stands in the tree"; exit 1; }
 
 if [ -n "$out" ]; then
     mkdir -p "$out"
