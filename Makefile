@@ -63,7 +63,7 @@ examples: program
 
 install:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX))
-	@cmake --build $(BUILD) -j $(JOBS) --target kelbrosanter
+	@cmake --build $(BUILD) -j $(JOBS) --target kelbrosanter completion
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 test:

@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model/words.h"
 
 namespace kb {
 
 enum class VaryMode { Rows, Vms, Players };
+inline constexpr Word<VaryMode> kVaryWords[] = {
+    {"rows", VaryMode::Rows}, {"vms", VaryMode::Vms}, {"players", VaryMode::Players}};
 
 // Row values T, A, V, M, S (index 0..4).
 using RowPoint = std::array<int, 5>;

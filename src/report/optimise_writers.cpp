@@ -11,23 +11,8 @@ namespace {
 
 using platform::formatFixed;
 
-const char* objectiveName(ObjectiveKind k) {
-    switch (k) {
-        case ObjectiveKind::Points: return "points";
-        case ObjectiveKind::MinPoints: return "minpoints";
-        case ObjectiveKind::Win: return "win";
-    }
-    return "points";
-}
-
-const char* varyName(VaryMode m) {
-    switch (m) {
-        case VaryMode::Rows: return "rows";
-        case VaryMode::Vms: return "vms";
-        case VaryMode::Players: return "players";
-    }
-    return "rows";
-}
+const char* objectiveName(ObjectiveKind k) { return wordOf(kObjectiveWords, k); }
+const char* varyName(VaryMode m) { return wordOf(kVaryWords, m); }
 
 std::string fine(double v) { return formatFixed(v, 9); }
 std::string percent(double fraction) { return formatFixed(100.0 * fraction, 6); }

@@ -33,17 +33,7 @@ std::string jsonString(const std::string& s) {
 
 const char* methodName(const PairingResult& r) { return r.exact ? "exact" : "sim"; }
 
-const char* methodName(ReportMethod m) {
-    switch (m) {
-        case ReportMethod::Exact:
-            return "exact";
-        case ReportMethod::Auto:
-            return "auto";
-        case ReportMethod::Sim:
-            break;
-    }
-    return "sim";
-}
+const char* methodName(ReportMethod m) { return wordOf(kMethodWords, m); }
 
 const char* yesNo(bool b) { return b ? "true" : "false"; }
 

@@ -200,11 +200,11 @@ TEST_F(DecideTest, WeightErrorsAreOneLineAndExitStatus2) {
     }
     const std::pair<std::vector<std::string>, std::string> combinations[] = {
         {{"--report", "--weights", "x=1"}, "--weights goes with --decide or --sensitivity"},
-        {{"--decide"}, "go with --report"},
+        {{"--decide"}, "--decide goes with --report"},
         {{"--report", "--decide", "--optimise", "a"}, "a report of its own"},
         {{"--report", "--decide", "--sensitivity", "a"}, "a report of its own"},
-        {{"--report", "--decide", "--objective", "win"}, "go with --optimise"},
-        {{"--report", "--sensitivity", "a", "--vary", "vms"}, "go with --optimise"},
+        {{"--report", "--decide", "--objective", "win"}, "--objective goes with --optimise or --sensitivity"},
+        {{"--report", "--sensitivity", "a", "--vary", "vms"}, "--vary goes with --optimise"},
         {{"--report", "--sensitivity", "q"}, "--sensitivity"},
         {{"--report", "--sensitivity", "a", "--method", "sim"}, "--sensitivity computes the pairings exactly"},
     };

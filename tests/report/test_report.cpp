@@ -244,9 +244,9 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "--format", "xml"}, "--format: unknown format 'xml' (text, csv or json)"},
         {{"--report", "--format=CSV"}, "--format: unknown format 'CSV'"},
         {{"--report=yes"}, "--report takes no value"},
-        {{"--games", "100"}, "go with --report"},
-        {{"--jobs=2"}, "go with --report"},
-        {{"--format", "csv"}, "go with --report"},
+        {{"--games", "100"}, "--games goes with --report"},
+        {{"--jobs=2"}, "--jobs goes with --report"},
+        {{"--format", "csv"}, "--format goes with --report"},
         {{"--report", "--method"}, "--method needs exact, sim or auto"},
         {{"--report", "--method", "fast"}, "--method: unknown method 'fast' (exact, sim or auto)"},
         {{"--report", "--budget"}, "--budget needs a number of seconds"},
@@ -260,7 +260,7 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "-games"}, "unknown option '-games'"},
         {{"--report", "-x"}, "unknown option '-x'"},
         {{"--report", "--help=no"}, "--help takes no value"},
-        {{"--budget", "3"}, "go with --report"},
+        {{"--budget", "3"}, "--budget goes with --report"},
     };
     for (const auto& [args, message] : bad) {
         CommandLine r = ParseCommandLine(args);
