@@ -275,7 +275,10 @@ const std::vector<OptionEntry> kOptions = {
      [](const std::string& v, CommandLine& c) {
          return takePositive(v, c.precision) ? "" : msg::notPositiveNumber("percentage points", v);
      }},
-    {"jobs", "N", kRows | kOptimiseMode, "threads to use (default: every CPU the program may use)", "a number", false, nullptr,
+    {"jobs", "N", kScreenMode | kRows | kOptimiseMode,
+     "threads to use (default: every CPU the program may use); without --report the exact cells' worker "
+     "threads (default one fewer)",
+     "a number", false, nullptr,
      [](const std::string& v, CommandLine& c) { return takeCountInto(v, 1, kReportMaxJobs, " threads", c.jobs); }},
     {"format", "F", kRun,
      "text (default), csv or json; csv and json add the standard errors and the method of each row, and give "
@@ -288,8 +291,9 @@ const std::vector<OptionEntry> kOptions = {
     {"method", "M", kEveryMode,
      "sim (default): simulate every pairing; exact: compute every pairing's probabilities exactly (games 0), "
      "failing when one would take longer than the budget; auto: exact where it fits the budget, simulated "
-     "elsewhere. Without --report, exact and auto both compute a grid cell exactly where that takes about 20 ms "
-     "at most (shown as \"exakt\") and simulate the others",
+     "elsewhere. Without --report, exact and auto both compute every grid cell exactly on worker threads within "
+     "the default budget and simulate it until its figures arrive (shown as \"exakt\"); a cell over the budget "
+     "stays simulated",
      "exact, sim or auto", false, [] { return wordList(kMethodWords, " ", " "); },
      [](const std::string& v, CommandLine& c) {
          c.optimise.methodGiven = true;

@@ -7,6 +7,7 @@
 #    figures for the edited lineup's cells;
 #  - a pairing far over its budget is simulated, its count growing, while
 #    the others are exact;
+#  - a terminating signal or Ctrl-Z while the workers compute;
 #  - without --method every cell is simulated.
 # E2E_EXACT_WITHIN sets the bound in seconds (default 1).
 EXAMPLE="$(cd "$(dirname "$0")/../.." && pwd)/examples/KELBROSA.INF"
@@ -97,6 +98,35 @@ wait_until "count_above 2 2 $first" "the game count of (2, 2) to grow"
 for p in "1 1" "1 2" "2 1"; do [ "$(cell_count $p)" = exakt ] || fail "cell ($p) not exact"; done
 quit_program
 check_terminal_left
+tmx kill-server
+sleep 0.2
+
+# A terminating signal while the workers compute ends the program as
+# ever: the terminal put back, the signal's exit status. Ctrl-Z while they
+# compute stops them with the program; after fg the cells arrive.
+TITLE=" Kelbrosanter - Version 4.0 (1996/10/15)  -  von den Kelbrosanter-Autoren"
+variant N J
+start_program --method auto
+wait_until '[ -n "$(program_pid)" ]' "the program to run"
+kill -TERM "$(program_pid)"
+wait_for_exit
+[ "$(exit_status)" = 143 ] || fail "SIGTERM: exit status $(exit_status)"
+check_terminal_left
+tmx kill-server
+sleep 0.2
+start_shell
+wait_for_text '$'
+type_line "$(printf '%q' "$E2E_BIN") --method auto"
+wait_for_row 1 "$TITLE"
+send_keys C-z
+wait_for_text "Stopped"
+type_line "fg"
+wait_for_row 1 "$TITLE"
+wait_exact 15
+send_keys q
+wait_for_text "Beenden (J/N)"
+send_keys J
+wait_for_text '$'
 tmx kill-server
 sleep 0.2
 
