@@ -129,6 +129,7 @@ ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimP
     }
     WorkMeter meter = WorkMeter::forSeconds(request.budget);
     meter.cancel = request.cancel;
+    meter.spend(kCallUnits);
     if (request.scores) {
         Side spare1, spare2;
         const Side* one = builtSide(team1, rules, spare1, meter);

@@ -39,7 +39,7 @@ const std::vector<std::string> kVms = {"--vary", "vms", "--range", "V=20-30,M=20
 // them and ample for the branch and bound's 236 (it completes from about
 // 1 s of budget on).
 const std::vector<std::string> kWide = {"--vary", "vms", "--range", "V=10-40,M=10-40,S=15-50", "--against", "x,y"};
-const std::vector<std::string> kBounded = {"--search-budget", "1.5"};
+const std::vector<std::string> kBounded = {"--search-budget", "0.02"};
 
 // Fields of a CSV row counted from its end: the search's figures.
 const std::string& fromEnd(const std::vector<std::string>& row, std::size_t k) { return row.at(row.size() - k); }
@@ -257,7 +257,7 @@ std::string withoutSeconds(const std::string& out) {
 TEST_F(OptimiseRun, TheSameBytesForOneAndSevenThreadsButTheSeconds) {
     const std::string path = usualFile();
     for (const char* format : {"text", "csv", "json"})
-        for (const char* budget : {"1.5", "0.05"}) {  // a branch and bound that ends, and one the budget stops
+        for (const char* budget : {"0.02", "0.002"}) {  // a branch and bound that ends, and one the budget stops
             const auto args = with({"--optimise", "a", "--top", "2", "--search-budget", budget, "--format", format},
                                    kWide);
             const Run one = run(with(args, {"--jobs", "1"}), path);
@@ -283,7 +283,7 @@ TEST_F(OptimiseRun, BranchAndBoundFindsTheExhaustiveBestAndCertifiesItsMargin) {
     EXPECT_EQ(fromEnd(bounded[2], 2), "0.020000000") << "the margin of the points objective against two";
     // Stopped by the budget: not certified, the gap the highest bound left.
     const auto stopped =
-        csv(run(with({"--optimise", "a", "--format", "csv", "--search-budget", "0.05"}, kWide), path).out);
+        csv(run(with({"--optimise", "a", "--format", "csv", "--search-budget", "0.002"}, kWide), path).out);
     EXPECT_EQ(fromEnd(stopped[2], 3), "false");
     EXPECT_GT(std::stod(fromEnd(stopped[2], 2)), 0.02);
 }
@@ -320,8 +320,9 @@ TEST_F(OptimiseRun, AutoSimulatesPairingsOverTheBudgetAndCertifiesNothing) {
     const Run exact = run(with(args, {"--budget", "0.000001"}), path);
     EXPECT_EQ(exact.status, 1);
     EXPECT_EQ(exact.out, "");
-    EXPECT_EQ(exact.err.rfind("kelbrosanter: exact computation would exceed the budget of 1e-06 s per pairing for a-x "
-                              "(about ",
+    // Tried under the meter and stopped at the budget (an estimate far
+    // over it would add "(about ... s)").
+    EXPECT_EQ(exact.err.rfind("kelbrosanter: exact computation would exceed the budget of 1e-06 s per pairing for a-x",
                               0),
               0u)
         << exact.err;
