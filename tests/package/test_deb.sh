@@ -28,6 +28,14 @@ rm -rf "$tree"/build*
 echo "building the package kelbrosanter $version"
 (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b) \
     >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
+# The package build leaves warnings as warnings (a newer compiler must
+# not break it): its compile lines carry -Wall but not -Werror (the
+# hardening flags' -Werror=format-security stays).
+if ! grep -q -- ' -Wall ' "$work/build.log" || grep -qE -- ' -Werror( |$)' "$work/build.log"; then
+    grep -m3 -- '-Wall' "$work/build.log" || true
+    echo "FAIL: the package build's compile lines do not show -Wall without -Werror"
+    exit 1
+fi
 deb=$(ls "$work"/kelbrosanter_"$version"_*.deb)
 changes=$(ls "$work"/kelbrosanter_"$version"_*.changes)
 
