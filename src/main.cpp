@@ -14,6 +14,7 @@
 
 #include "control/mainloop.h"
 #include "control/exact_cells.h"
+#include "control/workers.h"
 #include "platform/cpus.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
@@ -49,9 +50,10 @@ int reportOrFail(const kb::CommandLine& cmd) {
     return 1;
 }
 
-// The screen's exact cells: --jobs threads, else one fewer than the CPUs
-// the program may use (the main thread simulates), at least one.
-int ExactCellWorkers(const kb::CommandLine& cmd) {
+// The screen's workers (exact cells, the o key's search): --jobs threads,
+// else one fewer than the CPUs the program may use (the main thread
+// simulates), at least one.
+int ScreenWorkerThreads(const kb::CommandLine& cmd) {
     if (cmd.jobs > 0) return cmd.jobs;
     const int cpus = kb::platform::usableCpuCount();
     return cpus > 2 ? cpus - 1 : 1;
@@ -88,12 +90,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     kb::InitModules();
-    if (cmd.method != kb::ReportMethod::Sim) kb::StartExactCells(ExactCellWorkers(cmd));
+    kb::StartScreenWorkers(ScreenWorkerThreads(cmd));
+    kb::UseExactCells(cmd.method != kb::ReportMethod::Sim);
     std::vector<std::string> programArgs;
     if (cmd.fileGiven) programArgs.push_back(cmd.file);
     kb::platform::setArguments(std::move(programArgs));
     kb::MainProgram();
-    kb::StopExactCells();  // joined before the terminal goes
+    kb::StopExactCells();  // the workers joined before the terminal goes
     kb::platform::runExitHooks();
     kb::platform::TerminalStop();
     return 0;

@@ -29,6 +29,22 @@ std::optional<PairingResult> figuresOf(int i, int j) {
     return SimulatedResult(id, t);
 }
 
+// Some lineup of team 2 weighs more than 0: an active one, or any while
+// none is active.
+bool weighsSomething(const ChoiceWeights& w) {
+    int all = 0, active = 0;
+    bool anyActive = false;
+    for (int j = 1; j <= 3; ++j) {
+        const int weight = w[static_cast<std::size_t>(j - 1)];
+        all += weight;
+        if (team2(j).active()) {
+            active += weight;
+            anyActive = true;
+        }
+    }
+    return anyActive ? active > 0 : all > 0;
+}
+
 }  // namespace
 
 ChoiceViewData CurrentChoice() {
@@ -76,7 +92,7 @@ void ChoiceCommand() {
         const std::optional<std::int16_t> typed = TypeChoiceWeight(key - 'x' + 1, choiceWeights[j]);
         ChoiceWeights w = choiceWeights;
         if (typed) w[j] = *typed;
-        if (w[0] + w[1] + w[2] > 0) choiceWeights = w;
+        if (weighsSomething(w)) choiceWeights = w;
     }
     DrawMainScreen();
 }

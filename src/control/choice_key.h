@@ -12,7 +12,8 @@ namespace kb {
 ChoiceViewData CurrentChoice();
 
 // Shows the view; x, y and z type their weights (kept in choiceWeights
-// unless all would be 0), any other key returns to the redrawn main screen.
+// unless the active lineups' weights would all be 0), any other key
+// returns to the redrawn main screen.
 void ChoiceCommand();
 
 }  // namespace kb

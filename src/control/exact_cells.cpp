@@ -9,6 +9,7 @@
 
 #include "exact/exact.h"
 #include "platform/platform.h"
+#include "control/workers.h"
 #include "platform/threadpool.h"
 #include "sim/sim.h"
 
@@ -31,7 +32,7 @@ struct Cell {
     std::shared_ptr<std::atomic<bool>> cancel;
 };
 
-std::unique_ptr<platform::ThreadPool> g_pool;
+bool g_on = false;
 Cell g_cells[5][3];
 CellComputation g_computation;
 
@@ -89,7 +90,8 @@ void queue(int i, int j) {
         ++g_outstanding;
     }
     std::shared_ptr<std::atomic<bool>> flag = c.cancel;
-    if (!g_pool->post([job, flag] { work(*job, *flag); })) work(*job, *flag);
+    platform::ThreadPool* pool = ScreenWorkers();
+    if (pool == nullptr || !pool->post([job, flag] { work(*job, *flag); })) work(*job, *flag);
 }
 
 std::vector<Posted> takePosted() {
@@ -118,27 +120,31 @@ bool accept(const Posted& p) {
 
 }  // namespace
 
+void UseExactCells(bool on) {
+    if (!on) {
+        for (auto& row : g_cells)
+            for (Cell& c : row) cancel(c);
+    }
+    g_on = on;
+}
+
 void StartExactCells(int workers) {
-    StopExactCells();
-    // The pool's calling thread is the main thread, which only posts: the
-    // workers are its helpers.
-    g_pool = std::make_unique<platform::ThreadPool>((workers < 1 ? 1 : workers) + 1);
+    StartScreenWorkers(workers);
+    UseExactCells(true);
 }
 
 void StopExactCells() {
-    if (!g_pool) return;
-    for (auto& row : g_cells)
-        for (Cell& c : row) cancel(c);
-    g_pool.reset();  // queued jobs dropped, running ones cancelled: joined at once
+    UseExactCells(false);
+    StopScreenWorkers();  // queued jobs dropped, running ones cancelled: joined at once
     std::lock_guard<std::mutex> lock(g_mutex);
     g_posted.clear();
     g_outstanding = 0;
 }
 
-bool ExactCellsOn() { return g_pool != nullptr; }
+bool ExactCellsOn() { return g_on; }
 
 bool ServeExactCells(const std::function<void(int i, int j)>& shown) {
-    if (!g_pool) return false;
+    if (!g_on) return false;
     bool any = false;
     for (int i = 1; i <= 5; ++i)
         for (int j = 1; j <= 3; ++j) {

@@ -42,13 +42,17 @@ struct CellJob {
 // nothing when the budget does not suffice or `cancelled` turns true.
 using CellComputation = std::function<std::optional<ExactFigures>(const CellJob&, const std::atomic<bool>& cancelled)>;
 
-// Starts `workers` threads (at least one) for the exact cells and turns
-// them on; the scheduler queues the cells from its next step on.
-void StartExactCells(int workers);
-// Turns exact cells off: cancels what is queued or running and joins the
-// workers. Nothing happens when they were not started.
-void StopExactCells();
+// Turns exact cells on or off (off: what is queued or running is
+// cancelled). They run on the screen's workers (control/workers.h); with
+// none started a cell is computed on the calling thread.
+void UseExactCells(bool on);
 bool ExactCellsOn();
+// Starts `workers` screen workers and turns exact cells on; the scheduler
+// queues the cells from its next step on.
+void StartExactCells(int workers);
+// Turns exact cells off and joins the screen's workers (at once: their
+// computations are cancelled).
+void StopExactCells();
 
 // Main thread, at every scheduler step: queues every active cell not
 // looked at yet, cancels the computations of cells reset since, and takes

@@ -1,6 +1,7 @@
 #include "optimise/run.h"
 
 #include <chrono>
+#include <limits>
 #include <new>
 
 #include "platform/threadpool.h"
@@ -14,6 +15,7 @@ namespace {
 struct EvaluationLog {
     std::int64_t count = 0;
     bool simulated = false;
+    double best = std::numeric_limits<double>::quiet_NaN();  // of the lineups within the space
 };
 
 // The outcomes of each lineup of a batch against each opponent, in the
@@ -35,16 +37,17 @@ std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, c
     return out;
 }
 
-BatchObjective batchObjective(const Opposition& opp, const OptimiseRequest& r, platform::ThreadPool& pool,
-                              EvaluationLog& log, const EvaluationsShown& shown) {
-    return [&opp, &r, &pool, &log, &shown](const std::vector<Lineup>& batch, std::vector<double>& values) {
+BatchObjective batchObjective(const SearchSpace& space, const Opposition& opp, const OptimiseRequest& r,
+                              platform::ThreadPool& pool, EvaluationLog& log, const OptimiseHooks& hooks) {
+    return [&space, &opp, &r, &pool, &log, &hooks](const std::vector<Lineup>& batch, std::vector<double>& values) {
         const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, pool);
         for (std::size_t i = 0; i < batch.size(); ++i) {
             values[i] = objectiveValue(r.objective, outcomes[i], r.points);
             for (const Outcome& x : outcomes[i]) log.simulated = log.simulated || !x.exact;
+            if (feasibleRowPoint(space, rowPointOf(batch[i])) && !(values[i] <= log.best)) log.best = values[i];
         }
         log.count += static_cast<std::int64_t>(batch.size());
-        if (shown) shown(log.count);
+        if (hooks.progress) hooks.progress(log.count, log.best);
     };
 }
 
@@ -58,7 +61,7 @@ OptimiseRow rowOf(const Lineup& l, const Opposition& opp, const OptimiseRequest&
 }  // namespace
 
 OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const OptimiseRequest& r,
-                              const EvaluationsShown& shown) {
+                              const OptimiseHooks& hooks) {
     const SearchSpace space = makeSearchSpace(base, r.space);
     SearchSettings s;
     s.top = r.top;
@@ -67,8 +70,10 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     s.margin = searchMargin(r.objective, opp.opponents.size());
     EvaluationLog log;
     const auto start = std::chrono::steady_clock::now();
-    platform::ThreadPool pool(r.jobs);
-    const SearchResult found = runSearch(space, batchObjective(opp, r, pool, log, shown), s);
+    s.stop = hooks.stop;
+    platform::ThreadPool own(r.pool != nullptr ? 1 : r.jobs);
+    platform::ThreadPool& pool = r.pool != nullptr ? *r.pool : own;
+    const SearchResult found = runSearch(space, batchObjective(space, opp, r, pool, log, hooks), s);
     OptimiseFindings out;
     out.rows.push_back(rowOf(base, opp, r, log));
     for (const RankedLineup& b : found.best) out.rows.push_back(rowOf(b.lineup, opp, r, log));
@@ -78,6 +83,7 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     out.exhaustive = found.exhaustive;
     out.certified = found.certified && !log.simulated;
     out.gap = found.gap;
+    if (found.interrupted) out.end = OptimiseEnd::Stopped;
     out.touches = found.touches;
     return out;
 }

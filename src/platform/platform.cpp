@@ -58,6 +58,10 @@ void waitBriefly() {
     if (g_backend && !keyWaiting()) g_backend.load()->waitForInput(-1);
 }
 
+void waitForInputFor(int timeoutMs) {
+    if (Backend* b = g_backend.load(); b != nullptr && !keyWaiting()) b->waitForInput(timeoutMs);
+}
+
 void wakeKeyWait() {
     if (Backend* b = g_backend.load()) b->wake();
 }

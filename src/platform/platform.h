@@ -66,6 +66,10 @@ void waitForKeyQuiet();
 // nothing to simulate the program costs nothing: no periodic wake-ups.
 void waitBriefly();
 
+// Blocks up to timeoutMs until a key may be waiting (or another thread
+// woke the wait); shows the console first.
+void waitForInputFor(int timeoutMs);
+
 // Another thread has posted work for the main thread: a key wait that
 // blocks returns to run its idle work. Safe on any thread.
 void wakeKeyWait();

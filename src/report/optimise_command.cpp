@@ -77,14 +77,15 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
     request.searchBudget = o.searchBudget;
     request.jobs = cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount();
     ProgressLine line(err, progress, 0);
-    const auto shown = [&line](std::int64_t count) {
+    OptimiseHooks hooks;
+    hooks.progress = [&line](std::int64_t count, double) {
         line.showText([&](double secs) {
             return std::to_string(count) + " evaluations, " +
                    platform::formatFixed(static_cast<double>(count) / secs, 1) + " evaluations/s";
         });
     };
     OptimiseOutput out;
-    static_cast<OptimiseFindings&>(out) = RunOptimiser(scenario.lineup(o.lineup), opp, request, shown);
+    static_cast<OptimiseFindings&>(out) = RunOptimiser(scenario.lineup(o.lineup), opp, request, hooks);
     line.finish();
     return out;
 }

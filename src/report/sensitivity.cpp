@@ -56,29 +56,25 @@ std::optional<Lineup> WithPoint(const Lineup& lineup, int row, int delta) {
 
 namespace {
 
-// The objective of a lineup against the opposition, computed exactly;
-// nothing when a pairing's cost estimate is over the budget (`over` then
-// names the first such one).
+// The objective of a lineup against the opposition, computed exactly
+// within the budget of each pairing; nothing when one stops at the budget
+// (`over` then names the first such one).
 struct Objective {
     const Opposition& opposition;
     ObjectiveKind kind;
     PointsRule points;
     std::vector<double> weights;  // normalised, one per opponent
     std::vector<int> opponents;   // their lineup numbers
-    double budget;
     std::string over;
 
     std::optional<double> operator()(const Lineup& l, const std::string& change) {
-        const std::vector<double> costs = pairingCostEstimates(l, opposition);
-        for (std::size_t k = 0; k < costs.size(); ++k)
-            if (!(costs[k] <= budget)) {
-                if (over.empty())
-                    over = change + " against " + letterOf(opponents[k]) + " (about " + formatFixed(costs[k], 2) + " s)";
-                return std::nullopt;
-            }
         const std::vector<Outcome> outcomes = evaluateOutcomes(l, opposition);
         double value = kind == ObjectiveKind::MinPoints ? expectedPoints(outcomes.front(), points) : 0;
         for (std::size_t k = 0; k < outcomes.size(); ++k) {
+            if (outcomes[k].overBudget || !outcomes[k].exact) {
+                if (over.empty()) over = change + " against " + letterOf(opponents[k]);
+                return std::nullopt;
+            }
             const double p = expectedPoints(outcomes[k], points);
             if (kind == ObjectiveKind::MinPoints) value = std::min(value, p);
             else value += weights[k] * (kind == ObjectiveKind::Win ? outcomes[k].win : p);
@@ -278,9 +274,11 @@ int RunSensitivity(const CommandLine& cmd, std::ostream& out, std::ostream& err)
         err << "kelbrosanter: " << msg::totalNotKept(total, letterOf(lineup), l.rowValueTotal()) << '\n';
         return 2;
     }
-    const Opposition opposition = makeOpposition(opponentLineups, s->parameters, s->matrix, lineup > 5);
+    Opposition opposition = makeOpposition(opponentLineups, s->parameters, s->matrix, lineup > 5);
+    opposition.rule.budget = cmd.budget;
+    opposition.rule.games = 1;  // a pairing over the budget is an error, not simulated
     Objective f{opposition, cmd.optimise.objective, cmd.points,
-                NormalisedWeights(TeamWeights(*s, cmd.decide, otherTeam)), opponents, cmd.budget, {}};
+                NormalisedWeights(TeamWeights(*s, cmd.decide, otherTeam)), opponents, {}};
     const std::optional<Table> t = tableOf(l, lineup, total >= 0, f);
     if (!t) {
         err << msg::sensitivityOverBudget(cmd.budget, f.over);

@@ -2,7 +2,8 @@
 # The main screen's "w": the choice view of team 1's lineups against x and y
 # from the grid's figures, exact cells marked with "*" under --method auto,
 # the weights typed in place (x 3: a's average is three quarters of its x
-# figure and a quarter of its y figure), ESC back to the main screen with
+# figure and a quarter of its y figure; weights that leave no active lineup
+# weighing anything are refused), ESC back to the main screen with
 # the menu rows as they were, the weights saved under "Wahl-Gewichte" with
 # key s and read back when the program starts on the file again. Without
 # --method the figures are simulated and unmarked.
@@ -40,6 +41,12 @@ ax=$(view_field 7 2 | tr -d '*') ay=$(view_field 7 3 | tr -d '*') average=$(view
 awk -v x="$ax" -v y="$ay" -v m="$average" 'BEGIN { d = 0.75 * x + 0.25 * y - m; exit !(d < 0.0015 && d > -0.0015) }' ||
     fail "a's average $average from $ax and $ay weighted 3:1"
 send_keys y Escape  # the field left unchanged
+wait_for_text "x=  3   y=  1"
+send_keys y 0 Enter
+wait_for_text "x=  3   y=  0"
+send_keys x 0 Enter  # refused: no active lineup would weigh anything
+wait_for_text "x=  3   y=  0"
+send_keys y 1 Enter
 wait_for_text "x=  3   y=  1"
 
 send_keys Escape

@@ -274,6 +274,12 @@ TEST_F(DecideTest, SensitivityAgreesWithPlainExactReportsOfTheChangedLineups) {
         const auto& line = table.at("b:points:" + table.begin()->second.at("base") + ":" + "TAVMS"[row - 1]);
         EXPECT_NEAR(number(line.at(delta > 0 ? "plus" : "minus")), after - base, 2e-6) << row;
     }
+    // A pairing the meter stops is an error, not a simulated figure.
+    const Run stopped = run({"--report", "--sensitivity", "b", "--budget", "1e-7", f});
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.out, "");
+    EXPECT_NE(stopped.err.find("would exceed the budget of 1e-07 s per pairing for b against x"), std::string::npos)
+        << stopped.err;
 }
 
 TEST_F(DecideTest, WithTheTotalKeptThePointComesFromTheCheapestOtherRow) {
