@@ -116,8 +116,8 @@ double defencesOf(const Side& side, const RowRanges& r) {
 
 // The most chances a can have against d.
 double maxChances(const RowRanges& a, const RowRanges& d) {
-    return std::max(0, a.hi[kRowS] - d.lo[kRowV] - d.lo[kRowA] / 2) +
-           std::max(0, (a.hi[kRowM] - d.lo[kRowM] + 1) / 2) + std::max(0, (a.hi[kRowV] - d.lo[kRowS] + 2) / 4);
+    return attackChances(a.hi[kRowS] - d.lo[kRowV], d.lo[kRowA], false) +
+           midfieldChances(a.hi[kRowM] - d.lo[kRowM], false) + defenceChances(a.hi[kRowV] - d.lo[kRowS], false);
 }
 
 // The bounds on the goal tables of the defences (`defences1` of team 1,
@@ -189,8 +189,6 @@ RowShape shapeOf(const Un3Side& side, const RowRanges& r, int row, bool et) {
                     l.etLo + l.etN - 1};
 }
 
-int etShare(int x) { return std::max(0, (x + 2) / 3); }
-
 // One attack of the pairing (s against v with sweeper a): its regular
 // points and the width of its extra-time goal difference.
 struct GroupShape {
@@ -201,7 +199,7 @@ GroupShape attackShape(const RowShape& s, const RowShape& v, const RowShape& a, 
     GroupShape g;
     g.diff = s.nonzero * v.nonzero;
     g.cells = std::min(g.diff, s.regN() + v.regN());
-    const int x1 = etShare(s.etHi - v.etLo - a.etLo / 2), x2 = v.etHi > s.etLo ? etShare((v.etHi - s.etLo + 2) / 4) : 0;
+    const int x1 = attackChances(s.etHi - v.etLo, a.etLo, true), x2 = defenceChances(v.etHi - s.etLo, true);
     g.spread = et ? x1 + x2 + 1.0 : 1.0;
     return g;
 }
