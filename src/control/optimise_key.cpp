@@ -21,7 +21,6 @@ namespace kb {
 namespace {
 
 // Ctrl-L repaints the terminal during the search as at the main menu.
-constexpr int kKeyCtrlL = 12;
 // The progress line is written at most this often.
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
@@ -154,7 +153,7 @@ void watchSearch(const Choice& c) {
         while (platform::keyWaiting()) {
             const int key = platform::readKey();
             if (key == platform::kKeyEsc) StopScreenSearch();
-            if (key == kKeyCtrlL) platform::repaintTerminal();
+            if (key == platform::kKeyCtrlL) platform::repaintTerminal();
         }
         const auto now = std::chrono::steady_clock::now();
         if (now - shown >= kProgressEvery) {

@@ -47,9 +47,10 @@ std::string overBudget(const Lineup& base, const Opposition& opp, const Optimise
     std::string over;
     for (std::size_t k = 0; k < outcomes.size(); ++k) {
         if (!outcomes[k].overBudget) continue;
-        over += (over.empty() ? "" : ", ") + pairingName(o.lineup, o.against[k]);
-        if (cost[k] >= kExactRefusalFactor * opp.rule.budget)
-            over += " (about " + platform::formatFixed(cost[k], cost[k] < 10 ? 1 : 0) + " s)";
+        if (!over.empty()) over += ", ";
+        over += cost[k] >= kExactRefusalFactor * opp.rule.budget
+                    ? msg::pairingOverBudget(pairingName(o.lineup, o.against[k]), cost[k], opp.rule.budget)
+                    : pairingName(o.lineup, o.against[k]);
     }
     return over;
 }
