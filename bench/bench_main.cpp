@@ -47,11 +47,12 @@ std::string formatRate(double v) {
     return text.substr(0, e + 1) + (negative ? "-" : "") + exponent;
 }
 
-void runSummaries() {
+void runSummaries(const std::string& prefix) {
     Registry& r = registry();
     std::stable_sort(r.functions.begin(), r.functions.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& f : r.functions) f.second();
+    for (const auto& f : r.functions)
+        if (f.first.compare(0, prefix.size(), prefix) == 0) f.second();
     std::fflush(stdout);
     for (const std::string& line : r.lines) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -59,11 +60,22 @@ void runSummaries() {
 
 }  // namespace kb::bench
 
+// --summaries=PREFIX runs only the summaries whose names begin with PREFIX
+// ("exact" for the exact computation's lines); the Google Benchmark runs
+// are chosen by --benchmark_filter as ever.
 int main(int argc, char** argv) {
+    std::string prefix;
+    int kept = 1;
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        if (arg.rfind("--summaries=", 0) == 0) prefix = arg.substr(12);
+        else argv[kept++] = argv[k];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    kb::bench::runSummaries();
+    kb::bench::runSummaries(prefix);
     return 0;
 }
