@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "model/pairing.h"
 #include "files/lineup_slot.h"
 #include "optimise/run.h"
 #include "platform/cpus.h"
@@ -25,7 +26,7 @@ namespace msg = report_messages;
 std::vector<int> opponentsOf(const Scenario& s, const OptimiseOptions& o) {
     std::vector<int> out = o.against;
     if (out.empty())
-        for (int k = o.lineup <= 5 ? 6 : 1; k <= (o.lineup <= 5 ? 8 : 5); ++k)
+        for (int k = opposingSlots(o.lineup).first; k <= opposingSlots(o.lineup).last; ++k)
             if (s.lineup(k).active()) out.push_back(k);
     for (int k : out)
         if (!s.lineup(k).active()) return {};

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "model/pairing.h"
 #include "platform/platform.h"
 #include "report/decide.h"
 #include "report/load.h"
@@ -260,7 +261,7 @@ int RunSensitivity(const CommandLine& cmd, std::ostream& out, std::ostream& err)
     const int otherTeam = lineup <= 5 ? 2 : 1;
     std::vector<int> opponents;
     std::vector<Lineup> opponentLineups;
-    for (int k = otherTeam == 2 ? 6 : 1; k <= (otherTeam == 2 ? 8 : 5); ++k)
+    for (int k = opposingSlots(lineup).first; k <= opposingSlots(lineup).last; ++k)
         if (s->lineup(k).active()) {
             opponents.push_back(k);
             opponentLineups.push_back(s->lineup(k));
