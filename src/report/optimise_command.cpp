@@ -94,34 +94,27 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
 
 }  // namespace
 
-int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
+RunResult RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
-    const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
-    if (!scenario) return 1;
+    const LoadedScenario loaded = LoadReportScenario(file, cmd.matrixFile, err);
+    if (!loaded.scenario) return loaded.failure;
+    const Scenario* scenario = loaded.scenario.get();
     OptimiseOptions o = cmd.optimise;
     const std::string letter = LineupLetter(o.lineup);
-    if (!scenario->lineup(o.lineup).active()) {
-        err << msg::lineupNotActive(file, letter);
-        return 1;
-    }
+    if (!scenario->lineup(o.lineup).active())
+        return RunResult::failed(msg::lineupNotActive(file, letter));
     o.against = opponentsOf(*scenario, o);
-    if (o.against.empty()) {
-        err << msg::noOpponents(file, letter);
-        return 1;
-    }
+    if (o.against.empty())
+        return RunResult::failed(msg::noOpponents(file, letter));
     std::vector<Lineup> opponents;
     for (int k : o.against) opponents.push_back(scenario->lineup(k));
     Opposition opp = makeOpposition(opponents, scenario->parameters, scenario->matrix, o.lineup > 5);
     opp.rule = {cmd.method == ReportMethod::Auto, cmd.budget, cmd.games, cmd.seedGiven ? cmd.seed : kDefaultSeed};
     const Lineup& base = scenario->lineup(o.lineup);
-    if (const std::string over = opp.rule.simulateOverBudget ? "" : overBudget(base, opp, o); !over.empty()) {
-        err << msg::overBudget(cmd.budget, over);
-        return 1;
-    }
-    if (countCandidates(makeSearchSpace(base, requestOf(o))) == 0) {
-        err << msg::noCandidates();
-        return 1;
-    }
+    if (const std::string over = opp.rule.simulateOverBudget ? "" : overBudget(base, opp, o); !over.empty())
+        return RunResult::failed(msg::overBudget(cmd.budget, over));
+    if (countCandidates(makeSearchSpace(base, requestOf(o))) == 0)
+        return RunResult::failed(msg::noCandidates());
     CommandLine c = cmd;
     c.optimise = o;
     OptimiseOutput result = search(c, *scenario, opp, progress, err);
@@ -134,15 +127,11 @@ int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bo
     errno = 0;
     WriteOptimise(out, cmd.format, result);
     out.flush();
-    if (!out) {
-        err << msg::cannotWrite(msg::systemReason());
-        return 1;
-    }
-    if (o.into > 0 && WriteLineupIntoSlot(file, o.into, result.rows[1].lineup) != SlotWriteResult::Written) {
-        err << msg::cannotWriteInto(file, LineupLetter(o.into));
-        return 1;
-    }
-    return 0;
+    if (!out)
+        return RunResult::failed(msg::cannotWrite(msg::systemReason()));
+    if (o.into > 0 && WriteLineupIntoSlot(file, o.into, result.rows[1].lineup) != SlotWriteResult::Written)
+        return RunResult::failed(msg::cannotWriteInto(file, LineupLetter(o.into)));
+    return RunResult::done();
 }
 
 }  // namespace kb
