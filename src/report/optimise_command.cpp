@@ -92,6 +92,29 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
     return out;
 }
 
+// --into: the best lineup written into slot `into` of the file.
+RunResult writeInto(const std::string& file, int into, const Lineup& best) {
+    SlotWriteFailure why;
+    switch (WriteLineupIntoSlot(file, into, best, &why)) {
+        case SlotWriteResult::Written:
+            return RunResult::done();
+        case SlotWriteResult::Busy:
+            return RunResult::failed(msg::beingWritten(file));
+        case SlotWriteResult::NotParameterFile:
+            why.reason = "it is no longer a parameter file of version 4";
+            break;
+        case SlotWriteResult::BadSlot:
+            why.reason = "no such slot";
+            break;
+        case SlotWriteResult::NotRead:
+            why.reason = "cannot read it: " + why.reason;
+            break;
+        case SlotWriteResult::NotWritten:
+            break;
+    }
+    return RunResult::failed(msg::cannotWriteInto(file, LineupLetter(into), why.reason, why.keptCopy));
+}
+
 }  // namespace
 
 RunResult RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
@@ -129,9 +152,7 @@ RunResult RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& e
     out.flush();
     if (!out)
         return RunResult::failed(msg::cannotWrite(msg::systemReason()));
-    if (o.into > 0 && WriteLineupIntoSlot(file, o.into, result.rows[1].lineup) != SlotWriteResult::Written)
-        return RunResult::failed(msg::cannotWriteInto(file, LineupLetter(o.into)));
-    return RunResult::done();
+    return o.into > 0 ? writeInto(file, o.into, result.rows[1].lineup) : RunResult::done();
 }
 
 }  // namespace kb

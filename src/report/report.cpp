@@ -1,14 +1,16 @@
 #include "report/report.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "platform/cpus.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "report/decide.h"
 #include "report/load.h"
@@ -35,22 +37,63 @@ RunSettings settingsOf(const CommandLine& cmd) {
     return s;
 }
 
-// Opens the scores file.
-RunResult openScores(std::ofstream& file, const std::string& name) {
-    errno = 0;
-    file.open(name, std::ios::binary | std::ios::trunc);
-    if (file) return RunResult::done();
-    return RunResult::failed(report_messages::cannotWriteScores(name, report_messages::systemReason()));
+// The score file: written beside its target and put in its place only when
+// complete, so that an interrupted or failed run leaves the old file as it
+// was. Opened before the run, so that a target that cannot be written
+// stops the report before its first game.
+class ScoreFile {
+public:
+    ScoreFile() = default;
+    ScoreFile(const ScoreFile&) = delete;
+    ScoreFile& operator=(const ScoreFile&) = delete;
+    ~ScoreFile() {
+        if (handle_ != platform::kNoFile) platform::discardFile(handle_);
+    }
+    RunResult open(const std::string& name) {
+        handle_ = platform::createHostFileForWrite(name);
+        if (handle_ != platform::kNoFile) return RunResult::done();
+        return RunResult::failed(report_messages::cannotWriteScores(name, platform::lastWriteFailure().reason));
+    }
+    // Writes the rows and puts the file in place.
+    RunResult write(const std::string& text, const std::string& name) {
+        const platform::FileHandle h = handle_;
+        handle_ = platform::kNoFile;
+        const bool written = platform::writeChars(h, text.data(), text.size());
+        if (!written) platform::discardFile(h);
+        if (written && platform::closeFile(h)) return RunResult::done();
+        return RunResult::failed(report_messages::cannotWriteScores(name, platform::lastWriteFailure().reason));
+    }
+
+private:
+    platform::FileHandle handle_ = platform::kNoFile;
+};
+
+RunResult writeScores(ScoreFile& file, const CommandLine& cmd, const PairingPlan& plan, const ScoreRowsById& exact,
+                      const ScoreRowsById& simulated) {
+    std::ostringstream text;
+    WriteScores(text, ScoresInPlanOrder(plan, exact, simulated), cmd.scoresMin);
+    return file.write(text.str(), cmd.scoresFile);
 }
 
-// Writes the scores file opened before the run.
-RunResult writeScores(std::ofstream& file, const CommandLine& cmd, const PairingPlan& plan,
-                      const ScoreRowsById& exact, const ScoreRowsById& simulated) {
-    errno = 0;
-    WriteScores(file, ScoresInPlanOrder(plan, exact, simulated), cmd.scoresMin);
-    file.close();
-    if (!file.fail()) return RunResult::done();
-    return RunResult::failed(report_messages::cannotWriteScores(cmd.scoresFile, report_messages::systemReason()));
+// The identity of a file: device and inode; false when there is none.
+bool identityOf(const std::string& hostPath, struct stat& st) { return ::stat(hostPath.c_str(), &st) == 0; }
+bool inputIdentity(const std::string& name, struct stat& st) {
+    if (name == "-") return ::fstat(STDIN_FILENO, &st) == 0;
+    std::string path;
+    return platform::hostPath(name, false, path) && identityOf(path, st);
+}
+
+// The error line when the score file is the parameter file or the matrix
+// file (by any name or link); "" when it is neither.
+std::string scoresOverInput(const CommandLine& cmd, const std::string& file, const Scenario& scenario) {
+    struct stat out {}, in {};
+    if (cmd.scoresFile.empty() || !identityOf(cmd.scoresFile, out)) return "";
+    const auto same = [&] { return in.st_dev == out.st_dev && in.st_ino == out.st_ino; };
+    if (inputIdentity(file, in) && same())
+        return report_messages::outputOverInput("--scores", cmd.scoresFile, "parameter file", file);
+    if (!scenario.matrixFile.empty() && inputIdentity(scenario.matrixFile, in) && same())
+        return report_messages::outputOverInput("--scores", cmd.scoresFile, "matrix file", scenario.matrixFile);
+    return "";
 }
 
 // Where the exact pairings' progress goes.
@@ -88,6 +131,7 @@ RunResult RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err
     const LoadedScenario loaded = LoadReportScenario(file, cmd.matrixFile, err);
     if (!loaded.scenario) return loaded.failure;
     const Scenario* scenario = loaded.scenario.get();
+    if (std::string e = scoresOverInput(cmd, file, *scenario); !e.empty()) return RunResult::failed(std::move(e), 2);
     if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0)
         return RunResult::failed(report_messages::noActivePairing(file, team));
     if (std::string e = CheckWeights(*scenario, cmd.decide, file); !e.empty()) return RunResult::failed(std::move(e), 2);
@@ -99,12 +143,10 @@ RunResult RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err
     if (cmd.method == ReportMethod::Exact && !over.empty())
         return RunResult::failed(report_messages::overBudget(cmd.budget, over));
     const RunSettings settings = settingsOf(cmd);
-    // The scores file is opened before the run, so that one that cannot be
-    // written stops the report before the work.
     const bool scores = !cmd.scoresFile.empty();
-    std::ofstream scoresFile;
+    ScoreFile scoresFile;
     if (scores)
-        if (RunResult opened = openScores(scoresFile, cmd.scoresFile); !opened.ok()) return opened;
+        if (RunResult opened = scoresFile.open(cmd.scoresFile); !opened.ok()) return opened;
     ScoreRowsById exactScoreRows, simulatedScoreRows;
     const ProgressLine::Columns columns = [] { return platform::terminalColumns(STDERR_FILENO); };
     std::vector<std::optional<PairingResult>> exact;
