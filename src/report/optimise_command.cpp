@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "model/pairing.h"
 #include "files/lineup_slot.h"
 #include "optimise/run.h"
 #include "platform/cpus.h"
@@ -25,7 +26,7 @@ namespace msg = report_messages;
 std::vector<int> opponentsOf(const Scenario& s, const OptimiseOptions& o) {
     std::vector<int> out = o.against;
     if (out.empty())
-        for (int k = o.lineup <= 5 ? 6 : 1; k <= (o.lineup <= 5 ? 8 : 5); ++k)
+        for (int k = opposingSlots(o.lineup).first; k <= opposingSlots(o.lineup).last; ++k)
             if (s.lineup(k).active()) out.push_back(k);
     for (int k : out)
         if (!s.lineup(k).active()) return {};
@@ -47,9 +48,10 @@ std::string overBudget(const Lineup& base, const Opposition& opp, const Optimise
     std::string over;
     for (std::size_t k = 0; k < outcomes.size(); ++k) {
         if (!outcomes[k].overBudget) continue;
-        over += (over.empty() ? "" : ", ") + pairingName(o.lineup, o.against[k]);
-        if (cost[k] >= kExactRefusalFactor * opp.rule.budget)
-            over += " (about " + platform::formatFixed(cost[k], cost[k] < 10 ? 1 : 0) + " s)";
+        if (!over.empty()) over += ", ";
+        over += cost[k] >= kExactRefusalFactor * opp.rule.budget
+                    ? msg::pairingOverBudget(pairingName(o.lineup, o.against[k]), cost[k], opp.rule.budget)
+                    : pairingName(o.lineup, o.against[k]);
     }
     return over;
 }
@@ -90,16 +92,14 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
     return out;
 }
 
-// --into: the best lineup written into slot `into` of the file; the exit
-// status, with the error written.
-int writeInto(const std::string& file, int into, const Lineup& best, std::ostream& err) {
+// --into: the best lineup written into slot `into` of the file.
+RunResult writeInto(const std::string& file, int into, const Lineup& best) {
     SlotWriteFailure why;
     switch (WriteLineupIntoSlot(file, into, best, &why)) {
         case SlotWriteResult::Written:
-            return 0;
+            return RunResult::done();
         case SlotWriteResult::Busy:
-            err << msg::beingWritten(file);
-            return 1;
+            return RunResult::failed(msg::beingWritten(file));
         case SlotWriteResult::NotParameterFile:
             why.reason = "it is no longer a parameter file of version 4";
             break;
@@ -112,40 +112,32 @@ int writeInto(const std::string& file, int into, const Lineup& best, std::ostrea
         case SlotWriteResult::NotWritten:
             break;
     }
-    err << msg::cannotWriteInto(file, LineupLetter(into), why.reason, why.keptCopy);
-    return 1;
+    return RunResult::failed(msg::cannotWriteInto(file, LineupLetter(into), why.reason, why.keptCopy));
 }
 
 }  // namespace
 
-int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
+RunResult RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
-    const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
-    if (!scenario) return 1;
+    const LoadedScenario loaded = LoadReportScenario(file, cmd.matrixFile, err);
+    if (!loaded.scenario) return loaded.failure;
+    const Scenario* scenario = loaded.scenario.get();
     OptimiseOptions o = cmd.optimise;
     const std::string letter = LineupLetter(o.lineup);
-    if (!scenario->lineup(o.lineup).active()) {
-        err << msg::lineupNotActive(file, letter);
-        return 1;
-    }
+    if (!scenario->lineup(o.lineup).active())
+        return RunResult::failed(msg::lineupNotActive(file, letter));
     o.against = opponentsOf(*scenario, o);
-    if (o.against.empty()) {
-        err << msg::noOpponents(file, letter);
-        return 1;
-    }
+    if (o.against.empty())
+        return RunResult::failed(msg::noOpponents(file, letter));
     std::vector<Lineup> opponents;
     for (int k : o.against) opponents.push_back(scenario->lineup(k));
     Opposition opp = makeOpposition(opponents, scenario->parameters, scenario->matrix, o.lineup > 5);
     opp.rule = {cmd.method == ReportMethod::Auto, cmd.budget, cmd.games, cmd.seedGiven ? cmd.seed : kDefaultSeed};
     const Lineup& base = scenario->lineup(o.lineup);
-    if (const std::string over = opp.rule.simulateOverBudget ? "" : overBudget(base, opp, o); !over.empty()) {
-        err << msg::overBudget(cmd.budget, over);
-        return 1;
-    }
-    if (countCandidates(makeSearchSpace(base, requestOf(o))) == 0) {
-        err << msg::noCandidates();
-        return 1;
-    }
+    if (const std::string over = opp.rule.simulateOverBudget ? "" : overBudget(base, opp, o); !over.empty())
+        return RunResult::failed(msg::overBudget(cmd.budget, over));
+    if (countCandidates(makeSearchSpace(base, requestOf(o))) == 0)
+        return RunResult::failed(msg::noCandidates());
     CommandLine c = cmd;
     c.optimise = o;
     OptimiseOutput result = search(c, *scenario, opp, progress, err);
@@ -158,11 +150,9 @@ int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bo
     errno = 0;
     WriteOptimise(out, cmd.format, result);
     out.flush();
-    if (!out) {
-        err << msg::cannotWrite(msg::systemReason());
-        return 1;
-    }
-    return o.into > 0 ? writeInto(file, o.into, result.rows[1].lineup, err) : 0;
+    if (!out)
+        return RunResult::failed(msg::cannotWrite(msg::systemReason()));
+    return o.into > 0 ? writeInto(file, o.into, result.rows[1].lineup) : RunResult::done();
 }
 
 }  // namespace kb

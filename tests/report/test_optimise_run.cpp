@@ -18,6 +18,7 @@
 #include "report/report.h"
 #include "report/report_support.h"
 #include "sim/sim.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -78,7 +79,7 @@ protected:
         const CommandLine cmd = ParseCommandLine(args);
         if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};
         std::ostringstream out, err;
-        const int status = RunReport(cmd, out, err, false);
+        const int status = RunReportPrinting(cmd, out, err);
         return {status, out.str(), err.str()};
     }
 
@@ -303,7 +304,7 @@ TEST_F(OptimiseRun, TheGivenLineupsFiguresAreTheReportsExactOnesFromItsSide) {
                              .out);
     setSimulationDefaults();
     std::ostringstream out, err;
-    ASSERT_EQ(RunReport(ParseCommandLine({"--report", "--method", "exact", "--format", "csv", path}), out, err, false),
+    ASSERT_EQ(RunReportPrinting(ParseCommandLine({"--report", "--method", "exact", "--format", "csv", path}), out, err),
               0);
     const auto report = csv(out.str());  // pairing,method,games,win,draw,loss,...
     ASSERT_GE(one.size(), 2u);
