@@ -11,7 +11,7 @@ DESTDIR ?=
 # enter and leave.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all help build program run install test test-unit test-sanitize test-tsan bench fuzz clean
+.PHONY: all help build program run install test test-unit test-sanitize test-tsan bench fuzz examples clean
 
 all: build
 
@@ -33,11 +33,13 @@ help:
 	@echo "                   the bash completion under PREFIX (default /usr/local);"
 	@echo "                   DESTDIR=DIR puts everything under DIR instead of /"
 	@echo "make test          build and run every test (needs libgtest-dev)"
-	@echo "make test-unit     the unit tests only"
+	@echo "make test-unit     the unit tests only (no terminal tests, no examples)"
 	@echo "make test-sanitize the unit tests under AddressSanitizer and UBSan"
-	@echo "make test-tsan     the report's tests under ThreadSanitizer"
+	@echo "make test-tsan     the tests of the threads under ThreadSanitizer"
 	@echo "make bench         the benchmarks (needs libbenchmark-dev)"
 	@echo "make fuzz          the libFuzzer targets (clang; FUZZ_SECONDS=30)"
+	@echo "make examples      write the program's output into the examples of"
+	@echo "                   README.md and the manual page"
 	@echo "make clean         remove the build directories"
 	@echo "make help          this list"
 	@echo "JOBS=N sets the parallel jobs (default: every CPU), BUILD=DIR the build directory."
@@ -52,6 +54,11 @@ program:
 
 run: program
 	./$(BUILD)/kelbrosanter $(ARGS)
+
+# The outputs shown in the README and the manual page, taken over from the
+# program (the doc test of `make test` compares them).
+examples: program
+	python3 tests/doc/examples.py update $(BUILD)/kelbrosanter examples README.md doc/kelbrosanter.1
 
 install:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX))
@@ -68,21 +75,22 @@ test-unit:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
 	$(call need_gtest,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE e2e
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'e2e|examples'
 
 test-sanitize:
 	$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug -DKB_SANITIZE=ON -DKB_BENCH=OFF)
 	$(call need_gtest,build-sanitize)
 	@cmake --build build-sanitize -j $(JOBS)
-	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE e2e
+	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE 'e2e|examples'
 
-# The report's threads under ThreadSanitizer: the chunked simulation and the
+# The threads under ThreadSanitizer: the pool, the optimiser, the chunked simulation and the
 # exact pairings.
 test-tsan:
 	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF)
 	$(call need_gtest,build-tsan)
-	@cmake --build build-tsan -j $(JOBS) --target tests_report
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_report
+	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_platform --gtest_filter='ThreadPool.*' && \
+	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "bench_lineups.h"
-#include "report/optimise_objective.h"
-#include "report/optimise_search.h"
-#include "report/optimise_space.h"
+#include "optimise/objective.h"
+#include "optimise/search.h"
+#include "optimise/space.h"
 #include "summary.h"
 
 namespace kb {

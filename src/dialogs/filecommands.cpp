@@ -27,14 +27,6 @@ constexpr const char* kDirectoryMessage = "Die Parameter-Datei ist ein Verzeichn
 constexpr const char* kWriteFailedMessage = "Die Datei konnte nicht geschrieben werden!";
 constexpr const char* kInterruptedSaveMessage = "Speichern unterbrochen! Kopie: ";
 
-// The message for a matrix file that could not be read, naming it (its end
-// when long, so that the message fits the line).
-std::string matrixMessage(const std::string& name) {
-    constexpr std::size_t kMostShown = 30;
-    const std::string shown = name.size() <= kMostShown ? name : "..." + name.substr(name.size() - (kMostShown - 3));
-    return "Die Matrix-Datei " + shown + " konnte nicht gelesen werden!";
-}
-
 // Loads parameterFileName and says what went wrong: a file that is there
 // but not taken over, or a matrix file it names that cannot be read. A
 // missing file is not reported here.
@@ -45,7 +37,8 @@ bool loadAndReport() {
         case LoadResult::Loaded:
             ApplyColourSpec(displaySettings.colourSpec);
             if (ReadNamedMatrixFile() == NamedMatrix::Unreadable)
-                ShowMessage(matrixMessage(simParameters.disciplineMatrixFile));
+                ShowNamedMessage("Die Matrix-Datei ", simParameters.disciplineMatrixFile,
+                                 " konnte nicht gelesen werden!");
             return true;
         case LoadResult::OldVersion:
             ShowMessage(kOldVersionMessage);
@@ -83,7 +76,7 @@ void StartupLoad() {
     // A save that was cut short while rewriting the file left its complete
     // copy beside it.
     const std::string copy = platform::interruptedSaveCopy(parameterFileName);
-    if (!copy.empty()) ShowMessage(kInterruptedSaveMessage + copy);
+    if (!copy.empty()) ShowNamedMessage(kInterruptedSaveMessage, copy);
     loadAndReport();
     DrawMainScreen();
 }

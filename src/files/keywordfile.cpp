@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <list>
+#include <utility>
 
 #include "files/textfile.h"
 #include "platform/files.h"
@@ -12,10 +13,8 @@ namespace kb {
 namespace {
 
 constexpr int kSlots = 16;
-constexpr std::size_t kKeywordWidth = 15;
 constexpr std::size_t kValueCapacity = 60;
-constexpr std::size_t kLineCapacity = 80;
-constexpr std::size_t kReadBuffer = 256;
+constexpr std::size_t kLineCapacity = kKeywordLineCapacity;
 constexpr std::size_t kValueColumn = 18;   // 0-based index of column 19
 constexpr std::size_t kEqualsColumn = 16;  // 0-based index of column 17
 
@@ -78,6 +77,14 @@ void keywordExit() {
 
 }  // namespace
 
+std::string KeptKeywordLine(std::string line, bool first) {
+    if (first) DropByteOrderMark(line);
+    if (line.size() > kLineCapacity) line.resize(kLineCapacity);
+    EndAtNul(line);
+    if (line.size() <= kEqualsColumn || line[kEqualsColumn] != '=') return {};
+    return line;
+}
+
 void InitKeywordFiles() {
     releaseAll();
     static bool hooked = false;
@@ -121,11 +128,9 @@ bool LoadKeywordFile(int handle) {
     }
     std::string line;
     for (bool first = true;; first = false) {
-        const std::uint8_t status = ReadTextLine(tf, line, kReadBuffer);
-        if (first) DropByteOrderMark(line);
-        if (line.size() > kLineCapacity) line.resize(kLineCapacity);
-        EndAtNul(line);
-        if (line.size() > kEqualsColumn && line[kEqualsColumn] == '=') {
+        const std::uint8_t status = ReadTextLine(tf, line, kKeywordReadBuffer);
+        line = KeptKeywordLine(std::move(line), first);
+        if (!line.empty()) {
             if (!roomForLine(*s)) {
                 CloseTextFile(tf);
                 return false;

@@ -7,6 +7,16 @@
 
 namespace kb {
 
+// How the reader judges a line: it reads up to kKeywordReadBuffer
+// characters a line (a longer line goes on as the next), the file's first
+// line loses a byte-order mark, a line is cut at kKeywordLineCapacity
+// characters and at a NUL, and is kept when column 17 holds "=".
+inline constexpr std::size_t kKeywordReadBuffer = 256;
+inline constexpr std::size_t kKeywordLineCapacity = 80;
+inline constexpr std::size_t kKeywordWidth = 15;
+// The line as the reader keeps it; "" when it is no keyword line.
+std::string KeptKeywordLine(std::string line, bool first);
+
 void InitKeywordFiles();
 bool AssignKeywordFile(const std::string& name, int& handle);
 bool LoadKeywordFile(int handle);

@@ -32,9 +32,8 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
 
 namespace {
 
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kCtrlZ = 26;
+constexpr char kCR = kCarriageReturn;
+constexpr char kLF = kLineFeed;
 
 // Next character of the text: Ok, End (physical end or a Ctrl-Z met
 // before) or Error. A Ctrl-Z is returned once as a character and marks the
@@ -164,8 +163,10 @@ void EndAtNul(std::string& line) {
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
 }
 
+bool StartsWithByteOrderMark(const std::string& text) { return text.rfind("\xEF\xBB\xBF", 0) == 0; }
+
 void DropByteOrderMark(std::string& firstLine) {
-    if (firstLine.rfind("\xEF\xBB\xBF", 0) == 0) firstLine.erase(0, 3);
+    if (StartsWithByteOrderMark(firstLine)) firstLine.erase(0, kByteOrderMarkSize);
 }
 
 void UpperCase(std::string& text) {

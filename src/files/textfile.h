@@ -37,9 +37,17 @@ std::uint8_t WriteText(TextFile& tf, const std::string& text);
 std::uint8_t WriteLineEnd(TextFile& tf);
 void CloseTextFile(TextFile& tf);
 
+// The characters the reader treats specially: LF ends a line, CRs are
+// dropped, Ctrl-Z ends the text.
+inline constexpr char kLineFeed = 10;
+inline constexpr char kCarriageReturn = 13;
+inline constexpr char kCtrlZ = 26;
+
 // The line rules shared by the keyword and the matrix files: a NUL ends a
 // line; a UTF-8 byte-order mark at the start of a file is not part of it.
 void EndAtNul(std::string& line);
+bool StartsWithByteOrderMark(const std::string& text);
+inline constexpr std::size_t kByteOrderMarkSize = 3;
 void DropByteOrderMark(std::string& firstLine);
 
 void UpperCase(std::string& text);

@@ -8,7 +8,7 @@
 
 #include "exact/exact.h"
 #include "model/scenario.h"
-#include "report/pairing.h"
+#include "model/pairing.h"
 #include "report/results.h"
 #include "report/writers.h"
 

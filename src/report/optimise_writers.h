@@ -11,33 +11,21 @@
 #include <vector>
 
 #include "model/model.h"
-#include "report/optimise_objective.h"
-#include "report/optimise_search.h"
+#include "optimise/objective.h"
+#include "optimise/run.h"
+#include "optimise/search.h"
 #include "report/options.h"
 
 namespace kb {
 
-struct OptimiseRow {
-    Lineup lineup;
-    double objective = 0;
-    std::vector<Outcome> outcomes;  // one per opponent, from this lineup's side
-};
-
-struct OptimiseOutput {
+// What a run found, with what it was asked.
+struct OptimiseOutput : OptimiseFindings {
     std::string file;
     int lineup = 1;            // 1..8
     std::vector<int> against;  // lineup numbers, in the outcomes' order
     ObjectiveKind objective = ObjectiveKind::Points;
     VaryMode vary = VaryMode::Rows;
     PointsRule points;
-    std::vector<OptimiseRow> rows;  // rank 0 first
-    std::int64_t evaluations = 0;
-    std::int64_t feasible = 0;
-    bool exhaustive = false;
-    double seconds = 0;
-    bool certified = false;
-    double gap = 0;
-    BoundTouches touches;
 };
 
 // "a".."e", "x".."z" for lineups 1..8.

@@ -221,6 +221,7 @@ std::string takeValue(int id, const std::string& v, CommandLine& c) {
             c.matrixFile = v;
             return v.empty() ? msg::needsValue(option, entryOf(id)->needs) : "";
         case kPoints:
+            c.pointsGiven = true;
             return takePoints(v, c.points) ? "" : msg::notPoints(option, v);
         case kScores:
             c.scoresFile = v;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "report/optimise_objective.h"
-#include "report/optimise_space.h"
-#include "report/points.h"
+#include "optimise/objective.h"
+#include "optimise/space.h"
+#include "model/points.h"
 
 namespace kb {
 
@@ -55,6 +55,7 @@ struct CommandLine {
     ReportMethod method = ReportMethod::Sim;
     double budget = 1.0;      // seconds per pairing for an exact computation
     PointsRule points;        // for the expected points
+    bool pointsGiven = false; // --points given
     std::string scoresFile;   // "" = no score distributions
     double scoresMin = 1e-9;  // scores rows below this probability are left out
     std::string error;        // for CommandMode::Error

@@ -9,7 +9,7 @@
 
 #include "model/scenario.h"
 #include "report/options.h"
-#include "report/pairing.h"
+#include "model/pairing.h"
 
 namespace kb {
 

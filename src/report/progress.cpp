@@ -82,7 +82,10 @@ double ProgressLine::due() {
 void ProgressLine::put(const std::string& text) {
     shown_ = true;
     platform::setProgressLineShown(true);  // a signal that ends the report erases it
-    err_ << "\r" << text << "\033[K" << std::flush;
+    // The cursor waits at the line's start: what the terminal echoes there
+    // (a "^C" first of all) overwrites the line instead of wrapping past
+    // its end onto a row the erasing would not reach.
+    err_ << "\r" << text << "\033[K\r" << std::flush;
 }
 
 void ProgressLine::finish() {

@@ -2,7 +2,8 @@
 // simulated: shown from one second on, at most every 200 ms, rewritten in
 // place and erased at the end. It fits the terminal's width: a shorter
 // form below 100 columns, and never more than the width less one column,
-// so that it cannot wrap and leave a line behind.
+// so that it cannot wrap and leave a line behind; the cursor stands at its
+// start, so that an echoed "^C" lands inside it.
 #pragma once
 
 #include <chrono>

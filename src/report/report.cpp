@@ -12,7 +12,7 @@
 #include "platform/terminal.h"
 #include "report/load.h"
 #include "report/messages.h"
-#include "report/optimise_run.h"
+#include "report/optimise_command.h"
 #include "report/plan.h"
 #include "report/progress.h"
 #include "report/run.h"
@@ -123,9 +123,9 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     line.finish();
     if (scores && !writeScores(scoresFile, cmd, plan, exactScoreRows, simulatedScoreRows, err)) return 1;
 
-    const ReportHeader header{file,       settings.seed, settings.jobs,        settings.games,
+    const ReportHeader header{file,       settings.seed,        settings.jobs,        settings.games,
                               settings.precision, cmd.method, cmd.budget, scenario->parameters,
-                              scenario->matrixFile};
+                              scenario->matrixFile, settings.points, cmd.pointsGiven};
     errno = 0;  // what a failed write leaves says why
     WriteReport(out, cmd.format, header, InPlanOrder(plan, exact, simulated));
     out.flush();

@@ -5,7 +5,7 @@
 #include "exact/exact.h"
 #include "model/model.h"
 #include "report/options.h"
-#include "report/pairing.h"
+#include "model/pairing.h"
 #include "sim/sim.h"
 
 namespace kb {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <utility>
 
 #include "platform/memory.h"
+#include "platform/threadpool.h"
 
 namespace kb {
 
@@ -75,8 +77,9 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
         return true;
     };
     const int64 workers = std::min<int64>(std::max(settings.jobs, 1), all);
+    bool inMemory = true;
     if (!progress || all == 0) {
-        runOnThreads(workers, [&](bool) {
+        inMemory = platform::runOnThreads(workers, [&](bool) {
             while (computeNext()) {
             }
         });
@@ -84,7 +87,7 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
         // With a progress line the calling thread writes it; it computes
         // only while no helper is at work (the system gave none, or all
         // have ended).
-        runOnThreads(workers + 1, [&](bool callingThread) {
+        inMemory = platform::runOnThreads(workers + 1, [&](bool callingThread) {
             if (!callingThread) {
                 working.fetch_add(1);
                 while (computeNext()) {
@@ -99,6 +102,7 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
             }
         });
     }
+    if (!inMemory) throw std::bad_alloc();  // answered by the caller, on this thread
     stopped = namesWhere(ids, over);
     return results;
 }

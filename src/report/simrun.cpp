@@ -6,21 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <new>
 
-#include "platform/memory.h"
-#include "platform/signals.h"
+#include "platform/threadpool.h"
 
 namespace kb {
-
-RandomState chunkStream(std::uint64_t seed, PairingId pairing, int64 chunk) {
-    using random_detail::splitMix64;
-    std::uint64_t h = splitMix64(seed);
-    h = splitMix64(h ^ static_cast<std::uint64_t>(pairing.number()));
-    h = splitMix64(h ^ static_cast<std::uint64_t>(chunk));
-    return RandomState{h};
-}
 
 double percentError(int64 count, int64 games) {
     if (games < 1) return 0.0;
@@ -201,33 +191,6 @@ private:
 
 }  // namespace
 
-void runOnThreads(int64 threads, const std::function<void(bool callingThread)>& work) {
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(std::max<int64>(threads - 1, 0)));
-    // The helpers start with the terminating signals held, so that their
-    // handler runs on the calling thread, the one that writes the progress.
-    const platform::HeldSignals held = platform::holdTerminatingSignals();
-    // Running out of memory on a helper comes back as std::bad_alloc on the
-    // calling thread, once all have ended.
-    std::atomic<bool> outOfMemory{false};
-    auto helper = [&] {
-        if (!platform::completedInMemory([&] { work(false); })) outOfMemory = true;
-    };
-    for (int64 k = 1; k < threads; ++k) {
-        try {
-            helpers.emplace_back(helper);
-        } catch (const std::system_error&) {
-            break;  // the threads started so far share the work
-        } catch (const std::bad_alloc&) {
-            break;
-        }
-    }
-    platform::releaseSignals(held);
-    if (!platform::completedInMemory([&] { work(true); })) outOfMemory = true;
-    for (std::thread& t : helpers) t.join();
-    if (outOfMemory) throw std::bad_alloc();
-}
-
 std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress,
                                       std::vector<ScoreCounts>* scores) {
     if (plan.pairings.empty() || plan.games < 1) {
@@ -235,8 +198,10 @@ std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunc
         return std::vector<MatchTally>(plan.pairings.size());
     }
     Run run(plan, progress, scores != nullptr);
-    runOnThreads(std::min<int64>(std::max(plan.jobs, 1), run.totalChunks()),
-                 [&run](bool callingThread) { run.work(callingThread); });
+    // Out of memory on any thread: the caller answers it, on this thread.
+    if (!platform::runOnThreads(std::min<int64>(std::max(plan.jobs, 1), run.totalChunks()),
+                                [&run](bool callingThread) { run.work(callingThread); }))
+        throw std::bad_alloc();
     if (scores) *scores = run.scores();
     return run.results();
 }

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "model/model.h"
-#include "report/pairing.h"
+#include "model/pairing.h"
 #include "sim/random.h"
+#include "sim/streams.h"
 #include "sim/scores.h"
 #include "sim/sim.h"
 
@@ -25,10 +26,6 @@ namespace kb {
 inline constexpr int64 kReportChunkGames = 65536;
 inline constexpr int64 kReportMaxGames = 1000000000000;  // per pairing
 inline constexpr int kReportMaxJobs = 1024;
-
-// The random stream of chunk `chunk` of a pairing: splitMix64 applied over
-// seed, the pairing's number and chunk in turn.
-RandomState chunkStream(std::uint64_t seed, PairingId pairing, int64 chunk);
 
 // One pairing of a report: which one and what its matches read.
 struct ReportPairing {
@@ -62,11 +59,6 @@ struct ReportProgress {
 using ProgressFunction = std::function<void(const ReportProgress&)>;
 // What the exact pairings report while they run: how many are done of all.
 using ExactProgressFunction = std::function<void(int64 done, int64 all)>;
-
-// Runs work(false) on threads - 1 new threads and work(true) on the calling
-// one, then waits for all; when the system gives no more threads, those
-// started so far share the work.
-void runOnThreads(int64 threads, const std::function<void(bool callingThread)>& work);
 
 // Plays the plan on plan.jobs threads (the calling thread is one of them;
 // fewer when the system gives no more) and returns one tally per pairing,

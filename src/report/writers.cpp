@@ -106,11 +106,14 @@ std::string ShortestNumber(double v) {
     return ec == std::errc() ? std::string(buf, end) : formatFixed(v, 6);
 }
 
-void WriteText(std::ostream& out, const std::vector<PairingResult>& results) {
-    out << "pairing games win draw loss goals1 goals2\n";
-    for (const PairingResult& r : results)
+void WriteText(std::ostream& out, const std::vector<PairingResult>& results, bool withPoints) {
+    out << "pairing games win draw loss goals1 goals2" << (withPoints ? " points1 points2\n" : "\n");
+    for (const PairingResult& r : results) {
         out << r.id.name() << ' ' << r.games << ' ' << formatFixed(r.win, 2) << ' ' << formatFixed(r.draw, 2) << ' '
-            << formatFixed(r.loss, 2) << ' ' << formatFixed(r.goals1, 4) << ' ' << formatFixed(r.goals2, 4) << '\n';
+            << formatFixed(r.loss, 2) << ' ' << formatFixed(r.goals1, 4) << ' ' << formatFixed(r.goals2, 4);
+        if (withPoints) out << ' ' << formatFixed(r.points1, 4) << ' ' << formatFixed(r.points2, 4);
+        out << '\n';
+    }
 }
 
 void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results) {
@@ -134,6 +137,8 @@ void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<Pairi
         << ",\n  \"stop\": {\"games\": " << h.games
         << ", \"precision\": " << (h.precision > 0 ? ShortestNumber(h.precision) : std::string("null"))
         << "},\n  \"method\": \"" << methodName(h.method) << "\",\n  \"budget\": " << ShortestNumber(h.budget)
+        << ",\n  \"points\": {\"win\": " << ShortestNumber(h.points.win) << ", \"draw\": " << ShortestNumber(h.points.draw)
+        << ", \"loss\": " << ShortestNumber(h.points.loss) << "}"
         << ",\n  \"parameters\": " << parametersObject(h.parameters, h.matrixFile) << ",\n  \"pairings\": [";
     for (std::size_t k = 0; k < results.size(); ++k) {
         const PairingResult& r = results[k];
@@ -162,7 +167,7 @@ void WriteReport(std::ostream& out, ReportFormat format, const ReportHeader& hea
                  const std::vector<PairingResult>& results) {
     switch (format) {
         case ReportFormat::Text:
-            WriteText(out, results);
+            WriteText(out, results, header.pointsGiven);
             break;
         case ReportFormat::Csv:
             WriteCsv(out, results);

@@ -13,6 +13,7 @@
 
 #include "model/model.h"
 #include "report/options.h"
+#include "report/points.h"
 #include "report/results.h"
 #include "sim/scores.h"
 
@@ -29,9 +30,12 @@ struct ReportHeader {
     double budget = 0.0;     // seconds per exact pairing
     SimParameters parameters;
     std::string matrixFile;  // the file the matrix was read from; "" the built-in one
+    PointsRule points;       // for the expected points
+    bool pointsGiven = false;  // --points given: the text table shows the points too
 };
 
-void WriteText(std::ostream& out, const std::vector<PairingResult>& results);
+// The text table; withPoints: two more columns, points1 and points2.
+void WriteText(std::ostream& out, const std::vector<PairingResult>& results, bool withPoints = false);
 void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results);
 void WriteJson(std::ostream& out, const ReportHeader& header, const std::vector<PairingResult>& results);
 void WriteReport(std::ostream& out, ReportFormat format, const ReportHeader& header,

@@ -3,7 +3,9 @@
 // (rows 23 to 25) and messages that wait for a key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kb {
@@ -18,5 +20,12 @@ void ClearPromptArea();
 // Writes " ", the text in light red, "  (Taste druecken) ", " " at the
 // cursor and waits for one key (no simulation while it waits).
 void ShowMessage(std::string_view text);
+// A file name as a message shows it: trailing blanks dropped and, when
+// longer than `most` characters, its middle replaced by "..." (more of its
+// end kept than of its start).
+std::string ShownName(std::string_view name, std::size_t most);
+// ShowMessage(before + name + after), the name as ShownName gives it so
+// that the whole message with its key prompt fits the row from the cursor.
+void ShowNamedMessage(std::string_view before, std::string_view name, std::string_view after = {});
 
 }  // namespace kb

@@ -382,6 +382,20 @@ TEST_F(LoadSave, AMatrixFileThatCannotBeReadIsReportedKeptAndReadWhenChosenAgain
     EXPECT_EQ(disciplineMatrix.at(10, 10), 0);
 }
 
+// A message naming a file fits its row with its key prompt: the name's
+// trailing blanks dropped and its middle shortened where the row is short.
+TEST_F(LoadSave, AStartupMessageNamingAMatrixFileFitsItsRow) {
+    writeBytes(dir.file("KELBROSA.INF"), kVersion4 + "DMatrix-Datei   = C:\\DM\\MATRIX.TXT  \r\n" + kSettings);
+    screen.keys.keys("xZ");
+    StartupLoad();
+    screen.expectNextKey('Z');
+    ASSERT_GE(screen.keys.screensAtKey.size(), 1u);
+    const std::string firstRow = screen.keys.screensAtKey[0].substr(0, 81);
+    EXPECT_EQ(firstRow, " Die Matrix-Datei C:\\DM...X.TXT konnte nicht gelesen werden!  (Taste druecken)  \n");
+    // The name itself is kept as the file gave it, for the next save.
+    EXPECT_EQ(simParameters.disciplineMatrixFile, "C:\\DM\\MATRIX.TXT  ");
+}
+
 // A save keeps what stands around the file: links and the mode.
 TEST_F(LoadSave, ASaveWritesThroughLinksAndKeepsTheMode) {
     // A dangling symbolic link: the file it names is created, the link stays.

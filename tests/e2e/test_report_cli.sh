@@ -295,4 +295,21 @@ for sig in INT TERM HUP QUIT; do
     [ "$(exit_status)" = $want ] || fail "SIG$sig: exit status $(exit_status), wanted $want"
     ! screen_has "games/s" || fail "SIG$sig: progress line left behind: $(screen_text)"
 done
+
+# Ctrl-C in a narrow window: the terminal echoes "^C" where the cursor
+# stands, which must not push part of the line onto a row of its own. At
+# 60 columns the short line reaches the last column but one; nothing of it,
+# and nothing of the echo, may stay.
+for cols in 60 61 80; do
+    tmx kill-session -t kb 2>/dev/null || true
+    rm -f status
+    printf 'trap : INT\n%q --report --games 999000000 --jobs 2 >out.txt\necho $? >status\nexec sleep 600\n' \
+        "$E2E_BIN" >run.sh
+    tmx -f tmux.conf new-session -d -s kb -x $cols -y 5 "bash ./run.sh"
+    wait_until 'screen_has "/s, se "' "the progress line at $cols columns"
+    send_keys C-c
+    wait_until program_exited "the report to end on Ctrl-C at $cols columns"
+    [ "$(exit_status)" = 130 ] || fail "Ctrl-C at $cols columns: exit status $(exit_status)"
+    [ -z "$(screen_text | tr -d ' \n')" ] || fail "Ctrl-C at $cols columns left: $(screen_text)"
+done
 echo "PASS"

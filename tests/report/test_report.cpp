@@ -621,6 +621,72 @@ TEST_F(ReportTest, CsvAndJsonAgreeWithTheText) {
     }
 }
 
+// --points: the text table gains points1 and points2 only when it is given
+// (the default table stays as it was), the same figures as CSV's, and
+// JSON's header records the points used.
+TEST_F(ReportTest, PointsShowInTheTextTableWhenGivenAndInTheJsonHeader) {
+    const std::string file = parameterFile({{'a', kTeamA}, {'x', kTeamX}, {'y', kTeamA}});
+    const std::vector<std::string> base = {"--report", "--games", "20000", "--jobs", "2"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> a = base;
+        a.insert(a.end(), extra.begin(), extra.end());
+        a.push_back(file);
+        return run(a);
+    };
+    const Run plain = with({});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(rows(plain.out)[0].size(), 7u);
+
+    struct Case {
+        std::vector<std::string> points;  // the option, or none
+        const char* method;
+        const char* json;                 // the header's points
+        std::size_t decimals;             // of the CSV points
+    };
+    const Case cases[] = {
+        {{}, "sim", "\"points\": {\"win\": 3, \"draw\": 1, \"loss\": 0},", 4},
+        {{"--points", "3,1,0"}, "sim", "\"points\": {\"win\": 3, \"draw\": 1, \"loss\": 0},", 4},
+        {{"--points=2.5,1,-1"}, "sim", "\"points\": {\"win\": 2.5, \"draw\": 1, \"loss\": -1},", 4},
+        {{"--points", "2,1,0"}, "exact", "\"points\": {\"win\": 2, \"draw\": 1, \"loss\": 0},", 6},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> extra = c.points;
+        extra.insert(extra.end(), {"--method", c.method});
+        SCOPED_TRACE(::testing::PrintToString(extra));
+        auto format = [&](const char* f) {
+            std::vector<std::string> e = extra;
+            e.insert(e.end(), {"--format", f});
+            return with(e);
+        };
+        const Run text = with(extra), csv = format("csv"), json = format("json");
+        ASSERT_EQ(text.status, 0) << text.err;
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        ASSERT_EQ(json.status, 0) << json.err;
+        EXPECT_NE(json.out.find(c.json), std::string::npos) << json.out;
+        const auto table = rows(text.out);
+        const auto lines = csvRows(csv.out);
+        ASSERT_EQ(table.size(), 3u);
+        ASSERT_EQ(lines.size(), 3u);
+        if (c.points.empty()) {
+            EXPECT_EQ(table[0].size(), 7u);
+            EXPECT_EQ(text.out, plain.out) << "the default table, byte for byte";
+            continue;
+        }
+        EXPECT_EQ(table[0], (std::vector<std::string>{"pairing", "games", "win", "draw", "loss", "goals1", "goals2",
+                                                      "points1", "points2"}));
+        for (std::size_t row = 1; row < table.size(); ++row) {
+            ASSERT_EQ(table[row].size(), 9u);
+            for (int side = 0; side < 2; ++side) {
+                const std::string& shown = table[row][7 + side];
+                const std::string& fine = lines[row][13 + side];
+                EXPECT_EQ(shown.size() - shown.find('.'), 5u) << "four decimals: " << shown;
+                EXPECT_EQ(fine.size() - fine.find('.'), c.decimals + 1) << fine;
+                EXPECT_NEAR(std::stod(shown), std::stod(fine), 0.00005 + 1e-12);
+            }
+        }
+    }
+}
+
 ReportProgress progressOf(int64 done, int64 bound, int64 left, double largestError) {
     ReportProgress p;
     p.gamesDone = done;
@@ -670,9 +736,9 @@ TEST(ReportProgressLine, ShowsFromOneSecondOnAndErasesItself) {
     EXPECT_EQ(err.str(), "") << "nothing within the first second";
     std::this_thread::sleep_for(std::chrono::milliseconds(1050));
     exact(1, 4);
-    EXPECT_EQ(err.str(), "\r1/4 exact pairings, 1 s\033[K");
+    EXPECT_EQ(err.str(), "\r1/4 exact pairings, 1 s\033[K\r");
     line.finish();
-    EXPECT_EQ(err.str(), "\r1/4 exact pairings, 1 s\033[K\r\033[K");
+    EXPECT_EQ(err.str(), "\r1/4 exact pairings, 1 s\033[K\r\r\033[K");
     ProgressLine off(err, false, 0.0);
     EXPECT_FALSE(off.function());
     EXPECT_FALSE(off.exactFunction());

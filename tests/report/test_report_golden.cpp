@@ -70,6 +70,7 @@ R"({
   "stop": {"games": 30000, "precision": null},
   "method": "sim",
   "budget": 1,
+  "points": {"win": 3, "draw": 1, "loss": 0},
   "parameters": {"goalkeeper_die": 28, "sweeper_die": 30, "penalty_die": 40, "penalty_percent": 10, "penalty_miss_percent": 3, "extra_time": true, "shootout": true, "rule": "obf", "red_card_rate": 75, "matrix_file": "DIR/HEAVY.MAT"},
   "pairings": [
     {"pairing": "a-x", "games": 30000, "win": 23.1700, "draw": 0.0000, "loss": 76.8300, "goals1": 0.9725, "goals2": 2.2499, "se_win": 0.2436, "se_draw": 0.0000, "se_loss": 0.2436, "se_goals1": 0.0052, "se_goals2": 0.0079, "method": "sim", "points1": 0.6951, "points2": 2.3049, "level": 18.0333, "shootout": 6.1667, "se_points1": 0.0073, "se_points2": 0.0073, "se_level": 0.2220, "se_shootout": 0.1389},

@@ -189,34 +189,3 @@ TEST(ReportErrors, StandardErrorsOfPercentagesAndAverages) {
 
 }  // namespace
 }  // namespace kb
-
-namespace kb {
-namespace {
-
-// Running out of memory on any thread comes back to the caller as
-// std::bad_alloc once every thread has ended (not std::terminate), and the
-// helpers run with the terminating signals held, so that a signal's
-// handler runs on the calling thread.
-TEST(ReportThreads, RunningOutOfMemoryOnAHelperReachesTheCaller) {
-    for (const bool onCaller : {false, true}) {
-        std::atomic<int> ended{0};
-        std::atomic<int> helpersHolding{0};
-        EXPECT_THROW(runOnThreads(4,
-                                  [&](bool callingThread) {
-                                      sigset_t mask;
-                                      pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-                                      if (!callingThread && sigismember(&mask, SIGINT) == 1) ++helpersHolding;
-                                      ++ended;
-                                      if (callingThread == onCaller) throw std::bad_alloc();
-                                  }),
-                     std::bad_alloc);
-        EXPECT_EQ(ended.load(), 4);
-        EXPECT_EQ(helpersHolding.load(), 3);
-    }
-    sigset_t mask;
-    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-    EXPECT_EQ(sigismember(&mask, SIGINT), 0);  // the caller's own mask is back
-}
-
-}  // namespace
-}  // namespace kb

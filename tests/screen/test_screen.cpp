@@ -389,3 +389,54 @@ TEST_F(ScreenTest, ShowMessageTakesAPlainKey) {
     ShowMessage("Fehler");
     EXPECT_EQ(pf::readKey(), 'y');
 }
+
+// A file name in a message: trailing blanks dropped, a long one shortened
+// in the middle so that both its start and its end stay readable.
+TEST(ShownName, DropsTrailingBlanksAndShortensALongNameInTheMiddle) {
+    struct Case {
+        const char* name;
+        std::size_t most;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"MEINE.MAT", 30, "MEINE.MAT"},
+        {"C:\\DM\\MATRIX.TXT  ", 30, "C:\\DM\\MATRIX.TXT"},
+        {"C:\\DM\\MATRIX.TXT  ", 16, "C:\\DM\\MATRIX.TXT"},  // fits once the blanks are gone
+        {"C:\\DM\\MATRIX.TXT", 13, "C:\\DM...X.TXT"},
+        {"C:\\DM\\MATRIX.TXT", 12, "C:\\D...X.TXT"},        // the end keeps the odd character
+        {"  inner blanks stay  ", 40, "  inner blanks stay"},
+        {"   ", 10, ""},
+        {"abcdef", 3, "..."},
+        {"abcdef", 0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShownName(c.name, c.most), c.shown) << c.name << " in " << c.most;
+}
+
+// The whole message with its key prompt fits the row, wherever it starts.
+TEST_F(ScreenTest, ANamedMessageFitsItsRowWithItsKeyPrompt) {
+    const std::string longName = "/home/benutzer/ligen/saison-2026/vereine/tabellen/matrix-streng-neu.mat  ";
+    for (int column : {1, 2, 4})
+        for (const std::string& name : {std::string("MEINE.MAT  "), longName}) {
+            pf::clearConsole();
+            GotoRC(24, column);
+            keys.keys("x");
+            ShowNamedMessage("Die Matrix-Datei ", name, " konnte nicht gelesen werden!");
+            const std::string row = pf::rowText(24);
+            const std::string message = row.substr(static_cast<std::size_t>(column - 1));
+            SCOPED_TRACE(message);
+            EXPECT_EQ(message.substr(0, 18), " Die Matrix-Datei ");
+            const std::size_t end = message.find(" konnte nicht gelesen werden!  (Taste druecken)");
+            ASSERT_NE(end, std::string::npos);
+            const std::string shown = message.substr(18, end - 18);
+            if (name == longName) {
+                // Shortened to just the room there is: the row ends with the
+                // prompt and its closing blanks.
+                EXPECT_EQ(row.substr(62), "(Taste druecken)  ");
+                EXPECT_EQ(shown.substr(0, 2), "/h");
+                EXPECT_NE(shown.find("..."), std::string::npos);
+                EXPECT_EQ(shown.substr(shown.size() - 4), ".mat");
+            } else {
+                EXPECT_EQ(shown, "MEINE.MAT");
+            }
+        }
+}

@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "report/optimise_support.h"
+#include "optimise/optimise_support.h"
 
 namespace kb {
 namespace {

@@ -1,9 +1,9 @@
-#include "report/optimise_objective.h"
+#include "optimise/objective.h"
 
 #include <algorithm>
 
 #include "exact/exact.h"
-#include "report/simrun.h"
+#include "sim/streams.h"
 #include "sim/sim.h"
 
 namespace kb {

@@ -1,4 +1,4 @@
-#include "report/optimise_space.h"
+#include "optimise/space.h"
 
 #include <algorithm>
 #include <map>

@@ -6,7 +6,7 @@
 #include "files/loadsave.h"
 #include "files/modelreset.h"
 #include "files/paramfile.h"
-#include "report/lineup_slot.h"
+#include "files/lineup_slot.h"
 #include "support/lineup_figures.h"
 
 namespace kb {

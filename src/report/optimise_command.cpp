@@ -1,19 +1,17 @@
-#include "report/optimise_run.h"
+#include "report/optimise_command.h"
 
 #include <cerrno>
-#include <chrono>
 #include <memory>
 #include <ostream>
 
+#include "files/lineup_slot.h"
+#include "optimise/run.h"
 #include "platform/cpus.h"
 #include "platform/platform.h"
-#include "report/lineup_slot.h"
 #include "report/load.h"
 #include "report/messages.h"
 #include "report/optimise_writers.h"
 #include "report/progress.h"
-#include "report/simrun.h"
-#include "report/taskpool.h"
 #include "sim/random.h"
 
 namespace kb {
@@ -63,79 +61,27 @@ SpaceRequest requestOf(const OptimiseOptions& o) {
     return r;
 }
 
-// What the evaluations have seen: their count, and whether any pairing
-// was simulated.
-struct EvaluationLog {
-    std::int64_t count = 0;
-    bool simulated = false;
-};
-
-// The outcomes of each lineup of a batch against each opponent, in the
-// batch's order: the lineups prepared, then every pairing of the batch
-// spread over the threads (a branch and bound hands out batches of two
-// lineups, whose pairings still keep several threads busy).
-std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, const Opposition& opp,
-                                             TaskPool& pool) {
-    std::vector<PreparedCandidate> prepared(batch.size());
-    pool.run(batch.size(), [&](std::size_t i) { prepared[i] = prepareCandidate(batch[i], opp); });
-    const std::size_t opponents = opp.opponents.size();
-    std::vector<std::vector<Outcome>> out(batch.size(), std::vector<Outcome>(opponents));
-    pool.run(batch.size() * opponents, [&](std::size_t t) {
-        out[t / opponents][t % opponents] = evaluateOutcome(prepared[t / opponents], t % opponents, opp);
-    });
-    return out;
-}
-
-BatchObjective batchObjective(const Opposition& opp, const OptimiseOptions& o, TaskPool& pool, EvaluationLog& log,
-                              ProgressLine& line) {
-    return [&opp, &o, &pool, &log, &line](const std::vector<Lineup>& batch, std::vector<double>& values) {
-        const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, pool);
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            values[i] = objectiveValue(o.objective, outcomes[i], o.points);
-            for (const Outcome& x : outcomes[i]) log.simulated = log.simulated || !x.exact;
-        }
-        log.count += static_cast<std::int64_t>(batch.size());
-        line.showText([&](double secs) {
-            return std::to_string(log.count) + " evaluations, " +
-                   platform::formatFixed(static_cast<double>(log.count) / secs, 1) + " evaluations/s";
-        });
-    };
-}
-
-OptimiseRow rowOf(const Lineup& l, const Opposition& opp, const OptimiseOptions& o, EvaluationLog& log) {
-    OptimiseRow row{l, 0, evaluateOutcomes(l, opp)};
-    row.objective = objectiveValue(o.objective, row.outcomes, o.points);
-    for (const Outcome& x : row.outcomes) log.simulated = log.simulated || !x.exact;
-    return row;
-}
-
 // The search and its output, for a scenario read and checked.
 OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Opposition& opp, bool progress,
                       std::ostream& err) {
     const OptimiseOptions& o = cmd.optimise;
-    const Lineup& base = scenario.lineup(o.lineup);
-    const SearchSpace space = makeSearchSpace(base, requestOf(o));
-    SearchSettings s;
-    s.top = o.top;
-    s.budgetSeconds = o.searchBudget;
-    s.secondsPerEvaluation = evaluationCostEstimate(base, opp);
-    s.margin = searchMargin(o.objective, opp.opponents.size());
-    EvaluationLog log;
+    OptimiseRequest request;
+    request.space = requestOf(o);
+    request.objective = o.objective;
+    request.points = o.points;
+    request.top = o.top;
+    request.searchBudget = o.searchBudget;
+    request.jobs = cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount();
     ProgressLine line(err, progress, 0);
-    const auto start = std::chrono::steady_clock::now();
-    TaskPool pool(cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount());
-    const SearchResult r = runSearch(space, batchObjective(opp, o, pool, log, line), s);
+    const auto shown = [&line](std::int64_t count) {
+        line.showText([&](double secs) {
+            return std::to_string(count) + " evaluations, " +
+                   platform::formatFixed(static_cast<double>(count) / secs, 1) + " evaluations/s";
+        });
+    };
     OptimiseOutput out;
-    out.rows.push_back(rowOf(base, opp, o, log));
-    for (const RankedLineup& b : r.best) out.rows.push_back(rowOf(b.lineup, opp, o, log));
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    static_cast<OptimiseFindings&>(out) = RunOptimiser(scenario.lineup(o.lineup), opp, request, shown);
     line.finish();
-    out.evaluations = r.evaluations;
-    out.feasible = r.feasible;
-    out.exhaustive = r.exhaustive;
-    out.certified = r.certified && !log.simulated;
-    out.gap = r.gap;
-    out.touches = r.touches;
     return out;
 }
 

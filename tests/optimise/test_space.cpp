@@ -6,8 +6,8 @@
 
 #include <set>
 
-#include "report/optimise_space.h"
-#include "report/optimise_support.h"
+#include "optimise/space.h"
+#include "optimise/optimise_support.h"
 #include "sim/sim.h"
 
 namespace kb {

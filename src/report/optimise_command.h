@@ -1,7 +1,6 @@
 // The optimiser as the report runs it: the scenario read, the space and
-// the opposition formed from the options, the search run with its
-// evaluations spread over the threads in fixed batches, the result written
-// and, when asked, the best lineup saved into a slot of the file.
+// the opposition formed from the options, the search run, the result
+// written and, when asked, the best lineup saved into a slot of the file.
 #pragma once
 
 #include <iosfwd>

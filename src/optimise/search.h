@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "report/optimise_space.h"
+#include "optimise/space.h"
 
 namespace kb {
 

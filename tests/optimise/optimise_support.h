@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "report/optimise_objective.h"
-#include "report/optimise_search.h"
-#include "report/optimise_space.h"
+#include "optimise/objective.h"
+#include "optimise/search.h"
+#include "optimise/space.h"
 #include "sim/sim.h"
 #include "support/lineup_figures.h"
 

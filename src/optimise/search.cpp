@@ -1,4 +1,4 @@
-#include "report/optimise_search.h"
+#include "optimise/search.h"
 
 #include <algorithm>
 #include <limits>

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "report/optimise_search.h"
-#include "report/optimise_support.h"
+#include "optimise/search.h"
+#include "optimise/optimise_support.h"
 
 namespace kb {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "exact/exact.h"
 #include "model/model.h"
-#include "report/points.h"
+#include "model/points.h"
 
 namespace kb {
 

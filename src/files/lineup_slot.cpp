@@ -1,22 +1,18 @@
-#include "report/lineup_slot.h"
+#include "files/lineup_slot.h"
 
 #include <vector>
 
 #include "files/keywordfile.h"
 #include "files/paramfile.h"
+#include "files/textfile.h"
 #include "platform/files.h"
 
 namespace kb {
 
 namespace {
 
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kCtrlZ = 26;
-constexpr std::size_t kReadCapacity = 256;  // the keyword reader's line buffer
-constexpr std::size_t kLineCapacity = 80;
-constexpr std::size_t kKeywordWidth = 15;
-constexpr std::size_t kEqualsColumn = 16;
+constexpr char kCR = kCarriageReturn;
+constexpr char kLF = kLineFeed;
 
 // One line as the keyword reader sees it: its characters (CRs dropped) and
 // where it stands in the bytes: [begin, contentEnd) its characters, up to
@@ -39,7 +35,7 @@ std::vector<ReadLine> readLines(const std::string& b) {
         ReadLine l{pos, pos, pos, {}};
         bool any = false;
         for (;;) {
-            if (l.text.size() >= kReadCapacity) {
+            if (l.text.size() >= kKeywordReadBuffer) {
                 std::size_t q = pos;
                 while (q < n && b[q] == kCR) ++q;
                 l.end = q < n && b[q] == kLF ? q + 1 : pos;
@@ -68,12 +64,7 @@ std::vector<ReadLine> readLines(const std::string& b) {
 
 // The keyword of a line the keyword reader keeps ("" for any other line).
 std::string keywordOf(const ReadLine& l, bool first) {
-    std::string t = l.text;
-    if (first && t.rfind("\xEF\xBB\xBF", 0) == 0) t.erase(0, 3);
-    if (t.size() > kLineCapacity) t.resize(kLineCapacity);
-    if (const std::size_t nul = t.find('\0'); nul != std::string::npos) t.resize(nul);
-    if (t.size() <= kEqualsColumn || t[kEqualsColumn] != '=') return {};
-    return t.substr(0, kKeywordWidth);
+    return KeptKeywordLine(l.text, first).substr(0, kKeywordWidth);
 }
 
 std::string paddedKeyword(int k) {
@@ -97,7 +88,7 @@ std::size_t insertionPoint(const std::string& b, const std::vector<ReadLine>& li
         if (const int i = lineOfSlot(lines, later); i >= 0) {
             const ReadLine& l = lines[static_cast<std::size_t>(i)];
             // A BOM stays at the very start of the file.
-            return i == 0 && b.rfind("\xEF\xBB\xBF", 0) == 0 ? l.begin + 3 : l.begin;
+            return i == 0 && StartsWithByteOrderMark(b) ? l.begin + kByteOrderMarkSize : l.begin;
         }
     for (std::size_t i = lines.size(); i-- > 0;)
         if (!keywordOf(lines[i], i == 0).empty()) {
@@ -143,7 +134,7 @@ std::string WithLineupInSlot(const std::string& bytes, int k, const Lineup& line
     if (const int i = lineOfSlot(lines, k); i >= 0) {
         const ReadLine& l = lines[static_cast<std::size_t>(i)];
         std::size_t begin = l.begin;
-        if (i == 0 && bytes.rfind("\xEF\xBB\xBF", 0) == 0) begin += 3;
+        if (i == 0 && StartsWithByteOrderMark(bytes)) begin += kByteOrderMarkSize;
         // The line's own line end stays; a piece of a longer line gets one,
         // so that what follows it is read as before.
         const bool piece = l.end == l.contentEnd && l.end < bytes.size() && bytes[l.end] != kCtrlZ;

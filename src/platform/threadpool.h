@@ -1,0 +1,65 @@
+// Threads for computing: a pool kept for the length of a run that serves
+// many rounds of tasks (the optimiser hands out a few pairings at a time,
+// too few and too short to start threads for each round), and one round of
+// work on a number of threads started for it (the report's simulation and
+// exact pairings). Helpers start with the terminating signals held, so that
+// a signal's handler runs on the calling thread, the one that writes the
+// progress; where the system gives fewer threads, those started share the
+// work. Running out of memory on any thread comes back as false from the
+// round, on the calling thread, once every thread of the round is done.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kb::platform {
+
+// Starts up to `count` threads running body(), with the terminating
+// signals held; stops at the first the system refuses.
+std::vector<std::thread> startHelperThreads(int count, const std::function<void()>& body);
+
+class ThreadPool {
+public:
+    // threads - 1 helpers (the calling thread is the other).
+    explicit ThreadPool(int threads);
+    ~ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // The helpers the system gave.
+    int helpers() const { return static_cast<int>(helpers_.size()); }
+
+    // Runs task(0..count-1), each once, on the helpers and the calling
+    // thread, and returns when all are done; false when a task ran out of
+    // memory.
+    [[nodiscard]] bool run(std::size_t count, const std::function<void(std::size_t)>& task);
+    // Runs task(0..count-1) on the helpers alone while the calling thread
+    // runs onCaller(); returns when both are done. With no helper at all,
+    // onCaller() is all that runs: it must then do the tasks' work itself.
+    [[nodiscard]] bool runBeside(std::size_t count, const std::function<void(std::size_t)>& task,
+                                 const std::function<void()>& onCaller);
+
+private:
+    void serve();
+    void work();
+    void startRound(std::size_t count, const std::function<void(std::size_t)>& task, bool wake);
+    bool endRound();
+
+    std::vector<std::thread> helpers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(std::size_t)>* task_ = nullptr;
+    std::size_t count_ = 0, next_ = 0, busy_ = 0;
+    unsigned long round_ = 0;
+    bool outOfMemory_ = false, quit_ = false;
+};
+
+// Runs work(false) on threads - 1 helpers and work(true) on the calling
+// thread, and returns when all are done; false when one ran out of memory.
+[[nodiscard]] bool runOnThreads(long long threads, const std::function<void(bool callingThread)>& work);
+
+}  // namespace kb::platform

@@ -1,0 +1,84 @@
+// The pool of threads and the one-round threads: every task of a round
+// runs once, round after round, with any number of threads; a task that
+// runs out of memory fails its round on the calling thread (not
+// std::terminate) and leaves the pool usable; helpers run with the
+// terminating signals held, so that a signal's handler runs on the calling
+// thread.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "platform/threadpool.h"
+
+namespace kb::platform {
+namespace {
+
+TEST(ThreadPool, RunsEveryTaskOfEachRoundOnce) {
+    for (int threads : {1, 2, 7}) {
+        ThreadPool pool(threads);
+        for (std::size_t count : {0u, 1u, 2u, 6u, 500u}) {
+            std::vector<std::atomic<int>> runs(count);
+            for (int round = 0; round < 3; ++round) EXPECT_TRUE(pool.run(count, [&](std::size_t i) { ++runs[i]; }));
+            for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 3) << threads << " threads, task " << i;
+        }
+    }
+}
+
+TEST(ThreadPool, RunningOutOfMemoryInATaskFailsItsRoundOnly) {
+    ThreadPool pool(4);
+    EXPECT_FALSE(pool.run(40, [](std::size_t i) {
+        if (i == 17) throw std::bad_alloc();
+    }));
+    std::atomic<int> done{0};
+    EXPECT_TRUE(pool.run(40, [&](std::size_t) { ++done; }));
+    EXPECT_EQ(done.load(), 40);
+}
+
+// The calling thread runs its own part while the helpers take the tasks,
+// and the helpers never run on the calling thread.
+TEST(ThreadPool, RunBesideKeepsTheCallingThreadToItself) {
+    ThreadPool pool(4);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> done{0}, onCaller{0};
+    bool callerRan = false;
+    EXPECT_TRUE(pool.runBeside(
+        12,
+        [&](std::size_t) {
+            ++done;
+            if (std::this_thread::get_id() == caller) ++onCaller;
+        },
+        [&] { callerRan = true; }));
+    EXPECT_TRUE(callerRan);
+    EXPECT_EQ(done.load(), pool.helpers() > 0 ? 12 : 0);
+    EXPECT_EQ(onCaller.load(), 0);
+}
+
+TEST(ThreadPool, RunOnThreadsReportsRunningOutOfMemoryOnAnyThread) {
+    for (const bool onCaller : {false, true}) {
+        std::atomic<int> ended{0};
+        std::atomic<int> helpersHolding{0};
+        EXPECT_FALSE(runOnThreads(4, [&](bool callingThread) {
+            sigset_t mask;
+            pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+            if (!callingThread && sigismember(&mask, SIGINT) == 1) ++helpersHolding;
+            ++ended;
+            if (callingThread == onCaller) throw std::bad_alloc();
+        }));
+        EXPECT_EQ(ended.load(), 4);
+        EXPECT_EQ(helpersHolding.load(), 3);
+    }
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    EXPECT_EQ(sigismember(&mask, SIGINT), 0);  // the caller's own mask is back
+    std::atomic<int> ran{0};
+    EXPECT_TRUE(runOnThreads(3, [&](bool) { ++ran; }));
+    EXPECT_EQ(ran.load(), 3);
+}
+
+}  // namespace
+}  // namespace kb::platform
