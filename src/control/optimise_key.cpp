@@ -22,6 +22,9 @@ namespace kb {
 
 namespace {
 
+// The exact module's work meter: units per second of one core.
+constexpr double kExactUnitsPerSecond = 5e8;
+
 // Ctrl-L repaints the terminal during the search as at the main menu.
 constexpr int kKeyCtrlL = 12;
 // Lineups evaluated per step: each pairing costs at most about one exact
@@ -64,6 +67,7 @@ bool escapePressed() {
 struct Progress {
     const SearchSpace& space;
     std::int64_t evaluations = 0;
+    double units = 0;  // the exact computations' work
     double best = 0;
     bool any = false;
     std::chrono::steady_clock::time_point shown{};
@@ -73,7 +77,7 @@ struct Progress {
     void show(const std::vector<Lineup>& batch, const std::vector<double>& values) {
         evaluations += static_cast<std::int64_t>(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i)
-            if (feasibleRowPoint(space, rowPointOf(batch[i])) && (!any || values[i] > best)) {
+            if (withinSpace(space, batch[i]) && (!any || values[i] > best)) {
                 best = values[i];
                 any = true;
             }
@@ -125,15 +129,18 @@ void OptimiseCommand() {
     opp.rule = {true, kExactCellBudget, 100000, kDefaultSeed};
     const Lineup base = lineup(slot);
     const SearchSpace space = makeSearchSpace(base, SpaceRequest{});
+    Progress progress{space};
     SearchSettings s;
-    s.secondsPerEvaluation = evaluationCostEstimate(base, opp);
-    s.margin = searchMargin(ObjectiveKind::Points, opp.opponents.size());
+    s.budget = 60 * kExactUnitsPerSecond;
+    s.work = [&progress] { return progress.units; };
     s.batchSize = kLineupsPerStep;
     s.stop = escapePressed;
-    Progress progress{space};
     const BatchObjective f = [&](const std::vector<Lineup>& batch, std::vector<double>& values) {
-        for (std::size_t i = 0; i < batch.size(); ++i)
-            values[i] = objectiveValue(ObjectiveKind::Points, evaluateOutcomes(batch[i], opp), PointsRule{});
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const std::vector<Outcome> outcomes = evaluateOutcomes(batch[i], opp);
+            for (const Outcome& x : outcomes) progress.units += x.units;
+            values[i] = objectiveValue(ObjectiveKind::Points, outcomes, PointsRule{});
+        }
         progress.show(batch, values);
     };
     CursorOff();

@@ -24,25 +24,6 @@ double objectiveValue(ObjectiveKind kind, const std::vector<Outcome>& outcomes, 
     return kind == ObjectiveKind::MinPoints ? least : sum / static_cast<double>(outcomes.size());
 }
 
-double defaultMargin(ObjectiveKind kind) {
-    switch (kind) {
-        case ObjectiveKind::Points: return 0.01;
-        case ObjectiveKind::MinPoints: return 0.04;
-        case ObjectiveKind::Win: return 0.004;
-    }
-    return 0.04;
-}
-
-double searchMargin(ObjectiveKind kind, std::size_t opponents) {
-    const double n = static_cast<double>(std::max<std::size_t>(opponents, 1));
-    switch (kind) {
-        case ObjectiveKind::Points: return std::max(defaultMargin(kind), defaultMargin(ObjectiveKind::MinPoints) / n);
-        case ObjectiveKind::Win: return std::max(defaultMargin(kind), 4 * defaultMargin(kind) / n);
-        case ObjectiveKind::MinPoints: return defaultMargin(kind);
-    }
-    return defaultMargin(ObjectiveKind::MinPoints);
-}
-
 Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& params,
                           const DisciplineMatrix& matrix, bool asTeam2) {
     std::vector<ExactSide> sides;

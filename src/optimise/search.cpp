@@ -4,7 +4,7 @@
 #include <limits>
 #include <map>
 
-#include "report/optimise_core.h"
+#include "optimise/core.h"
 
 namespace kb {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "report/optimise_squad.h"
+#include "optimise/squad.h"
 
 namespace kb {
 
@@ -30,7 +30,7 @@ using RowPoint = std::array<int, 5>;
 // What the caller asks for. Rows out of range of a bound are left out;
 // total < 0 keeps the lineup's own total (rows and vms).
 struct SpaceRequest {
-    VaryMode mode = VaryMode::Rows;
+    VaryMode mode = VaryMode::Players;
     int total = -1;
     RowPoint low = {0, 0, 0, 0, 0};
     RowPoint high = {99, 99, 99, 99, 99};

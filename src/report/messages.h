@@ -35,6 +35,8 @@ std::string optionsNeedOptimise();
 std::string againstOwnTeam(const std::string& lineup);
 std::string benchNeedsPlayers();
 std::string totalNeedsRows();
+std::string squadNeedsPlayers();
+std::string hardnessNeedsVary();
 std::string optimiseNeedsExact();
 
 // ---- A run (each a whole line with the program's name and a newline) ------
@@ -65,7 +67,10 @@ std::string cannotWriteScores(const std::string& file, const std::string& why);
 // letter: "a".."e", "x".."z"
 std::string lineupNotActive(const std::string& file, const std::string& letter);
 std::string noOpponents(const std::string& file, const std::string& letter);
-std::string noCandidates();
+// The bounds given, as "--range, --total"; "": none (the lineup's own
+// totals are out of range).
+std::string noCandidates(const std::string& given);
+std::string cannotReadSquad(const std::string& file, const std::string& why);
 std::string cannotWriteInto(const std::string& file, const std::string& letter);
 
 }  // namespace kb::report_messages

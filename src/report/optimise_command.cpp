@@ -1,6 +1,8 @@
 #include "report/optimise_command.h"
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <ostream>
 
@@ -50,7 +52,7 @@ std::string overBudget(const Lineup& base, const Opposition& opp, const Optimise
     return over;
 }
 
-SpaceRequest requestOf(const OptimiseOptions& o) {
+SpaceRequest requestOf(const OptimiseOptions& o, const SquadFile* squad) {
     SpaceRequest r;
     r.mode = o.vary;
     r.total = o.total;
@@ -58,29 +60,72 @@ SpaceRequest requestOf(const OptimiseOptions& o) {
     r.high = o.high;
     r.balanced = o.balanced;
     r.bench = o.bench;
+    if (squad) {
+        r.squadGiven = true;
+        r.squad = squad->outfield;
+        r.keepers = squad->keepers;
+    }
+    r.varyHardness = o.varyHardness;
+    r.hardnessLow = o.hardnessLow;
+    r.hardnessHigh = o.hardnessHigh;
+    r.hardnessTotal = o.hardnessTotal;
     return r;
 }
 
+// The bounds the options give, for the message of an empty space.
+std::string boundsGiven(const OptimiseOptions& o) {
+    std::string out;
+    auto add = [&](bool given, const char* name) {
+        if (given) out += (out.empty() ? "" : ", ") + std::string(name);
+    };
+    bool range = o.hardnessRangeGiven;
+    for (int r = 0; r < 5; ++r) range = range || o.low[r] > 0 || o.high[r] < 99;
+    add(range, "--range");
+    add(o.balanced, "--balanced");
+    add(o.total >= 0, "--total");
+    add(o.hardnessTotal >= 0, "--hardness-total");
+    add(!o.squadFile.empty(), "--squad");
+    return out;
+}
+
+// The squad file's players; false after an error line.
+bool readSquad(const std::string& file, SquadFile& squad, std::ostream& err) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    errno = 0;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        err << msg::cannotReadSquad(file, msg::systemReason());
+        return false;
+    }
+    if (const std::string e = ParseSquadText(text.str(), squad); !e.empty()) {
+        err << msg::cannotReadSquad(file, e);
+        return false;
+    }
+    return true;
+}
+
 // The search and its output, for a scenario read and checked.
-OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Opposition& opp, bool progress,
-                      std::ostream& err) {
+OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Opposition& opp,
+                      const SpaceRequest& space, bool progress, std::ostream& err) {
     const OptimiseOptions& o = cmd.optimise;
     OptimiseRequest request;
-    request.space = requestOf(o);
+    request.space = space;
     request.objective = o.objective;
     request.points = o.points;
     request.top = o.top;
     request.searchBudget = o.searchBudget;
     request.jobs = cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount();
     ProgressLine line(err, progress, 0);
-    const auto shown = [&line](std::int64_t count) {
+    OptimiseHooks hooks;
+    hooks.progress = [&line](std::int64_t count, double) {
         line.showText([&](double secs) {
             return std::to_string(count) + " evaluations, " +
                    platform::formatFixed(static_cast<double>(count) / secs, 1) + " evaluations/s";
         });
     };
     OptimiseOutput out;
-    static_cast<OptimiseFindings&>(out) = RunOptimiser(scenario.lineup(o.lineup), opp, request, shown);
+    static_cast<OptimiseFindings&>(out) = RunOptimiser(scenario.lineup(o.lineup), opp, request, hooks);
     line.finish();
     return out;
 }
@@ -111,13 +156,19 @@ int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bo
         err << msg::overBudget(cmd.budget, over);
         return 1;
     }
-    if (countCandidates(makeSearchSpace(base, requestOf(o))) == 0) {
-        err << msg::noCandidates();
+    SquadFile squad;
+    if (!o.squadFile.empty() && !readSquad(o.squadFile, squad, err)) return 1;
+    const SpaceRequest space = requestOf(o, o.squadFile.empty() ? nullptr : &squad);
+    if (countCandidates(makeSearchSpace(base, space)) == 0) {
+        err << msg::noCandidates(boundsGiven(o));
         return 1;
     }
     CommandLine c = cmd;
     c.optimise = o;
-    OptimiseOutput result = search(c, *scenario, opp, progress, err);
+    OptimiseOutput result = search(c, *scenario, opp, space, progress, err);
+    result.parameters = scenario->parameters;
+    result.matrixFile = scenario->matrixFile;
+    result.varyHardness = o.varyHardness;
     result.file = file;
     result.lineup = o.lineup;
     result.against = o.against;
@@ -131,7 +182,7 @@ int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bo
         err << msg::cannotWrite(msg::systemReason());
         return 1;
     }
-    if (o.into > 0 && WriteLineupIntoSlot(file, o.into, result.rows[1].lineup) != SlotWriteResult::Written) {
+    if (o.into > 0 && result.rows.size() > 1 && WriteLineupIntoSlot(file, o.into, result.rows[1].lineup) != SlotWriteResult::Written) {
         err << msg::cannotWriteInto(file, LineupLetter(o.into));
         return 1;
     }

@@ -25,6 +25,7 @@ enum OptionId : int {
     kPoints, kScores, kScoresMin,
     // The optimiser's.
     kOptimise = 512, kAgainst, kObjective, kVary, kTotal, kBench, kRange, kBalanced, kTop, kInto, kSearchBudget,
+    kSquad, kHardnessTotal,
 };
 
 // The options: name, id, and for those that take a value what it must be.
@@ -51,10 +52,12 @@ constexpr OptionEntry kOptions[] = {
     {"optimise", kOptimise, "a lineup (a..e, x..z)"},
     {"against", kAgainst, "lineups, as x,y,z"},
     {"objective", kObjective, "points, minpoints or win"},
-    {"vary", kVary, "rows, vms or players"},
+    {"vary", kVary, "players, hardness, players,hardness, rows or vms"},
     {"total", kTotal, "a number"},
     {"bench", kBench, "player values, as 9,7"},
-    {"range", kRange, "row bounds, as T=0-20,S=30-50"},
+    {"squad", kSquad, "a file name"},
+    {"hardness-total", kHardnessTotal, "a number"},
+    {"range", kRange, "row bounds, as T=0-20,S=30-50 (H: each row's hardness)"},
     {"balanced", kBalanced, nullptr},
     {"top", kTop, "a number"},
     {"into", kInto, "a lineup (a..e, x..z)"},
@@ -287,32 +290,60 @@ bool takeValues(const std::string& v, std::vector<int>& out) {
     return true;
 }
 
-// "T=0-20,S=30-50": bounds of the rows T, A, V, M, S, each at most once.
-bool takeRange(const std::string& v, RowPoint& low, RowPoint& high) {
-    RowPoint lo = low, hi = high;
+// "T=0-20,S=30-50": bounds of the rows T, A, V, M, S, each at most once;
+// "H=0-3" bounds each row's hardness.
+bool takeRange(const std::string& v, OptimiseOptions& o) {
+    RowPoint lo = o.low, hi = o.high;
+    int hardLo = o.hardnessLow, hardHi = o.hardnessHigh;
     std::string seen;
     for (const std::string& part : commaParts(v)) {
         const std::size_t dash = part.find('-', 2);
-        const char* row = part.size() > 2 && part[1] == '=' ? std::strchr("TAVMS", part[0]) : nullptr;
+        const char* row = part.size() > 2 && part[1] == '=' ? std::strchr("TAVMSH", part[0]) : nullptr;
         if (row == nullptr || part[0] == '\0' || dash == std::string::npos || seen.find(part[0]) != std::string::npos)
             return false;
-        const auto r = static_cast<std::size_t>(row - "TAVMS");
+        const auto r = static_cast<std::size_t>(row - "TAVMSH");
         int a = 0, b = 0;
         if (!takeSmall(part.substr(2, dash - 2), 0, 99, a) || !takeSmall(part.substr(dash + 1), 0, 99, b) || a > b)
             return false;
-        lo[r] = a;
-        hi[r] = b;
+        if (r == 5) {
+            hardLo = a;
+            hardHi = b;
+        } else {
+            lo[r] = a;
+            hi[r] = b;
+        }
         seen += part[0];
     }
-    low = lo;
-    high = hi;
+    o.low = lo;
+    o.high = hi;
+    o.hardnessRangeGiven = o.hardnessRangeGiven || seen.find('H') != std::string::npos;
+    o.hardnessLow = hardLo;
+    o.hardnessHigh = hardHi;
+    return true;
+}
+
+// "players", "hardness", "players,hardness" (either order), "rows", "vms".
+bool takeVary(const std::string& v, OptimiseOptions& o) {
+    const std::vector<std::string> parts = commaParts(v);
+    const bool players = std::find(parts.begin(), parts.end(), "players") != parts.end();
+    const bool hardness = std::find(parts.begin(), parts.end(), "hardness") != parts.end();
+    if (parts.size() == 2 && players && hardness) {
+        o.vary = VaryMode::Players;
+        o.varyHardness = true;
+        return true;
+    }
+    if (parts.size() != 1) return false;
+    o.varyHardness = false;
+    if (v == "players") o.vary = VaryMode::Players;
+    else if (v == "hardness") o.vary = VaryMode::Hardness;
+    else if (v == "rows") o.vary = VaryMode::Rows;
+    else if (v == "vms") o.vary = VaryMode::Vms;
+    else return false;
     return true;
 }
 
 constexpr std::pair<const char*, ObjectiveKind> kObjectives[] = {
     {"points", ObjectiveKind::Points}, {"minpoints", ObjectiveKind::MinPoints}, {"win", ObjectiveKind::Win}};
-constexpr std::pair<const char*, VaryMode> kVaryModes[] = {
-    {"rows", VaryMode::Rows}, {"vms", VaryMode::Vms}, {"players", VaryMode::Players}};
 
 // Stores the value of an optimiser option; the error text, or "".
 std::string takeOptimiseValue(int id, const std::string& option, const std::string& v, OptimiseOptions& o) {
@@ -331,7 +362,7 @@ std::string takeOptimiseValue(int id, const std::string& option, const std::stri
         case kObjective:
             return takeChoice(option, "objective", v, kObjectives, needs, o.objective);
         case kVary:
-            return takeChoice(option, "way to vary", v, kVaryModes, needs, o.vary);
+            return takeVary(v, o) ? "" : msg::unknownChoice(option, "way to vary", v, needs);
         case kTotal:
             e = takeCount(option, v, 0, 495, " (five rows of at most 99)", n);
             o.total = static_cast<int>(n);
@@ -339,9 +370,18 @@ std::string takeOptimiseValue(int id, const std::string& option, const std::stri
         case kBench:
             return takeValues(v, o.bench) ? "" : msg::notOneOf(option, "a list of player values 0..99, as 9,7", v);
         case kRange:
-            return takeRange(v, o.low, o.high)
-                       ? ""
-                       : msg::notOneOf(option, "row bounds ROW=LO-HI with ROW one of T, A, V, M, S and 0 <= LO <= HI <= 99", v);
+            return takeRange(v, o) ? ""
+                                   : msg::notOneOf(option,
+                                                   "row bounds ROW=LO-HI with ROW one of T, A, V, M, S (or H for "
+                                                   "each row's hardness) and 0 <= LO <= HI <= 99",
+                                                   v);
+        case kSquad:
+            o.squadFile = v;
+            return v.empty() ? msg::needsValue(option, needs) : "";
+        case kHardnessTotal:
+            e = takeCount(option, v, 0, 495, " (five rows of at most 99)", n);
+            o.hardnessTotal = static_cast<int>(n);
+            return e;
         case kTop:
             e = takeCount(option, v, 1, 1000, " lineups", n);
             o.top = static_cast<int>(n);
@@ -361,7 +401,10 @@ std::string checkOptimise(const CommandLine& c, bool report) {
     for (int k : o.against)
         if ((k <= 5) == team1) return msg::againstOwnTeam(std::string(1, static_cast<char>(k <= 5 ? 'a' + k - 1 : 'x' + k - 6)));
     if (!o.bench.empty() && o.vary != VaryMode::Players) return msg::benchNeedsPlayers();
-    if (o.total >= 0 && o.vary == VaryMode::Players) return msg::totalNeedsRows();
+    if (!o.squadFile.empty() && o.vary != VaryMode::Players) return msg::squadNeedsPlayers();
+    if (o.total >= 0 && (o.vary == VaryMode::Players || o.vary == VaryMode::Hardness)) return msg::totalNeedsRows();
+    const bool hardness = o.varyHardness || o.vary == VaryMode::Hardness;
+    if ((o.hardnessRangeGiven || o.hardnessTotal >= 0) && !hardness) return msg::hardnessNeedsVary();
     if (o.methodGiven && c.method == ReportMethod::Sim) return msg::optimiseNeedsExact();
     return "";
 }

@@ -13,7 +13,9 @@ namespace {
 
 using platform::formatFixed;
 
-std::string jsonString(const std::string& s) {
+}  // namespace
+
+std::string JsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         if (c == '"' || c == '\\') {
@@ -30,6 +32,8 @@ std::string jsonString(const std::string& s) {
     }
     return out + "\"";
 }
+
+namespace {
 
 const char* methodName(const PairingResult& r) { return r.exact ? "exact" : "sim"; }
 
@@ -50,16 +54,20 @@ const char* yesNo(bool b) { return b ? "true" : "false"; }
 // The simulation parameters as a JSON object: the dice, the penalties,
 // extra time and shoot-out, the foul rule ("obf" or "un3") with the red-card
 // rate (hundredths of a percent) and the matrix file (null: built-in).
-std::string parametersObject(const SimParameters& p, const std::string& matrixFile) {
+}  // namespace
+
+std::string JsonParameters(const SimParameters& p, const std::string& matrixFile) {
     std::ostringstream o;
     o << "{\"goalkeeper_die\": " << p.goalkeeperDie << ", \"sweeper_die\": " << p.sweeperDie
       << ", \"penalty_die\": " << p.penaltyDie << ", \"penalty_percent\": " << p.penaltyPercent
       << ", \"penalty_miss_percent\": " << p.penaltyMissPercent << ", \"extra_time\": " << yesNo(p.extraTime)
       << ", \"shootout\": " << yesNo(p.shootout) << ", \"rule\": \"" << (p.obfRule ? "obf" : "un3")
       << "\", \"red_card_rate\": " << p.redCardRate
-      << ", \"matrix_file\": " << (matrixFile.empty() ? std::string("null") : jsonString(matrixFile)) << "}";
+      << ", \"matrix_file\": " << (matrixFile.empty() ? std::string("null") : JsonString(matrixFile)) << "}";
     return o.str();
 }
+
+namespace {
 
 // The figures of a CSV or JSON row as printed.
 struct FineRow {
@@ -132,14 +140,14 @@ void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results) {
 
 void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<PairingResult>& results) {
     // The seed also as a string: above 2^53 a JSON reader's double rounds it.
-    out << "{\n  \"file\": " << jsonString(h.file) << ",\n  \"version\": " << jsonString(kProgramVersion)
+    out << "{\n  \"file\": " << JsonString(h.file) << ",\n  \"version\": " << JsonString(kProgramVersion)
         << ",\n  \"seed\": " << h.seed << ",\n  \"seed_text\": \"" << h.seed << "\",\n  \"jobs\": " << h.jobs
         << ",\n  \"stop\": {\"games\": " << h.games
         << ", \"precision\": " << (h.precision > 0 ? ShortestNumber(h.precision) : std::string("null"))
         << "},\n  \"method\": \"" << methodName(h.method) << "\",\n  \"budget\": " << ShortestNumber(h.budget)
         << ",\n  \"points\": {\"win\": " << ShortestNumber(h.points.win) << ", \"draw\": " << ShortestNumber(h.points.draw)
         << ", \"loss\": " << ShortestNumber(h.points.loss) << "}"
-        << ",\n  \"parameters\": " << parametersObject(h.parameters, h.matrixFile) << ",\n  \"pairings\": [";
+        << ",\n  \"parameters\": " << JsonParameters(h.parameters, h.matrixFile) << ",\n  \"pairings\": [";
     for (std::size_t k = 0; k < results.size(); ++k) {
         const PairingResult& r = results[k];
         const FineRow f = fineRow(r);

@@ -34,6 +34,12 @@ struct ReportHeader {
     bool pointsGiven = false;  // --points given: the text table shows the points too
 };
 
+// A JSON string of the text; the simulation parameters as a JSON object
+// (the dice, the penalties, extra time and shoot-out, the foul rule with
+// the red-card rate and the matrix file, null for the built-in one).
+std::string JsonString(const std::string& s);
+std::string JsonParameters(const SimParameters& p, const std::string& matrixFile);
+
 // The text table; withPoints: two more columns, points1 and points2.
 void WriteText(std::ostream& out, const std::vector<PairingResult>& results, bool withPoints = false);
 void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results);

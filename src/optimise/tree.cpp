@@ -12,7 +12,7 @@
 #include <tuple>
 #include <variant>
 
-#include "report/optimise_core.h"
+#include "optimise/core.h"
 
 namespace kb::optimise_detail {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "report/optimise_search.h"
+#include "optimise/search.h"
 
 namespace kb::optimise_detail {
 

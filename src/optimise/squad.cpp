@@ -1,4 +1,4 @@
-#include "report/optimise_squad.h"
+#include "optimise/squad.h"
 
 #include <algorithm>
 #include <charconv>
