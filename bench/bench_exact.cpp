@@ -82,7 +82,7 @@ void exactSummary() {
             for (int i = 1; i <= 5; ++i)
                 for (int j = 1; j <= 3; ++j) {
                     auto p0 = Clock::now();
-                    const ExactResult r = exactPairing(prepared[i - 1], prepared[4 + j], params);
+                    const ExactResult r = computeExact(prepared[i - 1], prepared[4 + j], params, {}).outcome;
                     slow = std::max(slow, seconds(Clock::now() - p0));
                     checksum += r.win;
                 }
@@ -158,7 +158,7 @@ void hostileSummary() {
         buildDrawTable(two, p.obfRule);
         const auto t0 = Clock::now();
         const ExactSide a = prepareExactSide(one, p, m), b = prepareExactSide(two, p, m);
-        completed += exactPairingWithin(a, b, p, kBudget) ? 1 : 0;
+        completed += computeExact(a, b, p, ExactRequest{kBudget, false}).completed() ? 1 : 0;
         worst = std::max(worst, seconds(Clock::now() - t0) / kBudget);
     }
     char line[200];

@@ -3,12 +3,12 @@
 // once (the median of the rounds), and their ratio, under both rules with
 // extra time and shoot-out off and on.
 #include <chrono>
+#include <limits>
 #include <cstdio>
 #include <vector>
 
 #include "bench_lineups.h"
 #include "exact/exact.h"
-#include "exact/scores.h"
 #include "model/model.h"
 #include "sim/sim.h"
 #include "summary.h"
@@ -68,8 +68,9 @@ void scoresSummary() {
         int over = 0;
         for (int i = 0; i < 5; ++i)
             for (int j = 5; j < 8; ++j)
-                over += exactScores(sides[static_cast<std::size_t>(i)], sides[static_cast<std::size_t>(j)], params,
-                                    1.0)
+                over += computeExact(sides[static_cast<std::size_t>(i)], sides[static_cast<std::size_t>(j)], params,
+                                     ExactRequest{1.0, true})
+                            .completed()
                             ? 0
                             : 1;
         if (over > 0) {
@@ -83,12 +84,12 @@ void scoresSummary() {
         std::vector<double> plain, scores;
         for (int round = 0; round < kRounds; ++round) {
             plain.push_back(fifteen(sides, [&](const ExactSide& a, const ExactSide& b) {
-                checksum += exactPairing(a, b, params).win;
+                checksum += computeExact(a, b, params, {}).outcome.win;
             }));
             scores.push_back(fifteen(sides, [&](const ExactSide& a, const ExactSide& b) {
-                const auto r = exactScores(a, b, params);
-                if (r) checksum += r->regular.at(0, 0);
-                missing += r ? 0 : 1;
+                const ExactRun r = computeExact(a, b, params, ExactRequest{std::numeric_limits<double>::infinity(), true});
+                if (r.completed()) checksum += r.regular.at(0, 0);
+                missing += r.completed() ? 0 : 1;
             }));
         }
         const double p = bench::median(plain), g = bench::median(scores);

@@ -9,6 +9,7 @@
 #include "dialogs/keywait.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "exact/exact.h"
 #include "optimise/objective.h"
 #include "optimise/search.h"
 #include "optimise/space.h"
@@ -21,9 +22,6 @@
 namespace kb {
 
 namespace {
-
-// The exact module's work meter: units per second of one core.
-constexpr double kExactUnitsPerSecond = 5e8;
 
 // Ctrl-L repaints the terminal during the search as at the main menu.
 constexpr int kKeyCtrlL = 12;

@@ -141,8 +141,9 @@ std::optional<ExactFigures> ExactFiguresWithin(const Lineup& team1, const Lineup
     Lineup two = team2;
     buildDrawTable(one, params.obfRule);
     buildDrawTable(two, params.obfRule);
-    if (!(exactCostEstimate(one, two, params, matrix) <= budget)) return std::nullopt;
-    const ExactResult r = exactPairing(one, two, params, matrix);
+    const ExactRun run = computeExact(one, two, params, matrix, ExactRequest{budget, false});
+    if (!run.completed()) return std::nullopt;
+    const ExactResult& r = run.outcome;
     return ExactFigures{r.win, r.draw, r.loss, r.goals1, r.goals2};
 }
 

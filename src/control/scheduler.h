@@ -10,8 +10,9 @@
 
 namespace kb {
 
-// Seconds of one core that an exact cell may cost by the exact module's own
-// estimate: about one frame, so a step stays as short as a batch feels.
+// Seconds of one core that an exact cell may cost, counted by the exact
+// module's work meter: about one frame, so a step stays as short as a batch
+// feels.
 inline constexpr double kExactCellBudget = 0.020;
 
 // Runs one step; returns whether a batch was played, a pairing looked at or
@@ -31,9 +32,9 @@ void PlayBatch(int i, int j);
 void UseExactCells(bool on);
 
 // The exact figures of two lineups under the given parameters and matrix,
-// when the exact module's estimate of their cost is at most `budget`
-// seconds; nothing otherwise. The lineups are taken as stored: their draw
-// tables are built here, on copies.
+// when their computation completes within `budget` seconds of the exact
+// module's work meter; nothing otherwise. The lineups are taken as stored:
+// their draw tables are built here, on copies.
 std::optional<ExactFigures> ExactFiguresWithin(const Lineup& team1, const Lineup& team2,
                                                const SimParameters& params, const DisciplineMatrix& matrix,
                                                double budget);

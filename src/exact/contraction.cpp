@@ -41,17 +41,19 @@ int DefencePairs::defence(int side, int keeperId, const Dist& keeper, int sweepe
 Accumulator* DefencePairs::accumulator(int d1, int d2, int m1, int m2) {
     const std::uint64_t key = (static_cast<std::uint64_t>(d1) << 32) | static_cast<std::uint32_t>(d2);
     auto [it, fresh] = accIds_.emplace(key, accs_.size());
-    if (fresh) accs_.push_back(Accumulator{d1, d2, {}, {}, {}, {}});
+    if (fresh) accs_.push_back(Accumulator{d1, d2, {}, {}, {}, {}, {}});
     Accumulator& acc = accs_[it->second];
+    const int grids = gridsOf(rules_);
     std::size_t added = acc.total.ensure(m1, m2);
     if (level_) {
         acc.win.ensure(m1, m2);
         acc.draw.ensure(m1, m2);
         acc.loss.ensure(m1, m2);
-        added *= 4;
+        if (tied_) acc.tied.ensure(m1, m2);
+        added *= static_cast<std::size_t>(grids);
     }
     // A grid that grew was copied.
-    if (added > 0 && !meter_.spend(static_cast<double>(acc.total.v.size()) * (level_ ? 4 : 1))) return nullptr;
+    if (added > 0 && !meter_.spend(static_cast<double>(acc.total.v.size()) * grids)) return nullptr;
     Defence& one = defences_[static_cast<std::size_t>(d1)];
     Defence& two = defences_[static_cast<std::size_t>(d2)];
     one.needed = std::max(one.needed, m2);
@@ -65,19 +67,21 @@ namespace {
 // Team 2's goal kernels for one count c1 of team 1's chances, summed over
 // team 2's counts c2 with the weights of the cells (c1, c2): rows of `len`
 // values, total x cdf, total x pmf and, after a level regular time, win,
-// draw and loss x pmf. (The cdf row is the running sum of the pmf row.)
+// draw, loss (and tied) x pmf. (The cdf row is the running sum of the pmf
+// row.)
 struct TeamTwoSums {
     std::size_t len = 0;
-    Vec cdf, pmf, win, draw, loss;
+    Vec cdf, pmf, win, draw, loss, tied;
     double weight = 0, chances = 0;  // sums of the totals and of total x c2
 };
 
 // Fills s for row c1; false when the row is empty.
-bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool level, TeamTwoSums& s) {
+bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool level, bool tied, TeamTwoSums& s) {
     s.len = against2.pmf[0].size();
     s.pmf.assign(s.len, 0.0);
     if (level)
         for (Vec* v : {&s.win, &s.draw, &s.loss}) v->assign(s.len, 0.0);
+    if (tied) s.tied.assign(s.len, 0.0);
     s.weight = s.chances = 0;
     for (int c2 = 0; c2 < acc.total.n2; ++c2) {
         const double jt = acc.total.at(c1, c2);
@@ -95,6 +99,9 @@ bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool le
             s.draw[y] += d * g2[y];
             s.loss[y] += l * g2[y];
         }
+        if (!tied) continue;
+        const double t = acc.tied.at(c1, c2);
+        for (std::size_t y = 0; y < m; ++y) s.tied[y] += t * g2[y];
     }
     s.cdf = s.pmf;
     for (std::size_t y = 1; y < s.len; ++y) s.cdf[y] += s.cdf[y - 1];
@@ -103,10 +110,11 @@ bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool le
 
 // Team 1's goals from c1 chances against team 2's summed kernels.
 void contractRow(int c1, const Defence& against1, const Defence& against2, const TeamTwoSums& s, bool level,
-                 ExactResult& out) {
+                 bool tied, PairingFigures& figures) {
+    ExactResult& out = figures.outcome;
     const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
     const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
-    double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, dl = 0;
+    double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, dl = 0, ds = 0;
     for (std::size_t x = 1; x < n; ++x) kw += g1[x] * s.cdf[std::min(x - 1, s.len - 1)];
     double atMost = 0;  // team 1 scores at most y - 1
     for (std::size_t y = 1; y < s.len; ++y) {
@@ -119,7 +127,10 @@ void contractRow(int c1, const Defence& against1, const Defence& against2, const
         dw += g1[x] * s.win[x];
         dd += g1[x] * s.draw[x];
         dl += g1[x] * s.loss[x];
+        if (tied) ds += g1[x] * s.tied[x];
     }
+    figures.level += dt;
+    figures.shootout += ds;
     out.win += kw + (level ? dw : 0.0);
     out.draw += level ? dd : dt;
     out.loss += kl + (level ? dl : 0.0);
@@ -133,12 +144,17 @@ double defenceUnits(double keeperValues, double needed, double tries) {
     return keeperValues * (needed + 1) * (needed / 2 + 1) * (tries + 2);
 }
 
-double contractionUnits(double n1, double n2, double len2, bool level) {
-    return n1 * (n2 * len2 * (level ? 4 : 1) + 6 * len2);
+double contractionUnits(double n1, double n2, double len2, int grids) {
+    return n1 * (n2 * len2 * grids + 6 * len2);
 }
 
-ExactResult DefencePairs::contract() {
-    ExactResult out;
+int gridsOf(const Rules& rules) {
+    if (rules.extraTime && rules.shootout) return 5;
+    return rules.extraTime || rules.shootout ? 4 : 1;
+}
+
+PairingFigures DefencePairs::contract() {
+    PairingFigures out;
     for (Defence& d : defences_) {
         if (!meter_.hold(static_cast<std::size_t>(d.needed + 1) * static_cast<std::size_t>(d.needed + d.tries + 1)))
             return out;
@@ -150,10 +166,15 @@ ExactResult DefencePairs::contract() {
         const Defence& against2 = defences_[static_cast<std::size_t>(acc.defence1)];  // team 2's goals
         const double len2 = static_cast<double>(against2.pmf[0].size());
         for (int c1 = 0; c1 < acc.total.n1; ++c1) {
-            if (!meter_.spend(contractionUnits(1, acc.total.n2, len2, level_))) return out;
-            if (sumTeamTwo(acc, c1, against2, level_, sums)) contractRow(c1, against1, against2, sums, level_, out);
+            if (!meter_.spend(contractionUnits(1, acc.total.n2, len2, gridsOf(rules_)))) return out;
+            if (sumTeamTwo(acc, c1, against2, level_, tied_, sums))
+                contractRow(c1, against1, against2, sums, level_, tied_, out);
         }
     }
+    // Without extra time every level regular time reaches the shoot-out;
+    // without one nothing does.
+    if (!rules_.shootout) out.shootout = 0;
+    else if (!rules_.extraTime) out.shootout = out.level;
     return out;
 }
 

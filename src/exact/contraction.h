@@ -35,15 +35,30 @@ struct Grid {
 };
 
 // One pair of defences: team 1's (team 2's goals) and team 2's. `win`,
-// `draw` and `loss` weigh each cell by what follows a level regular time.
+// `draw` and `loss` weigh each cell by what follows a level regular time;
+// `tied` (with extra time and a shoot-out) by extra time ending level.
 struct Accumulator {
     int defence1, defence2;
-    Grid total, win, draw, loss;
+    Grid total, win, draw, loss, tied;
 };
+
+// What the grids of a pairing contract to: its outcome and the shares of
+// games level after regular time and of games that reach a shoot-out.
+struct PairingFigures {
+    ExactResult outcome;
+    double level = 0, shootout = 0;
+};
+
+// The grids a cell of the joint chance counts is added to: 1 (total), 4
+// (with what follows a level regular time) or 5 (and extra time ending
+// level, with extra time and a shoot-out).
+int gridsOf(const Rules& rules);
 
 class DefencePairs {
 public:
-    DefencePairs(const Rules& rules, bool level, WorkMeter& meter) : rules_(rules), level_(level), meter_(meter) {}
+    DefencePairs(const Rules& rules, WorkMeter& meter)
+        : rules_(rules), level_(rules.extraTime || rules.shootout), tied_(rules.extraTime && rules.shootout),
+          meter_(meter) {}
 
     // The defence of team 1 (side 0) or team 2 (side 1) with this keeper
     // law (equal keeperIds for equal laws), sweeper value and tries.
@@ -52,14 +67,14 @@ public:
     // null when that is more memory than the meter allows.
     Accumulator* accumulator(int d1, int d2, int m1, int m2);
     // The pairing's figures; meaningless when the meter stopped on the way.
-    ExactResult contract();
+    PairingFigures contract();
 
     const std::vector<Accumulator>& accumulators() const { return accs_; }
     const std::vector<Defence>& defences() const { return defences_; }
 
 private:
     const Rules& rules_;
-    bool level_;
+    bool level_, tied_;
     WorkMeter& meter_;
     std::vector<Defence> defences_;
     std::unordered_map<std::uint64_t, int> defenceIds_;
@@ -70,6 +85,6 @@ private:
 // What a pair of defences costs in units and doubles: building both goal
 // tables for up to n1 and n2 chances and contracting an n1 x n2 grid.
 double defenceUnits(double keeperValues, double needed, double tries);
-double contractionUnits(double n1, double n2, double len2, bool level);
+double contractionUnits(double n1, double n2, double len2, int grids);
 
 }  // namespace kb::exact_detail

@@ -123,10 +123,10 @@ double maxChances(const RowRanges& a, const RowRanges& d) {
 // The goal tables of the defences (`defences1` of team 1, with keepers of
 // `keepers1` values) and the contraction of the grids of their pairs.
 double goalUnits(const RowRanges& r1, double defences1, double keepers1, const RowRanges& r2, double defences2,
-                 double keepers2, bool level) {
+                 double keepers2, int grids) {
     const double n1 = maxChances(r1, r2) + 1, n2 = maxChances(r2, r1) + 1;
     return defences1 * defenceUnits(keepers1, n2, r1.tries) + defences2 * defenceUnits(keepers2, n1, r2.tries) +
-           defences1 * defences2 * contractionUnits(n1, n2, n2 + r1.tries, level);
+           defences1 * defences2 * contractionUnits(n1, n2, n2 + r1.tries, grids);
 }
 
 double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.0; }
@@ -136,9 +136,8 @@ double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.
 double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
                     const Side& two, const SideMoments& m2) {
     const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
-    const bool level = rules.extraTime || rules.shootout;
     const double goals = goalUnits(r1, defencesOf(one, r1), rowWidth(r1, kRowT), r2, defencesOf(two, r2),
-                                   rowWidth(r2, kRowT), level) /
+                                   rowWidth(r2, kRowT), gridsOf(rules)) /
                          kUnitsPerSecond;
     const double building = 1e-6 * (one.multisets + two.multisets);
     // Too many to build: at least the pairs' own cost.
@@ -220,13 +219,12 @@ double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, cons
     const GroupShape c = midfieldShape(x[kRowM], y[kRowM], et);
     const double states1 = x[kRowT].etValues * x[kRowA].nonzero, states2 = y[kRowT].etValues * y[kRowA].nonzero;
     // Per state pair: the first two groups convolved, then the third added.
-    const double perCell = et || rules.shootout ? c.spread * 4 : 1.0;
+    const double perCell = et || rules.shootout ? c.spread * gridsOf(rules) : 1.0;
     const double perPair = a.cells * b.cells * (a.spread * b.spread + c.cells * perCell) +
                            (a.cells + b.cells + c.cells) * 4;
     const double rows = a.diff * (1 + y[kRowA].nonzero) + b.diff * (1 + x[kRowA].nonzero) + c.diff * 2;
     const double defences1 = x[kRowT].etValues * x[kRowA].regN(), defences2 = y[kRowT].etValues * y[kRowA].regN();
-    const double goals = goalUnits(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(),
-                                   et || rules.shootout);
+    const double goals = goalUnits(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(), gridsOf(rules));
     // The cells and spreads are bounds, on ordinary lineups about three
     // times what the pairs meet (fitted on the benchmark's lineups).
     constexpr double kBoundsOverReal = 3;

@@ -9,6 +9,7 @@
 #include "exact/distributions.h"
 #include "exact/pairing.h"
 #include "exact/prepared.h"
+#include "exact/scores.h"
 #include "exact/sides.h"
 #include "exact/un3.h"
 #include "exact/work.h"
@@ -49,26 +50,29 @@ const Un3Side* fullRows(const PreparedSide& p, const Rules& rules, Un3Side& spar
     return spare.built ? &spare : nullptr;
 }
 
-// Under UN3 without extra time every row is one law and a side one
-// component: the walk over components is the shorter way there.
+// Under UN3 with extra time every row is one joint law of its regular and
+// extra-time values and the rows are the shorter way; elsewhere the walk
+// over the components of both sides.
 bool byRows(const Rules& rules) { return !rules.obf && rules.extraTime; }
 
-std::optional<ExactResult> compute(const PreparedSide& one, const PreparedSide& two, const Rules& rules,
-                                   WorkMeter& meter) {
-    ExactResult r;
+PairingFigures compute(const PreparedSide& one, const PreparedSide& two, const Rules& rules, WorkMeter& meter) {
     if (!byRows(rules)) {
         Side spare1, spare2;
         const Side* a = fullSide(one, rules, spare1, meter);
         const Side* b = a != nullptr ? fullSide(two, rules, spare2, meter) : nullptr;
-        if (b != nullptr) r = computePairing(rules, *a, *b, meter);
-    } else {
-        Un3Side spare1, spare2;
-        const Un3Side* a = fullRows(one, rules, spare1, meter);
-        const Un3Side* b = a != nullptr ? fullRows(two, rules, spare2, meter) : nullptr;
-        if (b != nullptr) r = un3Pairing(rules, *a, *b, meter);
+        return b != nullptr ? computePairing(rules, *a, *b, meter) : PairingFigures{};
     }
-    if (meter.stopped) return std::nullopt;
-    return r;
+    Un3Side spare1, spare2;
+    const Un3Side* a = fullRows(one, rules, spare1, meter);
+    const Un3Side* b = a != nullptr ? fullRows(two, rules, spare2, meter) : nullptr;
+    return b != nullptr ? un3Pairing(rules, *a, *b, meter) : PairingFigures{};
+}
+
+// What the request is expected to cost, in seconds.
+double estimateOf(const ExactSide& team1, const ExactSide& team2, const SimParameters& params, const Rules& rules,
+                  bool scores) {
+    if (scores) return componentCostEstimate(team1, team2, rules) * kScoresCostFactor;
+    return exactCostEstimate(team1, team2, params);
 }
 
 }  // namespace
@@ -113,15 +117,31 @@ double exactCostEstimate(const ExactSide& team1, const ExactSide& team2, const S
     return costEstimate(rules, one.lineup, one.side, one.moments, two.lineup, two.side, two.moments);
 }
 
-ExactResult exactPairing(const ExactSide& team1, const ExactSide& team2, const SimParameters& params) {
-    WorkMeter meter;
-    return *compute(*team1.prepared, *team2.prepared, rulesOf(params), meter);
-}
-
-std::optional<ExactResult> exactPairingWithin(const ExactSide& team1, const ExactSide& team2,
-                                              const SimParameters& params, double seconds) {
-    WorkMeter meter = WorkMeter::forSeconds(seconds);
-    return compute(*team1.prepared, *team2.prepared, rulesOf(params), meter);
+ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimParameters& params,
+                      const ExactRequest& request) {
+    const Rules rules = rulesOf(params);
+    ExactRun run;
+    const bool limited = request.budget < std::numeric_limits<double>::infinity();
+    if (limited && !(estimateOf(team1, team2, params, rules, request.scores) < kExactRefusalFactor * request.budget)) {
+        run.end = ExactEnd::Budget;
+        run.refused = true;
+        return run;
+    }
+    WorkMeter meter = WorkMeter::forSeconds(request.budget);
+    if (request.scores) {
+        Side spare1, spare2;
+        const Side* one = builtSide(team1, rules, spare1, meter);
+        const Side* two = one != nullptr ? builtSide(team2, rules, spare2, meter) : nullptr;
+        if (two != nullptr) scoreComputation(rules, *one, *two, meter, run);
+    } else {
+        const PairingFigures f = compute(*team1.prepared, *team2.prepared, rules, meter);
+        run.outcome = f.outcome;
+        run.level = f.level;
+        run.shootout = f.shootout;
+    }
+    run.units = meter.used;
+    if (meter.stopped) run.end = meter.outOfMemory ? ExactEnd::Memory : ExactEnd::Budget;
+    return run;
 }
 
 double exactCostEstimate(const Lineup& team1, const Lineup& team2, const SimParameters& params,
@@ -130,9 +150,10 @@ double exactCostEstimate(const Lineup& team1, const Lineup& team2, const SimPara
                              params);
 }
 
-ExactResult exactPairing(const Lineup& team1, const Lineup& team2, const SimParameters& params,
-                         const DisciplineMatrix& matrix) {
-    return exactPairing(prepareExactSide(team1, params, matrix), prepareExactSide(team2, params, matrix), params);
+ExactRun computeExact(const Lineup& team1, const Lineup& team2, const SimParameters& params,
+                      const DisciplineMatrix& matrix, const ExactRequest& request) {
+    return computeExact(prepareExactSide(team1, params, matrix), prepareExactSide(team2, params, matrix), params,
+                        request);
 }
 
 }  // namespace kb

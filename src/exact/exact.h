@@ -20,8 +20,9 @@
 // kernels averaged over the goalkeeper values (exact/contraction.h).
 #pragma once
 
+#include <limits>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "model/model.h"
 
@@ -53,30 +54,72 @@ struct ExactSide {
 
 ExactSide prepareExactSide(const Lineup& lineup, const SimParameters& params, const DisciplineMatrix& matrix);
 
-// What exactPairing of the two sides is expected to take, in seconds of one
-// core of the development machine: the work that grows with the lineups
-// (chance-count ranges, goal-distribution sizes, penalty tries, distinct
-// defences, state pairs) counted from the prepared sides, at the rate of
-// exactPairingWithin. A rough figure, mostly too high where much can
-// happen; it costs at most a few milliseconds. params must be those the
-// sides were prepared with.
+// What the computation of the two sides is expected to take, in seconds of
+// one core of the development machine: the work that grows with the
+// lineups (chance-count ranges, goal-distribution sizes, penalty tries,
+// distinct defences, state pairs) counted from the prepared sides, at the
+// meter's rate. It costs at most a few milliseconds and only pre-filters:
+// the meter decides (see computeExact). params must be those the sides
+// were prepared with.
 double exactCostEstimate(const ExactSide& team1, const ExactSide& team2, const SimParameters& params);
-
-ExactResult exactPairing(const ExactSide& team1, const ExactSide& team2, const SimParameters& params);
-
-// The same within a budget of `seconds`: the computation counts its work
-// as it goes (at one fixed rate of units per second of the development
-// machine, so the answer is the same on every machine and thread) and
-// stops once it has used the budget, or once its tables would hold more
-// than about 256 MB; nullopt then. A completed pairing gives exactly the
-// figures of exactPairing.
-std::optional<ExactResult> exactPairingWithin(const ExactSide& team1, const ExactSide& team2,
-                                              const SimParameters& params, double seconds);
-
-// The same on lineups, each prepared for this one call.
 double exactCostEstimate(const Lineup& team1, const Lineup& team2, const SimParameters& params,
                          const DisciplineMatrix& matrix);
-ExactResult exactPairing(const Lineup& team1, const Lineup& team2, const SimParameters& params,
-                         const DisciplineMatrix& matrix);
+
+// The work meter's rate: units (about one multiply-add of an inner loop)
+// per second of one core of the development machine. A budget in seconds
+// becomes units at this rate, so where a computation stops is the same on
+// every machine and for any number of threads.
+inline constexpr double kExactUnitsPerSecond = 5e8;
+// What the tables of one computation may hold at once, whatever the budget.
+inline constexpr double kExactMaxBytes = 256.0 * 1024 * 1024;
+// A pairing whose estimate is this many times its budget or more is
+// refused without trying; everything below runs under the meter.
+inline constexpr double kExactRefusalFactor = 20;
+
+// The probability of each score goals1:goals2.
+struct ScoreGrid {
+    int max1 = 0, max2 = 0;  // largest goals with a non-zero entry
+    std::vector<double> p;   // (max1 + 1) x (max2 + 1), p[g1 * (max2 + 1) + g2]
+    // 0 outside the grid (and for an empty grid).
+    double at(int g1, int g2) const;
+    bool empty() const { return p.empty(); }
+};
+
+// What is asked of one computation: a budget in seconds (converted to
+// units at kExactUnitsPerSecond; infinite for none, the memory cap holds
+// anyway) and whether the score distributions are wanted too.
+struct ExactRequest {
+    double budget = std::numeric_limits<double>::infinity();
+    bool scores = false;
+};
+
+enum class ExactEnd { Completed, Budget, Memory };
+
+struct ExactRun {
+    ExactEnd end = ExactEnd::Completed;
+    bool refused = false;  // stopped by the estimate before any work (end is Budget)
+    double units = 0;      // the meter's units used, also when stopped
+    // The figures, meaningful only when completed: the outcome, the share
+    // of games level after regular time and of games that reach a
+    // shoot-out (0 when it is off).
+    ExactResult outcome;
+    double level = 0, shootout = 0;
+    // With scores asked for: the score after regular time and when play
+    // ends (empty without extra time), and P(a shoot-out won by team 1).
+    ScoreGrid regular, finalScore;
+    double shootoutWin = 0;
+
+    bool completed() const { return end == ExactEnd::Completed; }
+};
+
+// The one entry to every exact computation: the pairing of the two sides
+// (prepared with params) under one work meter with the request's budget
+// and the memory cap. A completed run gives the same figures whatever the
+// budget; a stopped one stops at the same point on every machine.
+ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimParameters& params,
+                      const ExactRequest& request);
+// The same on lineups (draw tables built), each prepared for this call.
+ExactRun computeExact(const Lineup& team1, const Lineup& team2, const SimParameters& params,
+                      const DisciplineMatrix& matrix, const ExactRequest& request);
 
 }  // namespace kb

@@ -77,6 +77,7 @@ Level levelOutcome(const Rules& r, const RowSet& e1, const RowSet& e2) {
         out.win = et[0];
         out.draw = et[1];
         out.loss = et[2];
+        out.tied = et[1];
     }
     if (r.shootout) {
         const Level so = shootoutOutcome(r, e1[kRowT], e2[kRowT]);

@@ -28,9 +28,11 @@ struct Defence {
 };
 
 // The level-score continuation of a pair of components: after a level
-// regular time, the chances of team 1 winning, of a draw, of team 2 winning.
+// regular time, the chances of team 1 winning, of a draw, of team 2 winning,
+// and of extra time ending level (1 without extra time).
 struct Level {
     double win = 0, draw = 1, loss = 0;
+    double tied = 1;
 };
 
 // The shoot-out between the extra-time keepers k1 (team 1's) and k2.

@@ -24,12 +24,12 @@ class PairingComputation {
 public:
     PairingComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter)
         : rules_(rules), one_(one), two_(two), meter_(meter),
-          level_(rules.extraTime || rules.shootout), pairs_(rules, level_, meter) {}
+          level_(rules.extraTime || rules.shootout), tied_(rules.extraTime && rules.shootout), pairs_(rules, meter) {}
 
-    ExactResult run() {
+    PairingFigures run() {
         for (std::size_t i = 0; i < one_.components.size(); ++i)
             for (std::size_t j = 0; j < two_.components.size(); ++j)
-                if (!pair(i, j)) return ExactResult{};
+                if (!pair(i, j)) return {};
         return pairs_.contract();
     }
 
@@ -116,18 +116,18 @@ private:
         const int base1 = maxC1(p2) + maxC1(t.middle), base2 = maxC2(p2) + maxC2(t.middle);
         for (const SweeperTerms& st : sweepers2_) {
             const std::vector<Point>& p1 = st.points;
-            const double units = static_cast<double>(p1.size() * p2.size() * t.middle.size()) * (level_ ? 4 : 1);
+            const double units = static_cast<double>(p1.size() * p2.size() * t.middle.size()) * gridsOf(rules_);
             if (!meter_.spend(units + 20)) return false;
             Accumulator* acc = pairs_.accumulator(def1, st.defence, st.max1 + base1, st.max2 + base2);
             if (acc == nullptr) return false;
-            add(*acc, t.weight * pa * st.p, p1, p2, t.middle, t.level, level_);
+            add(*acc, t.weight * pa * st.p, p1, p2, t.middle, t.level, level_, tied_);
         }
         return true;
     }
 
     // The joint chance counts of the three differences, weighted by wa.
     static void add(Accumulator& acc, double wa, const std::vector<Point>& p1, const std::vector<Point>& p2,
-                    const std::vector<Point>& p3, const Level& f, bool level) {
+                    const std::vector<Point>& p3, const Level& f, bool level, bool tied) {
         for (const Point& u : p1)
             for (const Point& v : p2) {
                 const double puv = wa * u.p * v.p;
@@ -139,6 +139,7 @@ private:
                         acc.win.at(c1, c2) += q * f.win;
                         acc.draw.at(c1, c2) += q * f.draw;
                         acc.loss.at(c1, c2) += q * f.loss;
+                        if (tied) acc.tied.at(c1, c2) += q * f.tied;
                     }
                 }
             }
@@ -148,7 +149,7 @@ private:
     const Side& one_;
     const Side& two_;
     WorkMeter& meter_;
-    bool level_;
+    bool level_, tied_;
     DefencePairs pairs_;
     std::map<std::array<int16, 10>, Level> levels_;
     std::vector<SweeperTerms> sweepers2_;  // of the pair at hand
@@ -156,13 +157,13 @@ private:
 
 }  // namespace
 
-ExactResult computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter) {
+PairingFigures computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter) {
     PairingComputation computation(rules, one, two, meter);
     return computation.run();
 }
 
-ExactResult componentPairing(const Lineup& one, const Lineup& two, const SimParameters& params,
-                             const DisciplineMatrix& matrix) {
+PairingFigures componentPairing(const Lineup& one, const Lineup& two, const SimParameters& params,
+                                const DisciplineMatrix& matrix) {
     const Rules rules = rulesOf(params);
     WorkMeter meter;
     const double all = std::numeric_limits<double>::infinity();

@@ -8,6 +8,7 @@
 // extra-time chances) and to the shoot-out in closed form.
 #pragma once
 
+#include "exact/contraction.h"
 #include "exact/distributions.h"
 #include "exact/exact.h"
 #include "exact/sides.h"
@@ -17,7 +18,7 @@ namespace kb::exact_detail {
 
 // Both sides must be built (Side::built) under the same rules. The figures
 // are meaningless when the meter stopped.
-ExactResult computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter);
+PairingFigures computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter);
 
 }  // namespace kb::exact_detail
 
@@ -25,7 +26,7 @@ namespace kb::exact_detail {
 
 // The pairing by components of both sides under either rule, without a
 // limit (under UN3 the rows' computation is checked against it).
-ExactResult componentPairing(const Lineup& one, const Lineup& two, const SimParameters& params,
-                             const DisciplineMatrix& matrix);
+PairingFigures componentPairing(const Lineup& one, const Lineup& two, const SimParameters& params,
+                                const DisciplineMatrix& matrix);
 
 }  // namespace kb::exact_detail

@@ -26,24 +26,11 @@ namespace exact_detail {
 
 namespace {
 
-// The computation counts its work in units of about one multiply-add and
-// converts the budget to units at this fixed rate (measured on the
-// development machine), so that the same pairings stop on every machine.
-constexpr double kSecondsPerUnit = 1e-9;
 // What a pair of components costs before its points are added (the row
 // differences and the look-ups), and a look-up of the cell of a pair of
 // defences.
 constexpr double kUnitsPerPair = 1500;
 constexpr double kUnitsPerCell = 100;
-// What the grids and goal laws of one pairing may take.
-constexpr double kMaxBytes = 256e6;
-
-struct Work {
-    double units = 0;
-    double unitLimit = 0;
-    double bytes = 0;
-    bool over() const { return units > unitLimit || bytes > kMaxBytes; }
-};
 
 // What follows a level regular time for one class of component pairs.
 struct LevelLaw {
@@ -70,20 +57,20 @@ ScoreGrid scoreGrid(const Grid& g) {
 
 class ScoreComputation {
 public:
-    ScoreComputation(const Rules& rules, const Side& one, const Side& two, Work& work)
-        : rules_(rules), one_(one), two_(two), work_(work) {}
+    ScoreComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter)
+        : rules_(rules), one_(one), two_(two), meter_(meter) {}
 
-    std::optional<ExactScores> run() {
+    void run(ExactRun& out) {
         for (std::size_t i = 0; i < one_.components.size(); ++i)
             for (std::size_t j = 0; j < two_.components.size(); ++j) {
                 pair(i, j);
-                if (work_.over()) return std::nullopt;
+                if (meter_.stopped) return;
             }
-        if (!buildDefences()) return std::nullopt;
+        if (!buildDefences()) return;
         Grid regular = sizedForGoals();
         for (const Group& g : groups_)
-            if (!contractGroup(g, regular)) return std::nullopt;
-        return finish(regular);
+            if (!contractGroup(g, regular)) return;
+        finish(regular, out);
     }
 
 private:
@@ -166,7 +153,7 @@ private:
         const Component& y = two_.components[j];
         const double w = x.weight * y.weight;
         if (w == 0) return;
-        work_.units += kUnitsPerPair;
+        meter_.spend(kUnitsPerPair);
         const int level = levelClass(x, y);
         const Dist attack1 = combine(x.row[kRowS], y.row[kRowV], -1);
         const Dist attack2 = combine(y.row[kRowS], x.row[kRowV], -1);
@@ -184,10 +171,8 @@ private:
             for (const SweeperTerms& st : sweepers2_) {
                 const int m1 = st.max1 + base1, m2 = st.max2 + base2;
                 Grid& counts = cell(def1, st.defence, level);
-                work_.units += kUnitsPerCell;
-                const double before = static_cast<double>(counts.v.size());
-                counts.ensure(m1, m2);
-                work_.bytes += 8 * (static_cast<double>(counts.v.size()) - before);
+                meter_.spend(kUnitsPerCell);
+                meter_.hold(counts.ensure(m1, m2));
                 Defence& d1 = defences_[at(def1)];
                 Defence& d2 = defences_[at(st.defence)];
                 d1.needed = std::max(d1.needed, m2);
@@ -222,17 +207,17 @@ private:
                 const double puv = wa * u.p * v.p;
                 for (const Point& t : p3) counts.at(u.c1 + v.c1 + t.c1, u.c2 + v.c2 + t.c2) += puv * t.p;
             }
-        work_.units += static_cast<double>(p1.size() * p2.size() * (p3.size() + 1));
+        meter_.spend(static_cast<double>(p1.size() * p2.size() * (p3.size() + 1)));
     }
 
     // The goal laws of every defence, their work counted before they are built.
     bool buildDefences() {
         for (const Defence& d : defences_) {
             const double rows = d.needed + 1.0, width = d.needed + d.tries + 1.0;
-            work_.bytes += 8 * rows * width;
-            work_.units += static_cast<double>(d.keeper.p.size()) * rows * (rows / 2 + 1) * (d.tries + 1.0);
+            meter_.holdBytes(8 * rows * width);
+            meter_.spend(static_cast<double>(d.keeper.p.size()) * rows * (rows / 2 + 1) * (d.tries + 1.0));
         }
-        if (work_.over()) return false;
+        if (meter_.stopped) return false;
         // Their work is counted above, so the build itself is not metered.
         WorkMeter unmetered;
         for (Defence& d : defences_)
@@ -250,7 +235,7 @@ private:
         Grid g;
         g.ensure(len1 - 1, len2 - 1);
         diagonals_.assign(laws_.size(), Vec(at(std::max(len1, len2)), 0.0));
-        work_.bytes += 8 * static_cast<double>(g.v.size() + diagonals_.size() * at(std::max(len1, len2)));
+        meter_.hold(g.v.size() + diagonals_.size() * at(std::max(len1, len2)));
         return g;
     }
 
@@ -266,7 +251,7 @@ private:
         for (std::size_t k : g.cells) rows = std::max(rows, cells_[k].counts.n1);
         Grid sums;
         sums.ensure(rows - 1, len2 - 1);
-        work_.bytes += 8 * static_cast<double>(sums.v.size());
+        meter_.hold(sums.v.size());
         std::vector<char> used(at(rows), 0);
         Vec row(at(len2));
         for (std::size_t k : g.cells) {
@@ -279,7 +264,7 @@ private:
                 const int n = std::min(len1, c1 + against1.tries + 1);
                 for (int y = 0; y < std::min(n, len2); ++y) diagonal[at(y)] += g1[at(y)] * row[at(y)];
                 for (int y = 0; y < len2; ++y) sums.at(c1, y) += row[at(y)];
-                work_.units += 2.0 * len2;
+                meter_.spend(2.0 * len2);
             }
         }
         for (int c1 = 0; c1 < rows; ++c1) {
@@ -291,9 +276,9 @@ private:
                 if (gx == 0) continue;
                 for (int y = 0; y < len2; ++y) regular.at(x, y) += gx * sums.at(c1, y);
             }
-            work_.units += static_cast<double>(n) * len2;
+            meter_.spend(static_cast<double>(n) * len2);
         }
-        return !work_.over();
+        return !meter_.stopped;
     }
 
     // Team 2's goals for team 1's count c1: its goal laws summed over its
@@ -309,13 +294,12 @@ private:
             // c chances and the penalty tries give at most c + tries goals.
             const std::size_t m = std::min(row.size(), at(c2 + against2.tries) + 1);
             for (std::size_t y = 0; y < m; ++y) row[y] += w * g2[y];
-            work_.units += static_cast<double>(m);
+            meter_.spend(static_cast<double>(m));
         }
         return any;
     }
 
-    ExactScores finish(const Grid& regular) {
-        ExactScores out;
+    void finish(const Grid& regular, ExactRun& out) {
         for (int x = 0; x < regular.n1; ++x)
             for (int y = 0; y < regular.n2; ++y) {
                 const double p = regular.at(x, y);
@@ -337,7 +321,6 @@ private:
             out.shootoutWin += levelAll * et[1] * law.shootout.win;
         }
         if (rules_.extraTime) out.finalScore = scoreGrid(finalGrid(regular));
-        return out;
     }
 
     // The regular grid with every level score carried on through extra time.
@@ -363,7 +346,7 @@ private:
     const Rules& rules_;
     const Side& one_;
     const Side& two_;
-    Work& work_;
+    WorkMeter& meter_;
     std::vector<Defence> defences_;
     std::vector<int> teamOf_;  // per defence: 0 team 1's, 1 team 2's
     std::map<std::array<int, 3>, int> defenceIds_;
@@ -378,22 +361,11 @@ private:
 };
 
 }  // namespace
-}  // namespace exact_detail
 
-std::optional<ExactScores> exactScores(const ExactSide& team1, const ExactSide& team2, const SimParameters& params,
-                                       double budget) {
-    using namespace exact_detail;
-    const Rules rules = rulesOf(params);
-    if (!(componentCostEstimate(team1, team2, rules) * kScoresCostFactor <= budget)) return std::nullopt;
-    Side spare1, spare2;
-    WorkMeter building = WorkMeter::forSeconds(budget);
-    const Side* one = builtSide(team1, rules, spare1, building);
-    const Side* two = one != nullptr ? builtSide(team2, rules, spare2, building) : nullptr;
-    if (two == nullptr) return std::nullopt;
-    Work work;
-    work.unitLimit = budget / kSecondsPerUnit;
-    ScoreComputation computation(rules, *one, *two, work);
-    return computation.run();
+void scoreComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter, ExactRun& run) {
+    ScoreComputation computation(rules, one, two, meter);
+    computation.run(run);
 }
 
+}  // namespace exact_detail
 }  // namespace kb

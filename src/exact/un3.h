@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "exact/contraction.h"
 #include "exact/distributions.h"
 #include "exact/exact.h"
 #include "exact/work.h"
@@ -45,6 +46,6 @@ Un3Side un3Rows(const Lineup& l, const Rules& rules, WorkMeter& meter);
 double un3Units(const Rules& rules, const Un3Side& one, const Un3Side& two);
 
 // The pairing's figures; meaningless when the meter stopped.
-ExactResult un3Pairing(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter);
+PairingFigures un3Pairing(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter);
 
 }  // namespace kb::exact_detail

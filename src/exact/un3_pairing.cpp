@@ -233,9 +233,9 @@ std::vector<SweeperState> sweeperStates(const RowLaw& law) {
 class Un3Computation {
 public:
     Un3Computation(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter)
-        : rules_(rules), one_(one), two_(two), meter_(meter), pairs_(rules, rules.extraTime || rules.shootout, meter) {}
+        : rules_(rules), one_(one), two_(two), meter_(meter), pairs_(rules, meter) {}
 
-    ExactResult run() {
+    PairingFigures run() {
         std::vector<Entry> diffA, diffB, diffM;
         if (!difference(one_.row[kRowS], two_.row[kRowV], meter_, diffA) ||
             !difference(two_.row[kRowS], one_.row[kRowV], meter_, diffB) ||
@@ -296,7 +296,7 @@ private:
             return false;
         const Resolved h = convolve(a, b);
         const bool level = rules_.extraTime || rules_.shootout;
-        const double perCell = level ? static_cast<double>(c.nd) * 4 : 1.0;
+        const double perCell = level ? static_cast<double>(c.nd) * gridsOf(rules_) : 1.0;
         if (!meter_.spend(static_cast<double>(h.cells.size()) * (static_cast<double>(c.cells.size()) * perCell + h.nd)))
             return false;
         const int d1 = pairs_.defence(0, one.keeperId, one.keeper->regular, one.sweeper->reg, one_.tries);
@@ -319,6 +319,7 @@ private:
                         w * h.diff[i][0] * c.diff[j][0];
             return;
         }
+        const bool tied = rules_.extraTime && rules_.shootout;
         Vec below(static_cast<std::size_t>(h.nd) + 1);
         for (std::size_t i = 0; i < h.cells.size(); ++i) {
             const Vec& hd = h.diff[i];
@@ -332,6 +333,7 @@ private:
                 acc.win.at(c1, c2) += w * (o[0] + o[1] * so.win);
                 acc.draw.at(c1, c2) += w * o[1] * so.draw;
                 acc.loss.at(c1, c2) += w * (o[2] + o[1] * so.loss);
+                if (tied) acc.tied.at(c1, c2) += w * o[1];
             }
         }
     }
@@ -348,7 +350,7 @@ private:
 
 }  // namespace
 
-ExactResult un3Pairing(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter) {
+PairingFigures un3Pairing(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter) {
     Un3Computation computation(rules, one, two, meter);
     return computation.run();
 }

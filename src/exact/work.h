@@ -2,27 +2,29 @@
 //
 // A unit is about one multiply-add of an inner loop; every loop of the
 // computation that grows with the lineups adds what it does. A budget in
-// seconds becomes units at one fixed rate, so whether a pairing completes
-// is the same on every machine and for any number of threads. Memory is
-// counted too: what the large tables of one pairing hold at once.
+// seconds becomes units at one fixed rate (kExactUnitsPerSecond, exact.h),
+// so whether a pairing completes is the same on every machine and for any
+// number of threads. Memory is counted too: what the large tables of one
+// pairing hold at once, capped whatever the budget.
 #pragma once
 
 #include <cstddef>
 #include <limits>
 
+#include "exact/exact.h"
+
 namespace kb::exact_detail {
 
-// Units per second of one core of the development machine (measured on the
-// computation's own loops; bench/exact_budget.py and make bench check it).
-inline constexpr double kUnitsPerSecond = 5e8;
+inline constexpr double kUnitsPerSecond = kExactUnitsPerSecond;
 // What one pairing may hold in its tables at once.
-inline constexpr double kMaxBytes = 256.0 * 1024 * 1024;
+inline constexpr double kMaxBytes = kExactMaxBytes;
 
 struct WorkMeter {
     double limit = std::numeric_limits<double>::infinity();  // units
     double used = 0;
     double bytes = 0;
     bool stopped = false;
+    bool outOfMemory = false;  // stopped by the memory cap
 
     static WorkMeter forSeconds(double seconds) {
         WorkMeter m;
@@ -37,10 +39,11 @@ struct WorkMeter {
     }
     // Adds `count` doubles held until the pairing ends (and a unit for
     // each, what setting it up costs: fresh pages); false when over.
-    bool hold(std::size_t count) {
-        bytes += static_cast<double>(count) * sizeof(double);
-        if (bytes > kMaxBytes && limit != std::numeric_limits<double>::infinity()) stopped = true;
-        return spend(4.0 * static_cast<double>(count));
+    bool hold(std::size_t count) { return holdBytes(static_cast<double>(count) * sizeof(double)); }
+    bool holdBytes(double more) {
+        bytes += more;
+        if (bytes > kMaxBytes) stopped = outOfMemory = true;
+        return spend(more / 2);
     }
 };
 

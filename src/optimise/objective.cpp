@@ -71,13 +71,19 @@ PreparedCandidate prepareCandidate(const Lineup& candidate, const Opposition& o)
 
 Outcome evaluateOutcome(const PreparedCandidate& c, std::size_t k, const Opposition& o) {
     const ExactSide& other = o.sides[k];
-    if (o.rule.simulateOverBudget && pairingCost(c.side, other, o) > o.rule.budget) return simulated(c.lineup, k, o);
-    if (o.asTeam2) {
-        const ExactResult r = exactPairing(other, c.side, o.params);
-        return {r.loss, r.draw, r.win};
+    const ExactRequest request{o.rule.budget, false};
+    const ExactRun run =
+        o.asTeam2 ? computeExact(other, c.side, o.params, request) : computeExact(c.side, other, o.params, request);
+    if (!run.completed()) {
+        Outcome out = simulated(c.lineup, k, o);
+        out.overBudget = true;
+        out.units = run.units;
+        return out;
     }
-    const ExactResult r = exactPairing(c.side, other, o.params);
-    return {r.win, r.draw, r.loss};
+    const ExactResult& r = run.outcome;
+    Outcome out = o.asTeam2 ? Outcome{r.loss, r.draw, r.win} : Outcome{r.win, r.draw, r.loss};
+    out.units = run.units;
+    return out;
 }
 
 std::vector<Outcome> evaluateOutcomes(const Lineup& candidate, const Opposition& o) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "exact/exact.h"
@@ -34,13 +35,15 @@ double expectedPoints(const Outcome& o, const PointsRule& rule);
 // 0 without opponents.
 double objectiveValue(ObjectiveKind kind, const std::vector<Outcome>& outcomes, const PointsRule& rule);
 
-// How a pairing is found: computed exactly, or, where simulateOverBudget
-// is set and the exact cost estimate is over `budget` seconds, simulated
-// with `games` matches on a random stream of `seed` and the opponent's
-// place (every candidate meets an opponent on the same stream).
+// How a pairing is found: computed exactly within `budget` seconds of the
+// exact module's work meter (infinite: no time limit, the memory cap
+// holds anyway), or, where that stops, simulated with `games` matches on a
+// random stream of `seed` and the opponent's place (every candidate meets
+// an opponent on the same stream). simulateOverBudget says that the
+// simulation is what the user asked for there (--method auto).
 struct EvaluationRule {
     bool simulateOverBudget = false;
-    double budget = 0;
+    double budget = std::numeric_limits<double>::infinity();
     int64 games = 100000;
     std::uint64_t seed = 0;
 };

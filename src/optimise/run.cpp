@@ -12,9 +12,6 @@ namespace kb {
 
 namespace {
 
-// The exact module's work meter: units per second of one core.
-constexpr double kUnitsPerSecond = 5e8;
-
 // What the evaluations have seen: their count, their metered work, whether
 // any pairing was simulated, and whether one was over its exact budget.
 struct EvaluationLog {
@@ -104,7 +101,7 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     SearchSettings s;
     s.top = r.top;
     s.method = r.method;
-    s.budget = r.searchBudget * kUnitsPerSecond;
+    s.budget = r.searchBudget * kExactUnitsPerSecond;
     s.work = [&log] { return log.units; };
     s.workPerEvaluation = log.units;  // the given lineup's
     s.boundsHold = boundsHold(r.objective, r.points);
@@ -119,7 +116,7 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     out.simulated = log.simulated;
     out.certified = found.certified && !log.simulated && out.end == OptimiseEnd::Completed;
     out.touches = found.touches;
-    out.work = log.units / kUnitsPerSecond;
+    out.work = log.units / kExactUnitsPerSecond;
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return out;
 }

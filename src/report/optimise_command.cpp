@@ -40,15 +40,19 @@ std::string pairingName(int lineup, int opponent) {
     return PairingId::of(one, two - 5).name();
 }
 
-// Under --method exact: the given lineup's pairings over the budget, as
-// the report's message lists them; "" when all fit.
-std::string overBudget(const Lineup& base, const Opposition& opp, const OptimiseOptions& o, double budget) {
+// Under --method exact: the given lineup's pairings whose computation does
+// not complete within the budget, as the report's message lists them (with
+// the estimate of those it refuses untried); "" when all complete.
+std::string overBudget(const Lineup& base, const Opposition& opp, const OptimiseOptions& o) {
+    const std::vector<Outcome> outcomes = evaluateOutcomes(base, opp);
     const std::vector<double> cost = pairingCostEstimates(base, opp);
     std::string over;
-    for (std::size_t k = 0; k < cost.size(); ++k)
-        if (cost[k] > budget)
-            over += (over.empty() ? "" : ", ") + pairingName(o.lineup, o.against[k]) + " (about " +
-                    platform::formatFixed(cost[k], cost[k] < 10 ? 1 : 0) + " s)";
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+        if (!outcomes[k].overBudget) continue;
+        over += (over.empty() ? "" : ", ") + pairingName(o.lineup, o.against[k]);
+        if (cost[k] >= kExactRefusalFactor * opp.rule.budget)
+            over += " (about " + platform::formatFixed(cost[k], cost[k] < 10 ? 1 : 0) + " s)";
+    }
     return over;
 }
 
@@ -152,7 +156,7 @@ int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bo
     Opposition opp = makeOpposition(opponents, scenario->parameters, scenario->matrix, o.lineup > 5);
     opp.rule = {cmd.method == ReportMethod::Auto, cmd.budget, cmd.games, cmd.seedGiven ? cmd.seed : kDefaultSeed};
     const Lineup& base = scenario->lineup(o.lineup);
-    if (const std::string over = overBudget(base, opp, o, cmd.budget); !over.empty() && !opp.rule.simulateOverBudget) {
+    if (const std::string over = opp.rule.simulateOverBudget ? "" : overBudget(base, opp, o); !over.empty()) {
         err << msg::overBudget(cmd.budget, over);
         return 1;
     }

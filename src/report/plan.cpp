@@ -51,7 +51,9 @@ PairingPlan PlanPairings(const Scenario& s) {
 std::string ChooseMethods(PairingPlan& plan, ReportMethod method, double budget) {
     std::string over;
     for (PlannedPairing& p : plan.pairings) {
-        const bool fits = method != ReportMethod::Sim && p.estimate <= budget;
+        // Only what the estimate puts far beyond the budget is refused; the
+        // rest is tried, and the work meter decides.
+        const bool fits = method != ReportMethod::Sim && p.estimate < kExactRefusalFactor * budget;
         p.method = fits ? PairingMethod::Exact : PairingMethod::Simulated;
         if (fits || method == ReportMethod::Sim) continue;
         if (!over.empty()) over += ", ";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "exact/exact.h"
 #include "model/scenario.h"
 #include "report/options.h"
 #include "model/pairing.h"
@@ -31,8 +32,10 @@ int TeamWithoutActiveLineup(const Scenario& scenario);
 PairingPlan PlanPairings(const Scenario& scenario);
 
 // Sets each pairing's method from its estimate (filled beforehand) under
-// the report's method and budget. Returns the pairings over the budget as
-// the message lists them ("a-x (about 2.5 s), ..."), "" when none is.
+// the report's method and budget: exact unless the estimate is
+// kExactRefusalFactor times the budget or more. Returns the pairings so
+// refused as the message lists them ("a-x (about 52 s), ..."), "" when none
+// is.
 std::string ChooseMethods(PairingPlan& plan, ReportMethod method, double budget);
 
 }  // namespace kb

@@ -66,12 +66,12 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
         if (k >= ids.size()) return false;
         std::optional<PairingResult>& result = results[k];
         (void)platform::completedInMemory([&] {
-            std::optional<ExactPairingFigures> f =
-                ComputeExactFigures(sides, ids[k], scores != nullptr, settings.budget);
-            over[k] = f ? 0 : 1;
-            if (!f) return;
-            result = ExactPairingResult(ids[k], f->outcome, f->shares, settings.points);
-            if (scores) (*scores)[static_cast<std::size_t>(ids[k].number())] = std::move(f->scores);
+            ExactPairingRun run = ComputeExactFigures(sides, ids[k], scores != nullptr, settings.budget);
+            over[k] = run.end == ExactEnd::Budget ? 1 : 0;
+            if (run.end != ExactEnd::Completed) return;
+            ExactPairingFigures& f = run.figures;
+            result = ExactPairingResult(ids[k], f.outcome, f.shares, settings.points);
+            if (scores) (*scores)[static_cast<std::size_t>(ids[k].number())] = std::move(f.scores);
         });
         finished.fetch_add(1);
         return true;

@@ -35,7 +35,7 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides);
 // The plan's exact pairings, computed on up to `jobs` threads (each takes
 // the next pairing not yet taken), in the plan's order; no result where a
 // computation ran out of memory or stopped at the budget (seconds per
-// pairing); those that stopped are named in `stopped` ("a-x, c-y").
+// pairing); those stopped by the budget are named in `stopped` ("a-x, c-y").
 // progress, when set, is called on the calling thread every 50 ms or so
 // with the pairings done so far; that thread then only watches while a
 // helper thread computes. With `scores`, their score distributions as well.

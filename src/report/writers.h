@@ -13,7 +13,7 @@
 
 #include "model/model.h"
 #include "report/options.h"
-#include "report/points.h"
+#include "model/points.h"
 #include "report/results.h"
 #include "sim/scores.h"
 

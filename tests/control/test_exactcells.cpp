@@ -96,7 +96,7 @@ TEST_F(ExactCellsTest, CheapPairingsAreShownExactAtOnceAndNeverPlayed) {
     Lineup two = team2(1);
     buildDrawTable(one, false);
     buildDrawTable(two, false);
-    const ExactResult r = exactPairing(one, two, simParameters, disciplineMatrix);
+    const ExactResult r = computeExact(one, two, simParameters, disciplineMatrix, {}).outcome;
     const ExactFigures& f = stats(1, 1).exact;
     EXPECT_EQ(f, (ExactFigures{r.win, r.draw, r.loss, r.goals1, r.goals2}));
 
@@ -144,9 +144,9 @@ TEST_F(ExactCellsTest, AResetDropsTheExactFiguresAndThePairingIsLookedAtAgain) {
         // y's hardness taken away: other figures for a, and b against y is cheap
         {"yh0\r0\r0\r0\r0\r\r", {{1, 2}, {2, 2}}, {PairingMethod::Exact, PairingMethod::Exact}},
         // extra time off: every pairing looked at again; a's still cheap,
-        // b's (their goal tables counted) still over a step's budget
+        // and b's now complete within a step's budget too
         {"pv\r", {{1, 1}, {1, 2}, {2, 1}, {2, 2}},
-         {PairingMethod::Exact, PairingMethod::Exact, PairingMethod::Simulated, PairingMethod::Simulated}},
+         {PairingMethod::Exact, PairingMethod::Exact, PairingMethod::Exact, PairingMethod::Exact}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The main screen with --method auto: under the UN3 rule with extra time the
-# pairings of lineups without hardness (a, d) are cheap to compute and show
-# their exact figures and "exakt" at once, the pairings of b and c cost
-# seconds and are simulated, their game counts growing while the exact
-# cells stay as they are. Taking b's hardness away in the editor recomputes
+# pairings of lineups without hardness (a, d), and those of b and c against
+# y, complete within a step's budget and show their exact figures and
+# "exakt" at once; b and c against x cost seconds and are simulated, their
+# game counts growing while the exact cells stay as they are. Taking b's hardness away in the editor recomputes
 # b's cells: exact at once, and simulated no more. Without the option the
 # same file is simulated everywhere.
 source "$(dirname "$0")/lib.sh" "$1"
@@ -49,19 +49,15 @@ wait_for_row 23 "$MENU"
 wait_for_row 9 "b) (138)  [10]"
 # The cheap cells are exact at once, before the first redraw of the
 # simulated cells, which still show no games.
-wait_until "all_exact 1,1 1,2 4,1 4,2" "the exact cells of a and d"
+wait_until "all_exact 1,1 1,2 4,1 4,2 2,2 3,2" "the exact cells of a, d and of b and c against y"
 for i in 2 3; do
-    for j in 1 2; do
-        [ "$(cell_count $i $j)" = 0 ] || fail "cell ($i, $j) not at 0 games when the exact cells came"
-    done
+    [ "$(cell_count $i 1)" = 0 ] || fail "cell ($i, 1) not at 0 games when the exact cells came"
 done
 exact_a=$(cell 1 1)
 exact_d=$(cell 4 2)
 
 # The others are simulated and keep counting; the exact cells stay.
-for i in 2 3; do
-    for j in 1 2; do wait_until "count_above $i $j 0" "games for pairing ($i, $j)"; done
-done
+for i in 2 3; do wait_until "count_above $i 1 0" "games for pairing ($i, 1)"; done
 first=$(cell_count 3 1)
 wait_until "count_above 3 1 $first" "the game count of (3, 1) to grow"
 [ "$(cell 1 1)" = "$exact_a" ] || fail "exact cell (1, 1) changed: $(cell 1 1)"
@@ -85,7 +81,7 @@ wait_until "all_exact 2,1 2,2" "b's cells to be exact"
 exact_b=$(cell 2 1)
 # c is simulated still (its pairings may have reached their 10,000,000
 # games by now, so only its count is looked at).
-count_above 3 2 0 || fail "c's cell (3, 2) lost its count: $(cell_count 3 2)"
+count_above 3 1 0 || fail "c's cell (3, 1) lost its count: $(cell_count 3 1)"
 sleep 0.5
 [ "$(cell 2 1)" = "$exact_b" ] || fail "exact cell (2, 1) changed: $(cell 2 1)"
 [ "$(cell 1 1)" = "$exact_a" ] || fail "a's exact cell changed with b's edit"

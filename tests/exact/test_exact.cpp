@@ -411,7 +411,7 @@ protected:
         buildDrawTable(b, c.params.obfRule);
         const DisciplineMatrix matrix = disciplineMatrix;
         const SimParameters params = simParameters;
-        return exactPairing(a, b, params, matrix);
+        return computeExact(a, b, params, matrix, {}).outcome;
     }
 };
 
@@ -425,8 +425,8 @@ void expectSame(const ExactResult& e, const Figures& f, const std::string& what)
 }
 
 // Under UN3 the computation from independent rows, whatever the rules
-// (exactPairing takes it with extra time only).
-ExactResult byRows(Lineup a, Lineup b, const SimParameters& params) {
+// (computeExact takes it with extra time only).
+exact_detail::PairingFigures byRows(Lineup a, Lineup b, const SimParameters& params) {
     const exact_detail::Rules r = exact_detail::rulesOf(params);
     exact_detail::WorkMeter m;
     buildDrawTable(a, false);
@@ -439,7 +439,7 @@ TEST_F(ExactSmall, EqualsTheEnumeratedMatch) {
         const ExactResult e = load(c);
         const Figures f = enumerateMatch(c.ends);
         expectSame(e, f, c.name + " (" + std::to_string(f.paths) + " paths)");
-        if (!c.params.obfRule) expectSame(byRows(c.one, c.two, c.params), f, c.name + ", by rows");
+        if (!c.params.obfRule) expectSame(byRows(c.one, c.two, c.params).outcome, f, c.name + ", by rows");
         EXPECT_GT(f.win, 0) << c.name;
         EXPECT_GT(f.loss, 0) << c.name;
     }
@@ -606,7 +606,7 @@ TEST(ExactUsual, AgreesWithTheSimulatedMatch) {
         }
         buildDrawTable(team1(1), obf);
         buildDrawTable(team2(1), obf);
-        const ExactResult e = exactPairing(team1(1), team2(1), simParameters, disciplineMatrix);
+        const ExactResult e = computeExact(team1(1), team2(1), simParameters, disciplineMatrix, {}).outcome;
         EXPECT_NEAR(e.win + e.draw + e.loss, 1.0, 1e-12) << u.name;
 
         PairingStats& rec = stats(1, 1);
@@ -681,12 +681,15 @@ TEST_P(ExactUn3Rows, EqualTheComponentWalk) {
         Lineup a = pair[0], b = pair[1];
         buildDrawTable(a, false);
         buildDrawTable(b, false);
-        const ExactResult rows = byRows(a, b, params);
-        const ExactResult walk = exact_detail::componentPairing(a, b, params, disciplineMatrix);
+        const exact_detail::PairingFigures fr = byRows(a, b, params);
+        const exact_detail::PairingFigures fw = exact_detail::componentPairing(a, b, params, disciplineMatrix);
+        const ExactResult &rows = fr.outcome, &walk = fw.outcome;
         for (auto [x, y, what] : {std::tuple{rows.win, walk.win, "win"}, std::tuple{rows.draw, walk.draw, "draw"},
                                   std::tuple{rows.loss, walk.loss, "loss"},
                                   std::tuple{rows.goals1, walk.goals1, "goals1"},
-                                  std::tuple{rows.goals2, walk.goals2, "goals2"}})
+                                  std::tuple{rows.goals2, walk.goals2, "goals2"},
+                                  std::tuple{fr.level, fw.level, "level"},
+                                  std::tuple{fr.shootout, fw.shootout, "shoot-out"}})
             EXPECT_NEAR(x, y, 1e-10) << v.name << ", " << what << ", keeper " << a.rowValues[kRowT];
     }
     setSimulationDefaults();

@@ -45,12 +45,16 @@ Pairings usualPairings(const Setting& s) {
     return p;
 }
 
-void expectIdentical(const ExactResult& a, const ExactResult& b, const std::string& what) {
-    EXPECT_EQ(a.win, b.win) << what;
-    EXPECT_EQ(a.draw, b.draw) << what;
-    EXPECT_EQ(a.loss, b.loss) << what;
-    EXPECT_EQ(a.goals1, b.goals1) << what;
-    EXPECT_EQ(a.goals2, b.goals2) << what;
+void expectIdentical(const ExactRun& a, const ExactRun& b, const std::string& what) {
+    ASSERT_TRUE(a.completed() && b.completed()) << what;
+    EXPECT_EQ(a.outcome.win, b.outcome.win) << what;
+    EXPECT_EQ(a.outcome.draw, b.outcome.draw) << what;
+    EXPECT_EQ(a.outcome.loss, b.outcome.loss) << what;
+    EXPECT_EQ(a.outcome.goals1, b.outcome.goals1) << what;
+    EXPECT_EQ(a.outcome.goals2, b.outcome.goals2) << what;
+    EXPECT_EQ(a.level, b.level) << what;
+    EXPECT_EQ(a.shootout, b.shootout) << what;
+    EXPECT_EQ(a.units, b.units) << what;
 }
 
 TEST(ExactPrepared, SidesPreparedOnceServeEveryPairing) {
@@ -61,8 +65,8 @@ TEST(ExactPrepared, SidesPreparedOnceServeEveryPairing) {
         for (int i = 0; i < 5; ++i)
             for (int j = 5; j < 8; ++j) {
                 const std::string what = std::string(s.name) + " " + std::to_string(i) + "-" + std::to_string(j);
-                expectIdentical(exactPairing(sides[i], sides[j], p.params),
-                                exactPairing(p.lineups[i], p.lineups[j], p.params, p.matrix), what);
+                expectIdentical(computeExact(sides[i], sides[j], p.params, {}),
+                                computeExact(p.lineups[i], p.lineups[j], p.params, p.matrix, {}), what);
                 EXPECT_EQ(exactCostEstimate(sides[i], sides[j], p.params),
                           exactCostEstimate(p.lineups[i], p.lineups[j], p.params, p.matrix))
                     << what;
@@ -78,13 +82,13 @@ TEST(ExactPrepared, SharedSidesOnManyThreadsGiveTheSameFigures) {
     const Pairings p = usualPairings(kSettings[1]);
     std::vector<ExactSide> sides;
     for (const Lineup& l : p.lineups) sides.push_back(prepareExactSide(l, p.params, p.matrix));
-    std::array<ExactResult, 15> threaded;
+    std::array<ExactRun, 15> threaded;
     std::vector<std::thread> threads;
     for (int k = 0; k < 15; ++k)
-        threads.emplace_back([&, k] { threaded[k] = exactPairing(sides[k / 3], sides[5 + k % 3], p.params); });
+        threads.emplace_back([&, k] { threaded[k] = computeExact(sides[k / 3], sides[5 + k % 3], p.params, {}); });
     for (std::thread& t : threads) t.join();
     for (int k = 0; k < 15; ++k)
-        expectIdentical(threaded[k], exactPairing(sides[k / 3], sides[5 + k % 3], p.params),
+        expectIdentical(threaded[k], computeExact(sides[k / 3], sides[5 + k % 3], p.params, {}),
                         "pairing " + std::to_string(k));
     setSimulationDefaults();
 }

@@ -5,13 +5,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "exact/exact.h"
-#include "exact/scores.h"
 #include "sim/helpers.h"
 #include "sim/random.h"
 #include "sim/sim.h"
@@ -63,6 +63,14 @@ std::vector<Config> configs() {
     return out;
 }
 
+// The pairing's scores, when they complete within the budget.
+std::optional<ExactRun> scoresOf(const ExactSide& one, const ExactSide& two, const SimParameters& p,
+                                 double budget = std::numeric_limits<double>::infinity()) {
+    ExactRun run = computeExact(one, two, p, ExactRequest{budget, true});
+    if (!run.completed()) return std::nullopt;
+    return run;
+}
+
 ExactSide side(Lineup l, const SimParameters& p, const DisciplineMatrix& m) {
     buildDrawTable(l, p.obfRule);
     return prepareExactSide(l, p, m);
@@ -91,9 +99,13 @@ TEST(ExactScores, GridsAgreeWithTheExactOutcome) {
     for (const Config& c : configs()) {
         const SimParameters& p = c.params;
         const ExactSide one = side(c.one, p, disciplineMatrix), two = side(c.two, p, disciplineMatrix);
-        const ExactResult r = exactPairing(one, two, p);
-        const std::optional<ExactScores> s = exactScores(one, two, p);
+        const ExactRun outcome = computeExact(one, two, p, {});
+        const ExactResult& r = outcome.outcome;
+        const std::optional<ExactRun> s = scoresOf(one, two, p);
         ASSERT_TRUE(s.has_value()) << c.name;
+        // The outcome's own level and shoot-out shares are the grids'.
+        EXPECT_NEAR(outcome.level, s->level, kTol) << c.name;
+        EXPECT_NEAR(outcome.shootout, s->shootout, kTol) << c.name;
         EXPECT_NEAR(s->outcome.win, r.win, kTol) << c.name;
         EXPECT_NEAR(s->outcome.draw, r.draw, kTol) << c.name;
         EXPECT_NEAR(s->outcome.loss, r.loss, kTol) << c.name;
@@ -172,8 +184,8 @@ TEST(ExactScores, WithoutHardnessTheGridIsBinomial) {
             }
             const double p1 = shot(p, r2[1], r2[2]), p2 = shot(p, r1[1], r1[2]);
             const int x1 = chanceCount(r1, r2, true), x2 = chanceCount(r2, r1, true);
-            const std::optional<ExactScores> s =
-                exactScores(side(c.one, p, disciplineMatrix), side(c.two, p, disciplineMatrix), p);
+            const std::optional<ExactRun> s =
+                scoresOf(side(c.one, p, disciplineMatrix), side(c.two, p, disciplineMatrix), p);
             ASSERT_TRUE(s.has_value()) << c.name;
             const int m1 = n1 + (extraTime ? x1 : 0), m2 = n2 + (extraTime ? x2 : 0);
             for (int g1 = 0; g1 <= m1 + 1; ++g1)
@@ -190,8 +202,8 @@ TEST(ExactScores, WithoutHardnessTheGridIsBinomial) {
         }
     // Both keepers at the goalkeeper die: nothing can score.
     const SimParameters p = withRules(true, true, true);
-    const std::optional<ExactScores> s =
-        exactScores(side(cases[0].one, p, disciplineMatrix), side(cases[0].two, p, disciplineMatrix), p);
+    const std::optional<ExactRun> s =
+        scoresOf(side(cases[0].one, p, disciplineMatrix), side(cases[0].two, p, disciplineMatrix), p);
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->regular.max1 + s->regular.max2 + s->finalScore.max1 + s->finalScore.max2, 0);
     EXPECT_NEAR(s->regular.at(0, 0), 1.0, 1e-15);
@@ -205,9 +217,9 @@ TEST(ExactScores, OverTheBudgetGivesNothing) {
     const ExactSide one = side(support::build(support::kUsualFigures[0]), p, disciplineMatrix);
     const ExactSide two = side(support::build(support::kUsualFigures[5]), p, disciplineMatrix);
     // Every pairing is estimated at 0.2 ms or more.
-    EXPECT_FALSE(exactScores(one, two, p, 0).has_value());
-    EXPECT_FALSE(exactScores(one, two, p, 1e-5).has_value());
-    EXPECT_TRUE(exactScores(one, two, p, 60).has_value());
+    EXPECT_FALSE(scoresOf(one, two, p, 0).has_value());
+    EXPECT_FALSE(scoresOf(one, two, p, 1e-5).has_value());
+    EXPECT_TRUE(scoresOf(one, two, p, 60).has_value());
     setSimulationDefaults();
 }
 
@@ -220,8 +232,8 @@ TEST(ExactScores, RegularGridAgreesWithSimulatedScores) {
     Lineup one = support::build(support::kUsualFigures[3]), two = support::build(support::kUsualFigures[6]);
     buildDrawTable(one, true);
     buildDrawTable(two, true);
-    const std::optional<ExactScores> s =
-        exactScores(prepareExactSide(one, p, disciplineMatrix), prepareExactSide(two, p, disciplineMatrix), p);
+    const std::optional<ExactRun> s =
+        scoresOf(prepareExactSide(one, p, disciplineMatrix), prepareExactSide(two, p, disciplineMatrix), p);
     ASSERT_TRUE(s.has_value());
 
     const PairingSetup setup = makePairingSetup(one, two, p, disciplineMatrix);

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 
-#include "exact/scores.h"
+#include "exact/exact.h"
 #include "files/loadsave.h"
 #include "report/exactcalls.h"
 #include "report/plan.h"
@@ -55,19 +56,18 @@ TEST(ReportPlan, ActivePairingsInOrderAndTheMethodByTheBudget) {
     EXPECT_EQ(names, "a-x a-z c-x c-z e-x e-z ");
     EXPECT_EQ(TeamWithoutActiveLineup(*s), -1);
 
-    for (std::size_t k = 0; k < plan.pairings.size(); ++k) plan.pairings[k].estimate = 0.5 * static_cast<double>(k);
+    // Only what the estimate puts 20 times over the budget or more is
+    // refused; the rest is tried under the work meter.
+    const double estimates[] = {0.0, 1.5, 19.99, 20.0, 31.0, 0.0012};
+    for (std::size_t k = 0; k < plan.pairings.size(); ++k) plan.pairings[k].estimate = estimates[k];
     EXPECT_EQ(ChooseMethods(plan, ReportMethod::Sim, 1.0), "");
     for (const PlannedPairing& p : plan.pairings) EXPECT_EQ(p.method, PairingMethod::Simulated);
-    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Auto, 1.0), "c-z (about 1.5 s), e-x (about 2.0 s), e-z (about 2.5 s)");
-    EXPECT_EQ(plan.pairings[2].method, PairingMethod::Exact) << "at the budget is within it";
+    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Auto, 1.0), "c-z (about 20 s), e-x (about 31 s)");
+    EXPECT_EQ(plan.pairings[1].method, PairingMethod::Exact) << "over the budget, but tried";
+    EXPECT_EQ(plan.pairings[2].method, PairingMethod::Exact);
     EXPECT_EQ(plan.pairings[3].method, PairingMethod::Simulated);
-    // Small budgets: the estimates with the digits that show them above it.
-    const double estimates[] = {0.0042, 0.0012, 0.0010004, 1.0001, 123.4, 0.0};
-    for (std::size_t k = 0; k < plan.pairings.size(); ++k) plan.pairings[k].estimate = estimates[k];
-    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Exact, 0.001),
-              "a-x (about 0.0042 s), a-z (about 0.0012 s), c-x (about 0.0010004 s), c-z (about 1.0 s), "
-              "e-x (about 123 s)");
-    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Exact, 1.0), "c-z (about 1.0001 s), e-x (about 123 s)");
+    EXPECT_EQ(ChooseMethods(plan, ReportMethod::Exact, 0.00005),
+              "a-z (about 1.5 s), c-x (about 20 s), c-z (about 20 s), e-x (about 31 s), e-z (about 0.0012 s)");
 
     Scenario empty;
     ResetScenario(empty);
@@ -127,8 +127,8 @@ TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
             ASSERT_TRUE(found[k].has_value());
             const PairingResult& result = *found[k];
             const PairingId id = plan.pairings[k].id;
-            const ExactResult alone = exactPairing(s->lineup(id.lineup1()), s->lineup(id.lineup2()), s->parameters,
-                                                   s->matrix);
+            const ExactResult alone =
+                computeExact(s->lineup(id.lineup1()), s->lineup(id.lineup2()), s->parameters, s->matrix, {}).outcome;
             EXPECT_EQ(result.id, id);
             EXPECT_TRUE(result.exact);
             EXPECT_EQ(result.win, 100.0 * alone.win) << id.name();
@@ -151,7 +151,10 @@ TEST(ReportExactRun, PairingsStoppedAtTheBudgetAreTheSameForAnyJobs) {
     std::vector<double> needed;
     for (const PlannedPairing& p : plan.pairings) {
         double lo = 0, hi = 60;
-        for (int k = 0; k < 40; ++k) (ComputeExact(sides, p.id, (lo + hi) / 2) ? hi : lo) = (lo + hi) / 2;
+        for (int k = 0; k < 40; ++k) {
+            const bool completes = ComputeExactFigures(sides, p.id, false, (lo + hi) / 2).end == ExactEnd::Completed;
+            (completes ? hi : lo) = (lo + hi) / 2;
+        }
         needed.push_back(hi);
     }
     ASSERT_LT(*std::min_element(needed.begin(), needed.end()), *std::max_element(needed.begin(), needed.end()));
@@ -168,15 +171,15 @@ TEST(ReportExactRun, PairingsStoppedAtTheBudgetAreTheSameForAnyJobs) {
             if (!found[k]) continue;
             const PairingId id = plan.pairings[k].id;
             const ExactResult alone =
-                exactPairing(s->lineup(id.lineup1()), s->lineup(id.lineup2()), s->parameters, s->matrix);
+                computeExact(s->lineup(id.lineup1()), s->lineup(id.lineup2()), s->parameters, s->matrix, {}).outcome;
             EXPECT_EQ(found[k]->win, 100.0 * alone.win) << id.name();
         }
     }
 }
 
-// The level and shoot-out shares of an exact row come from the pairing
-// under regular time alone and without the shoot-out; they equal what the
-// score grids give, under both rules with each of extra time and shoot-out.
+// The level and shoot-out shares of an exact row come from the same
+// computation as its outcome; they equal what the score grids give, under
+// both rules with each of extra time and shoot-out.
 TEST(ReportExactRun, LevelAndShootoutSharesEqualTheScoreGrids) {
     const std::pair<bool, bool> settings[] = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (bool obf : {true, false})
@@ -186,11 +189,13 @@ TEST(ReportExactRun, LevelAndShootoutSharesEqualTheScoreGrids) {
             s->parameters.shootout = shootout;
             const ExactSides sides = PrepareExactSides(*s);
             const PairingId id = PairingId::of(3, 1);
-            const std::optional<ExactPairingFigures> f = ComputeExactFigures(sides, id, false, 60.0);
-            ASSERT_TRUE(f.has_value());
-            const std::optional<ExactScores> g =
-                exactScores(sides.sides[id.lineup1() - 1], sides.sides[id.lineup2() - 1], s->parameters);
-            ASSERT_TRUE(g.has_value());
+            const ExactPairingRun run = ComputeExactFigures(sides, id, false, 60.0);
+            ASSERT_EQ(run.end, ExactEnd::Completed);
+            const ExactPairingFigures* f = &run.figures;
+            const ExactRun scored = computeExact(sides.sides[id.lineup1() - 1], sides.sides[id.lineup2() - 1],
+                                                 s->parameters, ExactRequest{std::numeric_limits<double>::infinity(), true});
+            ASSERT_TRUE(scored.completed());
+            const ExactRun* g = &scored;
             const std::string name = std::string(obf ? "OBF" : "UN3") + (extraTime ? " extra time" : "") +
                                      (shootout ? " shoot-out" : "");
             EXPECT_NEAR(f->shares.level, g->level, 1e-10) << name;

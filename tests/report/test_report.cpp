@@ -885,8 +885,10 @@ TEST_F(ReportTest, ExactOverTheBudgetFailsBeforeComputingAndAutoSimulatesThose) 
     ASSERT_EQ(mixed.status, 0) << mixed.err;
     auto c = csvRows(mixed.out);
     ASSERT_EQ(c.size(), 5u) << mixed.out;
+    // The work meter decides: a against the hostile lineup and the reverse
+    // complete in milliseconds; only the hostile pair is simulated.
     for (std::size_t row = 1; row < c.size(); ++row) {
-        const bool simulated = c[row][0] != "a-x";
+        const bool simulated = c[row][0] == "b-y";
         EXPECT_EQ(c[row][12], simulated ? "sim" : "exact") << c[row][0];
         EXPECT_EQ(c[row][1], simulated ? "20000" : "0") << c[row][0];
         if (!simulated) {
