@@ -55,10 +55,7 @@ void optimiseSummary() {
         const Opposition o = makeOpposition({team2(1), team2(2), team2(3)}, simParameters, disciplineMatrix, false);
         const SearchSpace space = makeSearchSpace(team1(1), bounds.request);
         SearchSettings s;
-        s.secondsPerEvaluation = evaluationCostEstimate(team1(1), o);
-        s.budgetSeconds = 3600;  // a generous ceiling: the figure is the search's own need
         s.method = SearchMethod::BranchAndBound;
-        s.margin = searchMargin(ObjectiveKind::Points, o.opponents.size());
         const BatchObjective f = serialObjective(
             [&](const Lineup& l) { return objectiveValue(ObjectiveKind::Points, evaluateOutcomes(l, o), PointsRule{}); });
         const auto t0 = std::chrono::steady_clock::now();
@@ -67,10 +64,10 @@ void optimiseSummary() {
         const Lineup& b = r.best.front().lineup;
         char line[400];
         std::snprintf(line, sizeof line,
-                      "optimise rows a vs x,y,z %s, %s: %lld evaluations of %lld feasible, %.1f s, certified %s gap %.4f, "
+                      "optimise rows a vs x,y,z %s, %s: %lld evaluations of %lld feasible, %.1f s, certified %s, "
                       "best %d-%d-%d-%d-%d at %.6f points (given lineup %d-%d-%d-%d-%d), touching %s",
                       bounds.name, rule.name, static_cast<long long>(r.evaluations), static_cast<long long>(r.feasible), seconds,
-                      r.certified ? "yes" : "no", r.gap, b.rowValues[1], b.rowValues[2], b.rowValues[3],
+                      r.certified ? "yes" : "no", b.rowValues[1], b.rowValues[2], b.rowValues[3],
                       b.rowValues[4], b.rowValues[5], r.best.front().objective, team1(1).rowValues[1],
                       team1(1).rowValues[2], team1(1).rowValues[3], team1(1).rowValues[4], team1(1).rowValues[5],
                       touched(r.touches).c_str());

@@ -170,6 +170,10 @@ int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bo
     CommandLine c = cmd;
     c.optimise = o;
     OptimiseOutput result = search(c, *scenario, opp, space, progress, err);
+    if (result.rows.size() < 2 && result.end == OptimiseEnd::Completed) {  // a large squad thinned to nothing
+        err << msg::noCandidates(boundsGiven(o));
+        return 1;
+    }
     result.parameters = scenario->parameters;
     result.matrixFile = scenario->matrixFile;
     result.varyHardness = o.varyHardness;

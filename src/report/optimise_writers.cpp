@@ -46,10 +46,6 @@ std::string rowValue(const Lineup& l, int r) { return std::to_string(l.rowValues
 // (then with its gap) or why it stopped.
 std::string gapText(const OptimiseOutput& o) { return o.certified ? fine(0) : ""; }
 
-std::string feasibleText(const OptimiseOutput& o) {
-    return (o.feasibleExact ? "" : "at most ") + std::to_string(o.feasible);
-}
-
 void writeText(std::ostream& out, const OptimiseOutput& o) {
     out << "rank lineup  T  A  V  M  S     objective\n";
     for (std::size_t rank = 0; rank < o.rows.size(); ++rank) {
@@ -65,16 +61,18 @@ void writeText(std::ostream& out, const OptimiseOutput& o) {
         }
         if (const std::string w = DieWarning(row.lineup, o.parameters); !w.empty()) out << "     " << w << "\n";
     }
-    out << "search " << SearchWayName(o.way) << ", evaluations " << o.evaluations << " of " << feasibleText(o)
-        << " lineups, seconds " << formatFixed(o.seconds, 3) << "\n";
-    out << "certified " << yesNo(o.certified);
+    out << "search      " << SearchWayName(o.way) << ", " << o.evaluations << " evaluations of "
+        << (o.feasibleExact ? "" : "at most ") << o.feasible << " lineups\nseconds     " << formatFixed(o.seconds, 3)
+        << "\ncertified   " << yesNo(o.certified);
     if (o.certified)
         out << ", gap " << gapText(o);
     else if (*EndReason(o.end))
         out << " (" << EndReason(o.end) << ")";
     else if (o.simulated)
         out << " (pairings simulated)";
-    out << ", bounds touched " << TouchedBounds(o.touches, ", ") << "\n";
+    else if (o.way == SearchWay::HillClimbing)
+        out << " (hill climbing)";
+    out << "\ntouched     " << TouchedBounds(o.touches, ", ") << "\n";
 }
 
 // Why the search is not certified, for CSV and JSON: the end's reason, or
@@ -93,7 +91,7 @@ void writeCsv(std::ostream& out, const OptimiseOutput& o) {
         out << ",points_" << n << ",win_" << n << ",draw_" << n << ",loss_" << n;
     }
     out << ",evaluations,feasible,seconds,certified,gap,touched,search,stopped,warning\n";
-    const std::string search = std::to_string(o.evaluations) + ',' + feasibleText(o) + ',' +
+    const std::string search = std::to_string(o.evaluations) + ',' + std::to_string(o.feasible) + ',' +
                                formatFixed(o.seconds, 3) + ',' + (o.certified ? "true" : "false") + ',' +
                                gapText(o) + ',' + TouchedBounds(o.touches, ";") + ',' + SearchWayName(o.way) + ',' +
                                uncertifiedWhy(o);
