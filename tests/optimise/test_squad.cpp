@@ -64,7 +64,7 @@ const SquadCase kSquads[] = {
     {"un3 et eight players", false, true, 1, {12, 10}, {9, 8, 8, 7, 6, 5}, {}, {0, 0, 10, 10, 12}, {99, 99, 22, 20, 26}, true},
     {"obf own players and bench", true, false, 4, {}, {}, {12}, {0, 0, 20, 24, 26}, {99, 99, 28, 30, 32}, true},
     {"obf et without sweeper", true, true, 2, {}, {9, 8, 8, 7, 6, 5, 5}, {}, {0, 0, 12, 10, 14}, {99, 99, 26, 24, 30}, true},
-    {"obf heavy matrix", true, false, 1, {14}, {10, 10, 9, 8, 8, 7, 7, 6}, {}, {0, 0, 14, 14, 18}, {99, 99, 30, 28, 36}, true, true},
+    {"obf heavy matrix", true, false, 1, {14}, {10, 10, 9, 8, 7, 6, 6}, {}, {0, 0, 14, 14, 18}, {99, 99, 30, 28, 36}, true, true},
     {"obf hardness and players", true, false, 1, {14}, {10, 9, 8, 8, 7, 6}, {}, {0, 0, 10, 10, 12}, {99, 99, 26, 24, 30}, true, false, 3},
 };
 

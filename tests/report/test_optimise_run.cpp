@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 #include "files/keywordfile.h"
+#include "files/paramfile.h"
+#include "optimise/run.h"
+#include "report/load.h"
 #include "report/options.h"
 #include "report/report.h"
 #include "report/report_support.h"
@@ -347,6 +350,48 @@ TEST_F(OptimiseRun, TheDieWarningInEveryFormatAndTextOfEightyColumns) {
     EXPECT_NE(json.find("\"warning\": null"), std::string::npos);
     for (const char* field : {"\"version\": \"", "\"file\": \"", "\"parameters\": {\"goalkeeper_die\": 28"})
         EXPECT_NE(json.find(field), std::string::npos) << field;
+}
+
+// A space where a step of a row value moves a doubled player into another
+// row, which lowers the objective: the certified branch and bound finds
+// the three best of the exhaustive search, on one thread as on four.
+TEST_F(OptimiseRun, TheBranchAndBoundAsTheExhaustiveSearchWhereRowStepsMovePlayers) {
+    const std::string path = file(line("Version", "Kelbrosanter * 4") + line("Torw-Wuerfel", "15") +
+                                  line("Ausp-Wuerfel", "40") + line("Elfm-Wahrsch.", " 0") +
+                                  line("Team a", "12190201-11110-10909080808-106000000040000000000") +
+                                  line("Team x", "0906111010-1141405-1141307-100000300000000000000") +
+                                  line("Team y", "0405080707-1100706-1141308-100000000030000000000") +
+                                  line("Team z", "0307131210-1121005-1130908-100000000020000000000"));
+    setSimulationDefaults();
+    std::ostringstream err;
+    const std::unique_ptr<Scenario> s = LoadReportScenario(path, "", err);
+    ASSERT_TRUE(s) << err.str();
+    const Opposition opp = makeOpposition({s->lineup(6), s->lineup(7), s->lineup(8)}, s->parameters, s->matrix, false);
+    OptimiseRequest r;
+    r.space.mode = VaryMode::Rows;
+    r.space.total = 120;
+    r.space.low = {16, 19, 0, 16, 42};
+    r.space.high = {23, 29, 4, 28, 46};
+    r.top = 3;
+    r.searchBudget = 1e6;
+    r.method = SearchMethod::Exhaustive;
+    r.jobs = 4;
+    const OptimiseFindings all = RunOptimiser(s->lineup(1), opp, r);
+    ASSERT_EQ(all.rows.size(), 4u);
+    EXPECT_EQ(LineupText(all.rows[1].lineup), "16290202-11009-10909080808-106000000040000000000");
+    for (int jobs : {1, 4}) {
+        r.method = SearchMethod::BranchAndBound;
+        r.jobs = jobs;
+        const OptimiseFindings bb = RunOptimiser(s->lineup(1), opp, r);
+        EXPECT_EQ(bb.way, SearchWay::BranchAndBound);
+        EXPECT_TRUE(bb.certified);
+        ASSERT_EQ(bb.rows.size(), 4u);
+        for (std::size_t k = 1; k < 4; ++k) {
+            EXPECT_EQ(LineupText(bb.rows[k].lineup), LineupText(all.rows[k].lineup)) << k;
+            EXPECT_EQ(bb.rows[k].objective, all.rows[k].objective) << k;
+        }
+        EXPECT_LT(bb.evaluations, all.evaluations);
+    }
 }
 
 TEST_F(OptimiseRun, TheGivenLineupsFiguresAreTheReportsExactOnesFromItsSide) {
