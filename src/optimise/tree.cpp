@@ -10,6 +10,7 @@
 #include <queue>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <variant>
 
 #include "optimise/core.h"
@@ -89,6 +90,8 @@ struct LaterInQueue {
     }
 };
 
+constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
+
 // Lineups a node needs evaluated: its bound lineups, or, for a leaf, its
 // candidates.
 struct Job {
@@ -97,6 +100,7 @@ struct Job {
     bool leaf = false;    // the lineups are candidates, to be offered
     bool expand = true;   // queued for splitting once bounded
     double inherited = std::numeric_limits<double>::infinity();
+    std::size_t parent = kNoNode;
 };
 
 // Enough lineups in one batch to keep the threads of a large machine busy.
@@ -107,12 +111,19 @@ struct Tree {
     Evaluator& eval;
     TopList& list;
     std::vector<Payload> nodes;
+    std::vector<char> split;  // per node: its parts are made
+    // The dive: besides the best nodes, each batch splits the best part of
+    // the node the dive split last, so that whole lineups, and with them a
+    // threshold to prune by, come early.
+    std::size_t dive = kNoNode, diveFrom = kNoNode;
+    double diveBound = kNone;
     std::priority_queue<Queued, std::vector<Queued>, LaterInQueue> queue;
     std::uint64_t made = 0;
     std::set<std::tuple<int, int, Structure>> rootsMade;  // squad: hardness, keeper, structure
 
     std::size_t add(Payload p) {
         nodes.push_back(std::move(p));
+        split.push_back(0);
         return nodes.size() - 1;
     }
     void push(std::size_t node, double bound, bool evaluated) { queue.push({bound, made++, node, evaluated}); }
@@ -149,6 +160,11 @@ struct Tree {
         for (int p = 0; p < 4; ++p)
             if (most[static_cast<std::size_t>(p)] < space.low[p + 1] || least[static_cast<std::size_t>(p)] > space.high[p + 1])
                 return false;
+        // Balance: no outfield row more than three times another.
+        if (space.balanced)
+            for (int i = 1; i < 4; ++i)
+                for (int j = 1; j < 4; ++j)
+                    if (3 * most[static_cast<std::size_t>(i)] < least[static_cast<std::size_t>(j)]) return false;
         return true;
     }
     // A root's bound is needed also where no lineup of it fits the row
@@ -203,6 +219,8 @@ struct Tree {
 
     // Evaluates the jobs and queues (or offers) what they found.
     void settle(const std::vector<Job>& jobs) {
+        std::size_t bestAny = kNoNode, bestOwn = kNoNode;
+        double anyBound = kNone, ownBound = kNone;
         std::vector<Lineup> all;
         for (const Job& j : jobs) all.insert(all.end(), j.lineups.begin(), j.lineups.end());
         const std::vector<double> v = eval.values(all);
@@ -218,25 +236,49 @@ struct Tree {
             bound = std::min(bound, j.inherited);
             if (const SquadNode* n = std::get_if<SquadNode>(&nodes[j.node]); n && n->placed == 0 && bound != kNone)
                 addDominatedRoots(*n, bound);
-            if (j.expand && bound != kNone) push(j.node, bound, true);
+            if (!j.expand || bound == kNone) continue;
+            push(j.node, bound, true);
+            if (bound > anyBound) std::tie(bestAny, anyBound) = std::pair{j.node, bound};
+            if (j.parent == diveFrom && bound > ownBound) std::tie(bestOwn, ownBound) = std::pair{j.node, bound};
         }
+        if (bestOwn != kNoNode)
+            std::tie(dive, diveBound) = std::pair{bestOwn, ownBound};
+        else if (bestAny != kNoNode)
+            std::tie(dive, diveBound) = std::pair{bestAny, anyBound};
+        else
+            dive = kNoNode;
+    }
+
+    void splitInto(std::size_t node, std::vector<Job>& jobs) {
+        split[node] = 1;
+        const std::size_t before = jobs.size();
+        if (const RowBox* b = std::get_if<RowBox>(&nodes[node]))
+            splitBox(*b, jobs);
+        else
+            splitSquad(std::get<SquadNode>(nodes[node]), jobs);
+        for (std::size_t i = before; i < jobs.size(); ++i) jobs[i].parent = node;
     }
 
     // Takes the best nodes left into one batch of jobs; false when none is
     // worth a look.
     bool nextJobs(std::vector<Job>& jobs) {
+        diveFrom = kNoNode;
+        if (dive != kNoNode && !split[dive] && worthIt(diveBound)) {
+            splitInto(dive, jobs);
+            diveFrom = dive;
+        }
         std::size_t lineups = 0;
+        for (const Job& j : jobs) lineups += j.lineups.size();
         while (!queue.empty() && lineups < kBatchLineups) {
             const Queued q = queue.top();
             if (!worthIt(q.bound)) break;
             queue.pop();
+            if (q.evaluated && split[q.node]) continue;
             const std::size_t before = jobs.size();
             if (!q.evaluated)
                 jobs.push_back(squadJob(std::get<SquadNode>(nodes[q.node]), q.bound));
-            else if (const RowBox* b = std::get_if<RowBox>(&nodes[q.node]))
-                splitBox(*b, jobs);
             else
-                splitSquad(std::get<SquadNode>(nodes[q.node]), jobs);
+                splitInto(q.node, jobs);
             for (std::size_t i = before; i < jobs.size(); ++i) lineups += jobs[i].lineups.size();
         }
         return !jobs.empty();
@@ -261,7 +303,7 @@ struct Tree {
 }  // namespace
 
 bool branchAndBound(const SearchSpace& space, Evaluator& eval, TopList& list) {
-    Tree t{space, eval, list, {}, {}, 0, {}};
+    Tree t{space, eval, list, {}, {}, kNoNode, kNoNode, kNone, {}, 0, {}};
     return t.run();
 }
 
