@@ -15,6 +15,11 @@ MAKEFLAGS += --no-print-directory
 
 all: build
 
+# The development builds (build, the tests, bench, fuzz) stop at every
+# warning; run, program and install leave the choice to the cache (off by
+# default), as the package build does.
+DEV = -DKB_WERROR=ON
+
 # Configures a build directory ($(1)) with the given options ($(2)).
 configure = @cmake -S . -B $(1) $(2) >/dev/null
 
@@ -29,8 +34,9 @@ help:
 	@echo "make run           build the program and start it (ARGS=... passes arguments)"
 	@echo "make build         build the program, the tests and the benchmarks"
 	@echo "make program       build the program only"
-	@echo "make install       install the program, its manual page, the examples and"
-	@echo "                   the bash completion under PREFIX (default /usr/local);"
+	@echo "make install       install the program, its manual page, the README, the"
+	@echo "                   examples and the bash completion under PREFIX (default"
+	@echo "                   /usr/local);"
 	@echo "                   DESTDIR=DIR puts everything under DIR instead of /"
 	@echo "make test          build and run every test (needs libgtest-dev)"
 	@echo "make test-unit     the unit tests only (no terminal tests, no examples)"
@@ -45,7 +51,7 @@ help:
 	@echo "JOBS=N sets the parallel jobs (default: every CPU), BUILD=DIR the build directory."
 
 build:
-	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(DEV))
 	@cmake --build $(BUILD) -j $(JOBS)
 
 program:
@@ -62,35 +68,37 @@ examples: program
 
 install:
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX))
-	@cmake --build $(BUILD) -j $(JOBS) --target kelbrosanter
+	@cmake --build $(BUILD) -j $(JOBS) --target kelbrosanter completion
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 test:
-	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(DEV))
 	$(call need_gtest,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-unit:
-	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release $(DEV))
 	$(call need_gtest,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'e2e|examples'
 
 test-sanitize:
-	$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug -DKB_SANITIZE=ON -DKB_BENCH=OFF)
+	$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug -DKB_SANITIZE=ON -DKB_BENCH=OFF $(DEV))
 	$(call need_gtest,build-sanitize)
 	@cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE 'e2e|examples'
 
-# The threads under ThreadSanitizer: the pool, the optimiser, the chunked simulation and the
-# exact pairings.
+# The threads under ThreadSanitizer: the pool, the optimiser, the chunked
+# simulation and the exact pairings, and the screen's exact cells on their
+# workers.
 test-tsan:
-	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF)
+	$(call configure,build-tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_TSAN=ON -DKB_BENCH=OFF $(DEV))
 	$(call need_gtest,build-tsan)
-	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform
+	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform tests_control
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_platform --gtest_filter='ThreadPool.*' && \
-	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report
+	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report && \
+	    TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='ExactCells*:*Optimise*'
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }
@@ -99,7 +107,7 @@ bench: build
 FUZZ_SECONDS ?= 30
 fuzz:
 	$(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	    -DKB_FUZZ=ON -DKB_TESTS=OFF -DKB_BENCH=OFF)
+	    -DKB_FUZZ=ON -DKB_TESTS=OFF -DKB_BENCH=OFF $(DEV))
 	@cmake --build build-fuzz -j $(JOBS)
 	@for f in build-fuzz/fuzz_*; do \
 	    [ -x "$$f" ] || continue; n=$$(basename $$f); \

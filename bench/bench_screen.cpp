@@ -1,14 +1,16 @@
-// The screen's scheduler steps with exact cells on, on the benchmark's
-// lineups: the first fifteen steps each look at one pairing (the estimate,
-// and the exact computation where it fits the budget) and draw an exact
-// cell at once. Printed: the slowest and the median of those steps, against
-// the median step of a plain batch of 1000 games, the unit of work of the
-// screen program without exact cells.
+// The screen's exact cells on the benchmark's lineups: from a cleared grid,
+// how long until all fifteen cells are exact with 2 and with 4 workers,
+// and the main thread's scheduler steps meanwhile (they simulate the cells
+// still in flight, so a key waits no longer than for a plain batch).
+// Printed against the median step of a plain batch of 1000 games, the unit
+// of work of the screen program without exact cells.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "bench_lineups.h"
+#include "control/exact_cells.h"
 #include "control/scheduler.h"
 #include "model/model.h"
 #include "screen/mainscreen.h"
@@ -18,7 +20,16 @@
 namespace kb {
 namespace {
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+int exactCells() {
+    int exact = 0;
+    for (const auto& row : pairingStats)
+        for (const PairingStats& p : row) exact += p.method == PairingMethod::Exact ? 1 : 0;
+    return exact;
+}
 
 // The times of `steps` scheduler steps from a cleared grid.
 std::vector<double> timeSteps(int steps) {
@@ -26,11 +37,42 @@ std::vector<double> timeSteps(int steps) {
     batchCounter = 0;
     std::vector<double> times;
     for (int n = 0; n < steps; ++n) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
         SchedulerStep();
-        times.push_back(seconds(std::chrono::steady_clock::now() - t0));
+        times.push_back(seconds(Clock::now() - t0));
     }
     return times;
+}
+
+struct CellsRun {
+    double allExact = -1;  // seconds; -1: not within 10 s
+    double slowestStep = 0;
+    std::vector<double> steps;
+};
+
+// Steps from a cleared grid until every cell is exact (or over its
+// budget and simulated).
+CellsRun timeCells(int workers) {
+    StartExactCells(workers);
+    clearAllPairings();
+    batchCounter = 0;
+    CellsRun run;
+    const auto t0 = Clock::now();
+    while (seconds(Clock::now() - t0) < 10) {
+        const auto s0 = Clock::now();
+        SchedulerStep();
+        run.steps.push_back(seconds(Clock::now() - s0));
+        int decided = 0;
+        for (const auto& row : pairingStats)
+            for (const PairingStats& p : row)
+                decided += p.method == PairingMethod::Exact || p.method == PairingMethod::Simulated ? 1 : 0;
+        if (decided == 15) {
+            run.allExact = seconds(Clock::now() - t0);
+            break;
+        }
+    }
+    for (double t : run.steps) run.slowestStep = std::max(run.slowestStep, t);
+    return run;
 }
 
 void screenSummary() {
@@ -50,23 +92,20 @@ void screenSummary() {
         simParameters.shootout = s.extraTime;
         simParameters.gamesPerBatch = 1000;
         DrawMainScreen();
-        UseExactCells(false);
+        StopExactCells();
         const double batch = bench::median(timeSteps(15));
-        UseExactCells(true);
-        const std::vector<double> looks = timeSteps(15);
-        UseExactCells(false);
-        int exact = 0;
-        for (const auto& row : pairingStats)
-            for (const PairingStats& p : row) exact += p.method == PairingMethod::Exact ? 1 : 0;
-        double slowest = 0;
-        for (double t : looks) slowest = t > slowest ? t : slowest;
-        char line[240];
-        std::snprintf(line, sizeof line,
-                      "screen %s: %d of 15 cells exact; first 15 steps slowest %.2f ms, median %.2f ms "
-                      "(budget %.0f ms); a batch step %.3f ms (median of 15)",
-                      s.name, exact, 1e3 * slowest, 1e3 * bench::median(looks), 1e3 * kExactCellBudget,
-                      1e3 * batch);
-        bench::addSummaryLine(line);
+        for (int workers : {2, 4}) {
+            const CellsRun run = timeCells(workers);
+            const int exact = exactCells();
+            StopExactCells();
+            char line[240];
+            std::snprintf(line, sizeof line,
+                          "screen %s, %d workers: %d of 15 cells exact after %.3f s; steps meanwhile "
+                          "slowest %.2f ms, median %.2f ms; a batch step %.3f ms (median of 15)",
+                          s.name, workers, exact, run.allExact, 1e3 * run.slowestStep, 1e3 * bench::median(run.steps),
+                          1e3 * batch);
+            bench::addSummaryLine(line);
+        }
     }
     setSimulationDefaults();
     clearAllLineupsAndStats();

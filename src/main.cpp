@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "control/mainloop.h"
-#include "control/scheduler.h"
+#include "control/exact_cells.h"
+#include "control/workers.h"
+#include "platform/cpus.h"
 #include "platform/memory.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
@@ -48,6 +50,15 @@ int reportOrFail(const kb::CommandLine& cmd) {
     return 1;
 }
 
+// The screen's workers (exact cells, the o key's search): --jobs threads,
+// else one fewer than the CPUs the program may use (the main thread
+// simulates), at least one.
+int ScreenWorkerThreads(const kb::CommandLine& cmd) {
+    if (cmd.jobs > 0) return cmd.jobs;
+    const int cpus = kb::platform::usableCpuCount();
+    return cpus > 2 ? cpus - 1 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,11 +90,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     kb::InitModules();
+    kb::StartScreenWorkers(ScreenWorkerThreads(cmd));
     kb::UseExactCells(cmd.method != kb::ReportMethod::Sim);
     std::vector<std::string> programArgs;
     if (cmd.fileGiven) programArgs.push_back(cmd.file);
     kb::platform::setArguments(std::move(programArgs));
     kb::MainProgram();
+    kb::StopExactCells();  // the workers joined before the terminal goes
     kb::platform::runExitHooks();
     kb::platform::TerminalStop();
     return 0;

@@ -3,6 +3,7 @@
 #include "control/mainloop.h"
 
 #include "model/model.h"
+#include "control/choice_key.h"
 #include "control/optimise_key.h"
 #include "control/scheduler.h"
 #include "dialogs/dialogs.h"
@@ -19,6 +20,9 @@
 namespace kb {
 
 namespace {
+
+// The keys this program adds to the menu, on row 25.
+constexpr const char* kOwnKeysRow = "            o=Optimieren, w=Wahl";
 
 // Ctrl-L: the terminal is repainted, as in any full-screen terminal program.
 constexpr int kKeyCtrlL = 12;
@@ -95,6 +99,9 @@ bool DispatchKey() {
         case 's':
             SaveCommand();
             break;
+        case 'w':
+            ChoiceCommand();
+            break;
         case 'n':
             DrawMainScreen();
             platform::repaintTerminal();  // also what others wrote into the terminal goes
@@ -121,6 +128,13 @@ void ShowMenuLine() {
     WriteText(" a..e, x..z, p=Parameter, v=Anzeige, j=Tauschen, k=Kopieren,");
     WriteLineBreak();
     WriteText("            l=Laden, s=Speichern, n=Bildschirm neu, q/ESCAPE=Beenden  ");
+    // The program's own keys on the row below, in the same colours; the
+    // cursor waits after the menu as before.
+    int column = 0, row = 0;
+    GetCursor(column, row);
+    WriteLineBreak();
+    WriteText(kOwnKeysRow);
+    GotoXY(column, row);
 }
 
 bool ConfirmQuit() { return AskYesNo(" Beenden (J/N) ? "); }

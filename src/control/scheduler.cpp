@@ -1,13 +1,15 @@
 // The background simulation: each step plays one batch for the active
 // pairing with the fewest games and, every updateFrequency batches, redraws
 // the results grid without disturbing the cursor of whatever the user does.
-// With exact cells on, a step first looks at one pairing not looked at yet
-// and computes it exactly when that fits the budget of a step.
+// With exact cells on, a step first queues the pairings not looked at yet
+// for the workers and shows the exact figures that have arrived.
 #include "control/scheduler.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
-#include "exact/exact.h"
+#include "control/exact_cells.h"
 #include "model/model.h"
 #include "platform/console.h"
 #include "screen/mainscreen.h"
@@ -17,8 +19,6 @@
 namespace kb {
 
 namespace {
-
-bool g_exactCells = false;
 
 // The step's own record of the cursor: the single saved position of the
 // screen module may belong to an open number field.
@@ -97,55 +97,22 @@ void redrawGrid() {
     restoreCursor();
 }
 
-// The first active pairing (in the order of ChoosePairing) that exact cells
-// have not looked at yet.
-bool firstUndecided(int& chosenI, int& chosenJ) {
-    for (int i = 1; i <= 5; ++i) {
-        if (!team1(i).active()) continue;
-        for (int j = 1; j <= 3; ++j) {
-            if (!team2(j).active() || stats(i, j).method != PairingMethod::Undecided) continue;
-            chosenI = i;
-            chosenJ = j;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Computes pairing (i, j) exactly when that fits the budget and shows it
-// with its column total at once; otherwise marks it for simulation.
-void decidePairing(int i, int j) {
-    PairingStats& s = stats(i, j);
-    const std::optional<ExactFigures> figures =
-        ExactFiguresWithin(team1(i), team2(j), simParameters, disciplineMatrix, kExactCellBudget);
-    if (!figures) {
-        s.method = PairingMethod::Simulated;
-        return;
-    }
-    s.method = PairingMethod::Exact;
-    s.exact = *figures;
+// Draws the cells whose exact figures just arrived, with their
+// columns' totals, around the cursor of whatever the user does.
+void showExactCells(const std::vector<std::pair<int, int>>& cells) {
+    if (cells.empty()) return;
     hideCursor();
-    DrawGridCell(i, j);
-    drawColumn(j);
+    bool column[3] = {false, false, false};
+    for (const auto& [i, j] : cells) {
+        DrawGridCell(i, j);
+        column[j - 1] = true;
+    }
+    for (int j = 1; j <= 3; ++j)
+        if (column[j - 1]) drawColumn(j);
     restoreCursor();
 }
 
 }  // namespace
-
-void UseExactCells(bool on) { g_exactCells = on; }
-
-std::optional<ExactFigures> ExactFiguresWithin(const Lineup& team1, const Lineup& team2,
-                                               const SimParameters& params, const DisciplineMatrix& matrix,
-                                               double budget) {
-    Lineup one = team1;
-    Lineup two = team2;
-    buildDrawTable(one, params.obfRule);
-    buildDrawTable(two, params.obfRule);
-    const ExactRun run = computeExact(one, two, params, matrix, ExactRequest{budget, false});
-    if (!run.completed()) return std::nullopt;
-    const ExactResult& r = run.outcome;
-    return ExactFigures{r.win, r.draw, r.loss, r.goals1, r.goals2};
-}
 
 bool ChoosePairing(int& chosenI, int& chosenJ) {
     int32 bound = kMaxGamesPerPairing;
@@ -184,9 +151,11 @@ void PlayBatch(int i, int j) {
 bool SchedulerStep() {
     int i = 0;
     int j = 0;
-    if (g_exactCells && firstUndecided(i, j)) {
-        decidePairing(i, j);
-        return true;
+    bool served = false;
+    if (ExactCellsOn()) {
+        std::vector<std::pair<int, int>> arrived;
+        served = ServeExactCells([&](int ci, int cj) { arrived.emplace_back(ci, cj); });
+        showExactCells(arrived);
     }
     if (ChoosePairing(i, j)) {
         PlayBatch(i, j);
@@ -198,7 +167,7 @@ bool SchedulerStep() {
         redrawGrid();
         return true;
     }
-    return false;
+    return served;
 }
 
 }  // namespace kb

@@ -18,6 +18,12 @@ namespace kb::exact_detail {
 struct Axes {
     Vec first, second;  // first[k]: (k, 0); second[k]: (0, k); k >= 1
     double origin = 0;
+    // Empty again, its storage kept.
+    void clear() {
+        std::fill(first.begin(), first.end(), 0.0);
+        std::fill(second.begin(), second.end(), 0.0);
+        origin = 0;
+    }
     void add(int c1, int c2, double p) {
         if (c1 > 0) {
             if (first.size() <= static_cast<std::size_t>(c1)) first.resize(static_cast<std::size_t>(c1) + 1, 0.0);
@@ -36,13 +42,19 @@ struct Point {
     double p;
 };
 
-inline std::vector<Point> points(const Axes& a) {
-    std::vector<Point> out;
+// The points of the axes into `out`, whose storage is reused.
+inline void pointsInto(const Axes& a, std::vector<Point>& out) {
+    out.clear();
     if (a.origin > 0) out.push_back({0, 0, a.origin});
     for (std::size_t k = 1; k < a.first.size(); ++k)
         if (a.first[k] > 0) out.push_back({static_cast<int>(k), 0, a.first[k]});
     for (std::size_t k = 1; k < a.second.size(); ++k)
         if (a.second[k] > 0) out.push_back({0, static_cast<int>(k), a.second[k]});
+}
+
+inline std::vector<Point> points(const Axes& a) {
+    std::vector<Point> out;
+    pointsInto(a, out);
     return out;
 }
 
@@ -71,16 +83,26 @@ void attackTerms(const Dist& d, int sweeper, Add add) {
 }
 
 
-// The chance-count points of the midfield difference of two components.
-inline std::vector<Point> midfieldPoints(const Component& x, const Component& y) {
-    const Dist dm = combine(x.row[kRowM], y.row[kRowM], -1);
-    Axes mid;
+// The chance-count points of the midfield difference of two components,
+// into `out` (dm and mid: scratch whose storage is reused).
+inline void midfieldPointsInto(const Component& x, const Component& y, Dist& dm, Axes& mid,
+                               std::vector<Point>& out) {
+    combineInto(x.row[kRowM], y.row[kRowM], -1, dm);
+    mid.clear();
     for (std::size_t k = 0; k < dm.p.size(); ++k) {
         if (dm.p[k] == 0) continue;
         const int v = dm.lo + static_cast<int>(k);
         mid.add(v > 0 ? (v + 1) / 2 : 0, v < 0 ? (-v + 1) / 2 : 0, dm.p[k]);
     }
-    return points(mid);
+    pointsInto(mid, out);
+}
+
+inline std::vector<Point> midfieldPoints(const Component& x, const Component& y) {
+    Dist dm;
+    Axes mid;
+    std::vector<Point> out;
+    midfieldPointsInto(x, y, dm, mid, out);
+    return out;
 }
 
 }  // namespace kb::exact_detail

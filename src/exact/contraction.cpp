@@ -10,11 +10,11 @@ namespace kb::exact_detail {
 std::size_t Grid::ensure(int c1, int c2) {
     if (c1 < n1 && c2 < n2) return 0;
     const int m1 = std::max(n1, c1 + 1), m2 = std::max(n2, c2 + 1);
-    Vec w(static_cast<std::size_t>(m1) * static_cast<std::size_t>(m2), 0.0);
+    const auto l = static_cast<std::size_t>(lanes);
+    Vec w(static_cast<std::size_t>(m1) * static_cast<std::size_t>(m2) * l, 0.0);
     for (int i = 0; i < n1; ++i)
-        for (int j = 0; j < n2; ++j)
-            w[static_cast<std::size_t>(i) * static_cast<std::size_t>(m2) + static_cast<std::size_t>(j)] =
-                v[static_cast<std::size_t>(i) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(j)];
+        std::copy_n(v.begin() + static_cast<std::ptrdiff_t>(index(i, 0)), static_cast<std::size_t>(n2) * l,
+                    w.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * static_cast<std::size_t>(m2) * l));
     const std::size_t added = w.size() - v.size();
     v.swap(w);
     n1 = m1;
@@ -41,19 +41,14 @@ int DefencePairs::defence(int side, int keeperId, const Dist& keeper, int sweepe
 Accumulator* DefencePairs::accumulator(int d1, int d2, int m1, int m2) {
     const std::uint64_t key = (static_cast<std::uint64_t>(d1) << 32) | static_cast<std::uint32_t>(d2);
     auto [it, fresh] = accIds_.emplace(key, accs_.size());
-    if (fresh) accs_.push_back(Accumulator{d1, d2, {}, {}, {}, {}, {}});
-    Accumulator& acc = accs_[it->second];
-    const int grids = gridsOf(rules_);
-    std::size_t added = acc.total.ensure(m1, m2);
-    if (level_) {
-        acc.win.ensure(m1, m2);
-        acc.draw.ensure(m1, m2);
-        acc.loss.ensure(m1, m2);
-        if (tied_) acc.tied.ensure(m1, m2);
-        added *= static_cast<std::size_t>(grids);
+    if (fresh) {
+        accs_.push_back(Accumulator{d1, d2, {}});
+        accs_.back().counts.lanes = gridsOf(rules_);
     }
+    Accumulator& acc = accs_[it->second];
+    const std::size_t added = acc.counts.ensure(m1, m2);
     // A grid that grew was copied.
-    if (added > 0 && !meter_.spend(static_cast<double>(acc.total.v.size()) * grids)) return nullptr;
+    if (added > 0 && !meter_.spend(kGridCopyStep * static_cast<double>(acc.counts.v.size()))) return nullptr;
     Defence& one = defences_[static_cast<std::size_t>(d1)];
     Defence& two = defences_[static_cast<std::size_t>(d2)];
     one.needed = std::max(one.needed, m2);
@@ -67,11 +62,10 @@ namespace {
 // Team 2's goal kernels for one count c1 of team 1's chances, summed over
 // team 2's counts c2 with the weights of the cells (c1, c2): rows of `len`
 // values, total x cdf, total x pmf and, after a level regular time, win,
-// draw, loss (and tied) x pmf. (The cdf row is the running sum of the pmf
-// row.)
+// draw (and tied) x pmf. (The cdf row is the running sum of the pmf row.)
 struct TeamTwoSums {
     std::size_t len = 0;
-    Vec cdf, pmf, win, draw, loss, tied;
+    Vec cdf, pmf, win, draw, tied;
     double weight = 0, chances = 0;  // sums of the totals and of total x c2
 };
 
@@ -80,11 +74,12 @@ bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool le
     s.len = against2.pmf[0].size();
     s.pmf.assign(s.len, 0.0);
     if (level)
-        for (Vec* v : {&s.win, &s.draw, &s.loss}) v->assign(s.len, 0.0);
+        for (Vec* v : {&s.win, &s.draw}) v->assign(s.len, 0.0);
     if (tied) s.tied.assign(s.len, 0.0);
     s.weight = s.chances = 0;
-    for (int c2 = 0; c2 < acc.total.n2; ++c2) {
-        const double jt = acc.total.at(c1, c2);
+    const Grid& g = acc.counts;
+    for (int c2 = 0; c2 < g.n2; ++c2) {
+        const double jt = g.at(c1, c2);
         if (jt == 0) continue;
         s.weight += jt;
         s.chances += jt * c2;
@@ -93,14 +88,13 @@ bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool le
         const std::size_t m = std::min(s.len, static_cast<std::size_t>(c2 + against2.tries) + 1);
         for (std::size_t y = 0; y < m; ++y) s.pmf[y] += jt * g2[y];
         if (!level) continue;
-        const double w = acc.win.at(c1, c2), d = acc.draw.at(c1, c2), l = acc.loss.at(c1, c2);
+        const double w = g.at(c1, c2, kWin), d = g.at(c1, c2, kDraw);
         for (std::size_t y = 0; y < m; ++y) {
             s.win[y] += w * g2[y];
             s.draw[y] += d * g2[y];
-            s.loss[y] += l * g2[y];
         }
         if (!tied) continue;
-        const double t = acc.tied.at(c1, c2);
+        const double t = g.at(c1, c2, kTied);
         for (std::size_t y = 0; y < m; ++y) s.tied[y] += t * g2[y];
     }
     s.cdf = s.pmf;
@@ -114,7 +108,7 @@ void contractRow(int c1, const Defence& against1, const Defence& against2, const
     ExactResult& out = figures.outcome;
     const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
     const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
-    double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, dl = 0, ds = 0;
+    double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, ds = 0;
     for (std::size_t x = 1; x < n; ++x) kw += g1[x] * s.cdf[std::min(x - 1, s.len - 1)];
     double atMost = 0;  // team 1 scores at most y - 1
     for (std::size_t y = 1; y < s.len; ++y) {
@@ -126,14 +120,13 @@ void contractRow(int c1, const Defence& against1, const Defence& against2, const
         if (!level) continue;
         dw += g1[x] * s.win[x];
         dd += g1[x] * s.draw[x];
-        dl += g1[x] * s.loss[x];
         if (tied) ds += g1[x] * s.tied[x];
     }
     figures.level += dt;
     figures.shootout += ds;
     out.win += kw + (level ? dw : 0.0);
     out.draw += level ? dd : dt;
-    out.loss += kl + (level ? dl : 0.0);
+    out.loss += kl + (level ? dt - dw - dd : 0.0);
     out.goals1 += s.weight * (c1 * against1.meanShot + against1.meanPenalty);
     out.goals2 += s.chances * against2.meanShot + s.weight * against2.meanPenalty;
 }
@@ -149,8 +142,8 @@ double contractionUnits(double n1, double n2, double len2, int grids) {
 }
 
 int gridsOf(const Rules& rules) {
-    if (rules.extraTime && rules.shootout) return 5;
-    return rules.extraTime || rules.shootout ? 4 : 1;
+    if (rules.extraTime && rules.shootout) return 4;
+    return rules.extraTime || rules.shootout ? 3 : 1;
 }
 
 PairingFigures DefencePairs::contract() {
@@ -165,8 +158,8 @@ PairingFigures DefencePairs::contract() {
         const Defence& against1 = defences_[static_cast<std::size_t>(acc.defence2)];  // team 1's goals
         const Defence& against2 = defences_[static_cast<std::size_t>(acc.defence1)];  // team 2's goals
         const double len2 = static_cast<double>(against2.pmf[0].size());
-        for (int c1 = 0; c1 < acc.total.n1; ++c1) {
-            if (!meter_.spend(contractionUnits(1, acc.total.n2, len2, gridsOf(rules_)))) return out;
+        for (int c1 = 0; c1 < acc.counts.n1; ++c1) {
+            if (!meter_.spend(kContractStep * contractionUnits(1, acc.counts.n2, len2, gridsOf(rules_)))) return out;
             if (sumTeamTwo(acc, c1, against2, level_, tied_, sums))
                 contractRow(c1, against1, against2, sums, level_, tied_, out);
         }

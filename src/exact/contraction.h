@@ -20,26 +20,31 @@
 
 namespace kb::exact_detail {
 
-// Weights over the chance counts c1 in 0..n1-1, c2 in 0..n2-1.
+// Weights over the chance counts c1 in 0..n1-1, c2 in 0..n2-1, `lanes`
+// weights a cell, side by side.
 struct Grid {
-    int n1 = 0, n2 = 0;
+    int n1 = 0, n2 = 0, lanes = 1;
     Vec v;
-    // Grows to hold (c1, c2); returns the cells added.
+    // Grows to hold (c1, c2); returns the doubles added.
     std::size_t ensure(int c1, int c2);
-    double& at(int c1, int c2) {
-        return v[static_cast<std::size_t>(c1) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(c2)];
+    std::size_t index(int c1, int c2) const {
+        return (static_cast<std::size_t>(c1) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(c2)) *
+               static_cast<std::size_t>(lanes);
     }
-    double at(int c1, int c2) const {
-        return v[static_cast<std::size_t>(c1) * static_cast<std::size_t>(n2) + static_cast<std::size_t>(c2)];
-    }
+    double& at(int c1, int c2, int lane = 0) { return v[index(c1, c2) + static_cast<std::size_t>(lane)]; }
+    double at(int c1, int c2, int lane = 0) const { return v[index(c1, c2) + static_cast<std::size_t>(lane)]; }
 };
 
-// One pair of defences: team 1's (team 2's goals) and team 2's. `win`,
-// `draw` and `loss` weigh each cell by what follows a level regular time;
-// `tied` (with extra time and a shoot-out) by extra time ending level.
+// The lanes of a pair of defences' grid: the weight of each pair of
+// counts, and after a level regular time that weight times the chance of
+// a win and of a draw when play ends (the rest is a loss) and, with extra
+// time and a shoot-out, of extra time ending level.
+enum Lane { kTotal = 0, kWin = 1, kDraw = 2, kTied = 3 };
+
+// One pair of defences: team 1's (team 2's goals) and team 2's.
 struct Accumulator {
     int defence1, defence2;
-    Grid total, win, draw, loss, tied;
+    Grid counts;
 };
 
 // What the grids of a pairing contract to: its outcome and the shares of
@@ -49,9 +54,9 @@ struct PairingFigures {
     double level = 0, shootout = 0;
 };
 
-// The grids a cell of the joint chance counts is added to: 1 (total), 4
-// (with what follows a level regular time) or 5 (and extra time ending
-// level, with extra time and a shoot-out).
+// The lanes of a cell under the rules: 1 (the weight alone), 3 (with what
+// follows a level regular time) or 4 (and extra time ending level, with
+// extra time and a shoot-out).
 int gridsOf(const Rules& rules);
 
 class DefencePairs {

@@ -120,13 +120,18 @@ double maxChances(const RowRanges& a, const RowRanges& d) {
            std::max(0, (a.hi[kRowM] - d.lo[kRowM] + 1) / 2) + std::max(0, (a.hi[kRowV] - d.lo[kRowS] + 2) / 4);
 }
 
-// The goal tables of the defences (`defences1` of team 1, with keepers of
-// `keepers1` values) and the contraction of the grids of their pairs.
-double goalUnits(const RowRanges& r1, double defences1, double keepers1, const RowRanges& r2, double defences2,
-                 double keepers2, int grids) {
+// The bounds on the goal tables of the defences (`defences1` of team 1,
+// with keepers of `keepers1` values) and on the contraction of the grids
+// of their pairs.
+struct GoalBounds {
+    double tables = 0, contraction = 0;
+};
+
+GoalBounds goalBounds(const RowRanges& r1, double defences1, double keepers1, const RowRanges& r2,
+                      double defences2, double keepers2, int grids) {
     const double n1 = maxChances(r1, r2) + 1, n2 = maxChances(r2, r1) + 1;
-    return defences1 * defenceUnits(keepers1, n2, r1.tries) + defences2 * defenceUnits(keepers2, n1, r2.tries) +
-           defences1 * defences2 * contractionUnits(n1, n2, n2 + r1.tries, grids);
+    return {defences1 * defenceUnits(keepers1, n2, r1.tries) + defences2 * defenceUnits(keepers2, n1, r2.tries),
+            defences1 * defences2 * contractionUnits(n1, n2, n2 + r1.tries, grids)};
 }
 
 double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.0; }
@@ -136,17 +141,25 @@ double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.
 double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
                     const Side& two, const SideMoments& m2) {
     const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
-    const double goals = goalUnits(r1, defencesOf(one, r1), rowWidth(r1, kRowT), r2, defencesOf(two, r2),
-                                   rowWidth(r2, kRowT), gridsOf(rules)) /
-                         kUnitsPerSecond;
-    const double building = 1e-6 * (one.multisets + two.multisets);
+    const GoalBounds g = goalBounds(r1, defencesOf(one, r1), rowWidth(r1, kRowT), r2, defencesOf(two, r2),
+                                    rowWidth(r2, kRowT), gridsOf(rules));
+    const double multisets = one.multisets + two.multisets;
     // Too many to build: at least the pairs' own cost.
-    if (!one.built || !two.built) return goals + building + 2e-4 + 1e-5 * one.multisets * two.multisets;
+    if (!one.built || !two.built)
+        return (g.tables + g.contraction) / kUnitsPerSecond + 1e-6 * multisets + 2e-4 +
+               1e-5 * one.multisets * two.multisets;
     const CostTerms t = costTerms(m1, m2);
-    // Seconds per unit, fitted on the benchmark's lineups under both rules
-    // with and without extra time (within a factor of about 3 there; the
-    // products are an upper bound, so elsewhere it errs on the high side).
-    return goals + building + 2e-4 + 1e-5 * t.pairs + 8e-10 * t.products + 2e-9 * t.convolutions;
+    const double level = rules.extraTime || rules.shootout ? t.products : 0.0;
+    // Seconds per bound, fitted (least squares of the log of estimate /
+    // meter) on about 600 random ordinary pairings under both rules with
+    // extra time and shoot-out each on and off: within a factor of 3 of the
+    // meter's count for 99 % of them. The bounds themselves are loose where
+    // much can happen, so there the estimate stays high.
+    if (rules.obf)
+        return 1.28e-6 + 2.19e-11 * g.tables + 4.46e-12 * g.contraction + 1.74e-7 * multisets +
+               3.54e-7 * t.pairs + 1.5e-11 * t.products + 5.42e-11 * level + 3.14e-9 * t.convolutions;
+    return 1.04e-4 + 1.59e-10 * g.tables + 3.22e-11 * g.contraction + 6.46e-6 * multisets + 2.39e-12 * level +
+           1.14e-8 * t.convolutions;
 }
 
 namespace {
@@ -178,9 +191,8 @@ RowShape shapeOf(const Un3Side& side, const RowRanges& r, int row, bool et) {
 
 int etShare(int x) { return std::max(0, (x + 2) / 3); }
 
-// One group of the pairing: the regular points and the width of the
-// extra-time goal difference of an attack (s against v with sweeper a) or
-// of the midfield (a, v null).
+// One attack of the pairing (s against v with sweeper a): its regular
+// points and the width of its extra-time goal difference.
 struct GroupShape {
     double diff, cells, spread;
 };
@@ -190,16 +202,6 @@ GroupShape attackShape(const RowShape& s, const RowShape& v, const RowShape& a, 
     g.diff = s.nonzero * v.nonzero;
     g.cells = std::min(g.diff, s.regN() + v.regN());
     const int x1 = etShare(s.etHi - v.etLo - a.etLo / 2), x2 = v.etHi > s.etLo ? etShare((v.etHi - s.etLo + 2) / 4) : 0;
-    g.spread = et ? x1 + x2 + 1.0 : 1.0;
-    return g;
-}
-
-GroupShape midfieldShape(const RowShape& m1, const RowShape& m2, bool et) {
-    GroupShape g;
-    g.diff = m1.nonzero * m2.nonzero;
-    g.cells = std::min(g.diff, m1.regN() + m2.regN());
-    const int x1 = m1.etHi > m2.etLo ? etShare((m1.etHi - m2.etLo + 1) / 2) : 0;
-    const int x2 = m2.etHi > m1.etLo ? etShare((m2.etHi - m1.etLo + 1) / 2) : 0;
     g.spread = et ? x1 + x2 + 1.0 : 1.0;
     return g;
 }
@@ -216,19 +218,16 @@ double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, cons
     }
     const GroupShape a = attackShape(x[kRowS], y[kRowV], y[kRowA], et);
     const GroupShape b = attackShape(y[kRowS], x[kRowV], x[kRowA], et);
-    const GroupShape c = midfieldShape(x[kRowM], y[kRowM], et);
     const double states1 = x[kRowT].etValues * x[kRowA].nonzero, states2 = y[kRowT].etValues * y[kRowA].nonzero;
-    // Per state pair: the first two groups convolved, then the third added.
-    const double perCell = et || rules.shootout ? c.spread * gridsOf(rules) : 1.0;
-    const double perPair = a.cells * b.cells * (a.spread * b.spread + c.cells * perCell) +
-                           (a.cells + b.cells + c.cells) * 4;
-    const double rows = a.diff * (1 + y[kRowA].nonzero) + b.diff * (1 + x[kRowA].nonzero) + c.diff * 2;
+    const double rows = a.diff * (1 + y[kRowA].nonzero) + b.diff * (1 + x[kRowA].nonzero) + x[kRowM].nonzero * y[kRowM].nonzero * 2;
     const double defences1 = x[kRowT].etValues * x[kRowA].regN(), defences2 = y[kRowT].etValues * y[kRowA].regN();
-    const double goals = goalUnits(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(), gridsOf(rules));
-    // The cells and spreads are bounds, on ordinary lineups about three
-    // times what the pairs meet (fitted on the benchmark's lineups).
-    constexpr double kBoundsOverReal = 3;
-    return 2e-5 + (rows + states1 * states2 * perPair / kBoundsOverReal + goals) / kUnitsPerSecond;
+    const GoalBounds g = goalBounds(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(), gridsOf(rules));
+    // Per state pair: the first two groups convolved.
+    const double states = states1 * states2, convolved = a.cells * b.cells * a.spread * b.spread;
+    // Seconds per bound, fitted as for the components above (on about 200
+    // random ordinary pairings under UN3 with extra time, shoot-out on and
+    // off).
+    return 9.4e-4 + 3.46e-10 * g.tables + 8.05e-11 * g.contraction + 7.7e-10 * rows + 1.13e-10 * states * convolved;
 }
 
 }  // namespace kb::exact_detail

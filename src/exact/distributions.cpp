@@ -82,6 +82,11 @@ void trim(Dist& d) {
 // The distribution of a + b (sign +1) or a - b (sign -1).
 Dist combine(const Dist& a, const Dist& b, int sign) {
     Dist out;
+    combineInto(a, b, sign, out);
+    return out;
+}
+
+void combineInto(const Dist& a, const Dist& b, int sign, Dist& out) {
     const int nb = static_cast<int>(b.p.size());
     out.lo = sign > 0 ? a.lo + b.lo : a.lo - b.hi();
     out.p.assign(a.p.size() + b.p.size() - 1, 0.0);
@@ -92,7 +97,6 @@ Dist combine(const Dist& a, const Dist& b, int sign) {
             out.p[i + static_cast<std::size_t>(k)] += a.p[i] * b.p[static_cast<std::size_t>(j)];
         }
     }
-    return out;
 }
 
 // wa x a + wb x b (unnormalised).

@@ -50,6 +50,8 @@ inline Dist pointDist(int v) { return Dist{v, Vec{1.0}}; }
 void trim(Dist& d);
 // The distribution of a + b (sign +1) or a - b (sign -1).
 Dist combine(const Dist& a, const Dist& b, int sign);
+// The same into `out`, whose storage is reused.
+void combineInto(const Dist& a, const Dist& b, int sign, Dist& out);
 // wa x a + wb x b (unnormalised).
 Dist blend(const Dist& a, double wa, const Dist& b, double wb);
 // What a player of row r and value v loses of the regular-time row when

@@ -128,6 +128,8 @@ ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimP
         return run;
     }
     WorkMeter meter = WorkMeter::forSeconds(request.budget);
+    meter.cancel = request.cancel;
+    meter.spend(kCallUnits);
     if (request.scores) {
         Side spare1, spare2;
         const Side* one = builtSide(team1, rules, spare1, meter);
@@ -140,7 +142,8 @@ ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimP
         run.shootout = f.shootout;
     }
     run.units = meter.used;
-    if (meter.stopped) run.end = meter.outOfMemory ? ExactEnd::Memory : ExactEnd::Budget;
+    if (meter.stopped)
+        run.end = meter.cancelled ? ExactEnd::Cancelled : meter.outOfMemory ? ExactEnd::Memory : ExactEnd::Budget;
     return run;
 }
 

@@ -20,6 +20,7 @@
 // kernels averaged over the goalkeeper values (exact/contraction.h).
 #pragma once
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -91,9 +92,13 @@ struct ScoreGrid {
 struct ExactRequest {
     double budget = std::numeric_limits<double>::infinity();
     bool scores = false;
+    // When it turns true (from another thread) the computation stops at the
+    // meter's next count, as Cancelled: for a caller whose answer is no
+    // longer wanted. Null: never.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
-enum class ExactEnd { Completed, Budget, Memory };
+enum class ExactEnd { Completed, Budget, Memory, Cancelled };
 
 struct ExactRun {
     ExactEnd end = ExactEnd::Completed;

@@ -33,7 +33,7 @@ bool Defence::build(const Rules& r, WorkMeter& meter) {
                 for (int x = c; x >= 1; --x) shots[x] = shots[x] * (1 - s) + shots[x - 1] * s;
                 shots[0] *= 1 - s;
             }
-            if (!meter.spend(static_cast<double>(c + 1) * static_cast<double>(tries + 2))) return false;
+            if (!meter.spend(kGoalTableStep * static_cast<double>(c + 1) * static_cast<double>(tries + 2))) return false;
             Vec& out = pmf[static_cast<std::size_t>(c)];
             for (std::size_t x = 0; x < shots.size(); ++x) {
                 if (shots[x] == 0) continue;

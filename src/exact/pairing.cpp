@@ -24,7 +24,7 @@ class PairingComputation {
 public:
     PairingComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter)
         : rules_(rules), one_(one), two_(two), meter_(meter),
-          level_(rules.extraTime || rules.shootout), tied_(rules.extraTime && rules.shootout), pairs_(rules, meter) {}
+          level_(rules.extraTime || rules.shootout), pairs_(rules, meter) {}
 
     PairingFigures run() {
         for (std::size_t i = 0; i < one_.components.size(); ++i)
@@ -35,16 +35,16 @@ public:
 
 private:
     struct SweeperTerms {
-        double p;
+        double p = 0;
         std::vector<Point> points;
-        int defence;
-        int max1, max2;
+        int defence = 0;
+        int max1 = 0, max2 = 0;
     };
 
     // What one pair of components shares across its sweeper values.
     struct PairTerms {
-        std::size_t i, j;
-        double weight;
+        std::size_t i = 0, j = 0;
+        double weight = 0;
         Dist attack1, attack2;  // S less the opposing V, team 1's and team 2's
         std::vector<Point> middle;
         Level level;
@@ -69,24 +69,31 @@ private:
         const Component& y = two_.components[j];
         const double w = x.weight * y.weight;
         if (w == 0) return true;
-        PairTerms t{i, j, w, combine(x.row[kRowS], y.row[kRowV], -1), combine(y.row[kRowS], x.row[kRowV], -1),
-                    midfieldPoints(x, y), level_ ? levelFor(x, y) : Level{}};
+        PairTerms& t = terms_;
+        t.i = i;
+        t.j = j;
+        t.weight = w;
+        combineInto(x.row[kRowS], y.row[kRowV], -1, t.attack1);
+        combineInto(y.row[kRowS], x.row[kRowV], -1, t.attack2);
+        midfieldPointsInto(x, y, scratchDist_, scratchAxes_, t.middle);
+        t.level = level_ ? levelFor(x, y) : Level{};
         teamTwoSweepers(t);
         const Dist& s1 = x.row[kRowA];
         const double rows = static_cast<double>(x.row[kRowS].p.size() * y.row[kRowV].p.size() +
                                                 y.row[kRowS].p.size() * x.row[kRowV].p.size() +
                                                 x.row[kRowM].p.size() * y.row[kRowM].p.size());
-        if (!meter_.spend(rows + static_cast<double>(t.attack1.p.size() + t.attack2.p.size()) * (s1.p.size() + 1) *
-                                     20 + 200))
+        if (!meter_.spend(kPairRowStep * (rows + static_cast<double>(t.attack1.p.size() + t.attack2.p.size()) *
+                                                     (s1.p.size() + 1) * 20 + 200)))
             return false;
         for (std::size_t ia = 0; ia < s1.p.size(); ++ia) {
             if (s1.p[ia] == 0) continue;
             const int a1 = s1.lo + static_cast<int>(ia);
-            Axes two;  // team 2's attack against team 1's sweeper
+            Axes& two = scratchAxes_;  // team 2's attack against team 1's sweeper
+            two.clear();
             attackTerms(t.attack2, a1, [&](int own, int other, double p) { two.add(other, own, p); });
-            const std::vector<Point> p2 = points(two);
+            pointsInto(two, points2_);
             const int def1 = defence(one_, x, one_.keeperIds[i], a1, 0);
-            if (!sweepers2(t, s1.p[ia], def1, p2)) return false;
+            if (!sweepers2(t, s1.p[ia], def1, points2_)) return false;
         }
         return true;
     }
@@ -97,50 +104,59 @@ private:
     void teamTwoSweepers(const PairTerms& t) {
         const Component& y = two_.components[t.j];
         const Dist& s2 = y.row[kRowA];
-        sweepers2_.clear();
+        // The entries (and their points' storage) are kept from pair to pair.
+        std::size_t n = 0;
         for (std::size_t ib = 0; ib < s2.p.size(); ++ib) {
             if (s2.p[ib] == 0) continue;
             const int a2 = s2.lo + static_cast<int>(ib);
-            Axes one;
+            Axes& one = scratchAxes_;
+            one.clear();
             attackTerms(t.attack1, a2, [&](int own, int other, double p) { one.add(own, other, p); });
-            SweeperTerms st{s2.p[ib], points(one), defence(two_, y, two_.keeperIds[t.j], a2, 1), 0, 0};
+            if (sweepers2_.size() <= n) sweepers2_.emplace_back();
+            SweeperTerms& st = sweepers2_[n++];
+            st.p = s2.p[ib];
+            pointsInto(one, st.points);
+            st.defence = defence(two_, y, two_.keeperIds[t.j], a2, 1);
             st.max1 = maxC1(st.points);
             st.max2 = maxC2(st.points);
-            sweepers2_.push_back(std::move(st));
         }
+        activeSweepers2_ = n;
     }
 
     // One sweeper value of team 1 (weight pa, defence def1, team 2's chance
     // points p2 against it) with every sweeper value of team 2.
     bool sweepers2(const PairTerms& t, double pa, int def1, const std::vector<Point>& p2) {
         const int base1 = maxC1(p2) + maxC1(t.middle), base2 = maxC2(p2) + maxC2(t.middle);
-        for (const SweeperTerms& st : sweepers2_) {
+        for (std::size_t k = 0; k < activeSweepers2_; ++k) {
+            const SweeperTerms& st = sweepers2_[k];
             const std::vector<Point>& p1 = st.points;
             const double units = static_cast<double>(p1.size() * p2.size() * t.middle.size()) * gridsOf(rules_);
-            if (!meter_.spend(units + 20)) return false;
+            if (!meter_.spend(kPairPointStep * (units + 20))) return false;
             Accumulator* acc = pairs_.accumulator(def1, st.defence, st.max1 + base1, st.max2 + base2);
             if (acc == nullptr) return false;
-            add(*acc, t.weight * pa * st.p, p1, p2, t.middle, t.level, level_, tied_);
+            const double wa = t.weight * pa * st.p;
+            switch (acc->counts.lanes) {
+                case 1: add<1>(acc->counts, wa, p1, p2, t.middle, t.level); break;
+                case 3: add<3>(acc->counts, wa, p1, p2, t.middle, t.level); break;
+                default: add<4>(acc->counts, wa, p1, p2, t.middle, t.level); break;
+            }
         }
         return true;
     }
 
-    // The joint chance counts of the three differences, weighted by wa.
-    static void add(Accumulator& acc, double wa, const std::vector<Point>& p1, const std::vector<Point>& p2,
-                    const std::vector<Point>& p3, const Level& f, bool level, bool tied) {
+    // The joint chance counts of the three differences, weighted by wa, in
+    // the grid's lanes.
+    template <int Lanes>
+    static void add(Grid& grid, double wa, const std::vector<Point>& p1, const std::vector<Point>& p2,
+                    const std::vector<Point>& p3, const Level& f) {
+        const double lane[4] = {1.0, f.win, f.draw, f.tied};
         for (const Point& u : p1)
             for (const Point& v : p2) {
                 const double puv = wa * u.p * v.p;
                 for (const Point& t : p3) {
-                    const int c1 = u.c1 + v.c1 + t.c1, c2 = u.c2 + v.c2 + t.c2;
+                    double* cell = &grid.at(u.c1 + v.c1 + t.c1, u.c2 + v.c2 + t.c2);
                     const double q = puv * t.p;
-                    acc.total.at(c1, c2) += q;
-                    if (level) {
-                        acc.win.at(c1, c2) += q * f.win;
-                        acc.draw.at(c1, c2) += q * f.draw;
-                        acc.loss.at(c1, c2) += q * f.loss;
-                        if (tied) acc.tied.at(c1, c2) += q * f.tied;
-                    }
+                    for (int k = 0; k < Lanes; ++k) cell[k] += q * lane[k];
                 }
             }
     }
@@ -149,10 +165,16 @@ private:
     const Side& one_;
     const Side& two_;
     WorkMeter& meter_;
-    bool level_, tied_;
+    bool level_;
     DefencePairs pairs_;
     std::map<std::array<int16, 10>, Level> levels_;
-    std::vector<SweeperTerms> sweepers2_;  // of the pair at hand
+    std::vector<SweeperTerms> sweepers2_;  // of the pair at hand: the first activeSweepers2_
+    std::size_t activeSweepers2_ = 0;
+    // Scratch of the pair at hand, kept so that its storage is reused.
+    PairTerms terms_;
+    Dist scratchDist_;
+    Axes scratchAxes_;
+    std::vector<Point> points2_;
 };
 
 }  // namespace

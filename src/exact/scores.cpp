@@ -153,7 +153,7 @@ private:
         const Component& y = two_.components[j];
         const double w = x.weight * y.weight;
         if (w == 0) return;
-        meter_.spend(kUnitsPerPair);
+        meter_.spend(kScoreStep * kUnitsPerPair);
         const int level = levelClass(x, y);
         const Dist attack1 = combine(x.row[kRowS], y.row[kRowV], -1);
         const Dist attack2 = combine(y.row[kRowS], x.row[kRowV], -1);
@@ -171,7 +171,7 @@ private:
             for (const SweeperTerms& st : sweepers2_) {
                 const int m1 = st.max1 + base1, m2 = st.max2 + base2;
                 Grid& counts = cell(def1, st.defence, level);
-                meter_.spend(kUnitsPerCell);
+                meter_.spend(kScoreStep * kUnitsPerCell);
                 meter_.hold(counts.ensure(m1, m2));
                 Defence& d1 = defences_[at(def1)];
                 Defence& d2 = defences_[at(st.defence)];
@@ -207,7 +207,7 @@ private:
                 const double puv = wa * u.p * v.p;
                 for (const Point& t : p3) counts.at(u.c1 + v.c1 + t.c1, u.c2 + v.c2 + t.c2) += puv * t.p;
             }
-        meter_.spend(static_cast<double>(p1.size() * p2.size() * (p3.size() + 1)));
+        meter_.spend(kScoreStep * static_cast<double>(p1.size() * p2.size() * (p3.size() + 1)));
     }
 
     // The goal laws of every defence, their work counted before they are built.
@@ -215,7 +215,7 @@ private:
         for (const Defence& d : defences_) {
             const double rows = d.needed + 1.0, width = d.needed + d.tries + 1.0;
             meter_.holdBytes(8 * rows * width);
-            meter_.spend(static_cast<double>(d.keeper.p.size()) * rows * (rows / 2 + 1) * (d.tries + 1.0));
+            meter_.spend(kScoreStep * static_cast<double>(d.keeper.p.size()) * rows * (rows / 2 + 1) * (d.tries + 1.0));
         }
         if (meter_.stopped) return false;
         // Their work is counted above, so the build itself is not metered.
@@ -264,7 +264,7 @@ private:
                 const int n = std::min(len1, c1 + against1.tries + 1);
                 for (int y = 0; y < std::min(n, len2); ++y) diagonal[at(y)] += g1[at(y)] * row[at(y)];
                 for (int y = 0; y < len2; ++y) sums.at(c1, y) += row[at(y)];
-                meter_.spend(2.0 * len2);
+                meter_.spend(kScoreStep * 2.0 * len2);
             }
         }
         for (int c1 = 0; c1 < rows; ++c1) {
@@ -276,7 +276,7 @@ private:
                 if (gx == 0) continue;
                 for (int y = 0; y < len2; ++y) regular.at(x, y) += gx * sums.at(c1, y);
             }
-            meter_.spend(static_cast<double>(n) * len2);
+            meter_.spend(kScoreStep * static_cast<double>(n) * len2);
         }
         return !meter_.stopped;
     }
@@ -294,7 +294,7 @@ private:
             // c chances and the penalty tries give at most c + tries goals.
             const std::size_t m = std::min(row.size(), at(c2 + against2.tries) + 1);
             for (std::size_t y = 0; y < m; ++y) row[y] += w * g2[y];
-            meter_.spend(static_cast<double>(m));
+            meter_.spend(kScoreStep * static_cast<double>(m));
         }
         return any;
     }

@@ -195,7 +195,7 @@ struct ObfWalk {
                 // Each term of the sum a walk over the draws or, for many
                 // bookings, a sum over which players have fewer than two.
                 const double states = (a + 1.0) * (a + 2) / 2 * (b + 1.0) * (b + 2) / 2;
-                if (!meter.spend((m1 + m2 + 1.0) * (n > 300 ? 200 * states : 4) + 300 * states)) return;
+                if (!meter.spend(kSideStep * ((m1 + m2 + 1.0) * (n > 300 ? 200 * states : 4) + 300 * states))) return;
                 it = memo.emplace(key, exactlyThese(q, a, b, m1, m2, n, dc)).first;
             }
             p += pn * multiplicity * it->second;
@@ -209,7 +209,8 @@ struct ObfWalk {
             // A leaf asks for each booking count a sum over the players
             // outside (the table of twice-booked chances is kept).
             // and each component is formed and merged (rows convolved, keys compared).
-            if (meter.spend(static_cast<double>(law.bookings.size() + 1) * (dc + 1) * 4 + 40.0 * classes.size() + 3000))
+            if (meter.spend(kSideStep * (static_cast<double>(law.bookings.size() + 1) * (dc + 1) * 4 +
+                                         40.0 * classes.size() + 3000)))
                 leaf(used);
             return;
         }

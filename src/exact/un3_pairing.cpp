@@ -35,7 +35,7 @@ bool difference(const RowLaw& a, const RowLaw& b, WorkMeter& meter, std::vector<
     const int regLo = a.regLo - (b.regLo + b.regN - 1), etLo = a.etLo - (b.etLo + b.etN - 1);
     const int regN = a.regN + b.regN - 1, etN = a.etN + b.etN - 1;
     if (!meter.hold(static_cast<std::size_t>(regN) * static_cast<std::size_t>(etN)) ||
-        !meter.spend(static_cast<double>(a.nonzero) * b.nonzero + static_cast<double>(regN) * etN))
+        !meter.spend(kRowLawStep * (static_cast<double>(a.nonzero) * b.nonzero + static_cast<double>(regN) * etN)))
         return false;
     RowLaw d{regLo, etLo, regN, etN, Vec(static_cast<std::size_t>(regN) * static_cast<std::size_t>(etN), 0.0), 0};
     const std::vector<Entry> ea = entries(a), eb = entries(b);
@@ -175,20 +175,45 @@ Resolved convolve(const Resolved& a, const Resolved& b) {
     return h;
 }
 
-// How a cell of h and one of the last group end: P(D > 0), P(D = 0),
-// P(D < 0) of the summed extra-time goal difference D.
-std::array<double, 3> outcome(const Vec& below, int hlo, int nd, const Vec& h, const Vec& g, int glo) {
-    std::array<double, 3> out{0, 0, 0};
-    const double total = below[static_cast<std::size_t>(nd)];
-    for (std::size_t j = 0; j < g.size(); ++j) {
-        if (g[j] == 0) continue;
-        const int zero = -(glo + static_cast<int>(j)) - hlo;  // index of D_h = -D_g
-        const int lessEnd = std::clamp(zero, 0, nd), upTo = std::clamp(zero + 1, 0, nd);
-        out[2] += g[j] * below[static_cast<std::size_t>(lessEnd)];
-        if (zero >= 0 && zero < nd) out[1] += g[j] * h[static_cast<std::size_t>(zero)];
-        out[0] += g[j] * (total - below[static_cast<std::size_t>(upTo)]);
+// How a cell of h meets the cells of the last group: for the extra-time
+// goal difference D = D_h + D_g, P(D < 0) and P(D = 0) are dot products of
+// the last group's law of D_g with two windows of the cell's law of D_h
+// (its running sum and itself, read at -D_g), P(D > 0) the rest. The dot
+// products for all cells of the last group are formed at once, over its
+// laws laid out by the value of D_g (so the inner loop runs over cells).
+struct Windows {
+    Vec less, level;  // by the index of D_g in the last group
+    double total = 0;
+};
+
+void windowsOf(const Vec& h, int hlo, int glo, int gn, Windows& w) {
+    const int nd = static_cast<int>(h.size());
+    w.less.assign(static_cast<std::size_t>(gn), 0.0);
+    w.level.assign(static_cast<std::size_t>(gn), 0.0);
+    double below = 0;  // P(D_h < -D_g), growing as -D_g does
+    int k = 0;
+    for (int j = gn - 1; j >= 0; --j) {
+        const int zero = -(glo + j) - hlo;  // the index of D_h = -D_g
+        for (; k < std::min(zero, nd); ++k) below += h[static_cast<std::size_t>(k)];
+        w.less[static_cast<std::size_t>(j)] = below;
+        if (zero >= 0 && zero < nd) w.level[static_cast<std::size_t>(j)] = h[static_cast<std::size_t>(zero)];
     }
-    return out;
+    w.total = 0;
+    for (double x : h) w.total += x;
+}
+
+// less[j] = sum over t of window.less[t] byValue[t][j], and even likewise.
+void dotsOverCells(const Windows& w, const Vec& byValue, std::size_t cells, Vec& less, Vec& even) {
+    std::fill(less.begin(), less.end(), 0.0);
+    std::fill(even.begin(), even.end(), 0.0);
+    for (std::size_t t = 0; t < w.less.size(); ++t) {
+        const double a = w.less[t], b = w.level[t];
+        const double* g = byValue.data() + t * cells;
+        for (std::size_t j = 0; j < cells; ++j) {
+            less[j] += a * g[j];
+            even[j] += b * g[j];
+        }
+    }
 }
 
 }  // namespace
@@ -245,7 +270,7 @@ public:
         const std::vector<SweeperState> s1 = sweeperStates(one_.row[kRowA]), s2 = sweeperStates(two_.row[kRowA]);
         const bool et = rules_.extraTime;
         // A map insertion for each difference and sweeper state.
-        if (!meter_.spend(50.0 * static_cast<double>(diffA.size() * s2.size() + diffB.size() * s1.size() +
+        if (!meter_.spend(kRowLawStep * 50.0 * static_cast<double>(diffA.size() * s2.size() + diffB.size() * s1.size() +
                                                       diffM.size())))
             return {};
         mid_ = midfieldGroup(diffM, et);
@@ -286,18 +311,19 @@ private:
         const std::vector<Vec> goals2 = binomialRows(maxExtraChances(&GroupPoint::x2), e2);
         const GroupLaw& ga = attack1_[two.sweeperIndex];
         const GroupLaw& gb = attack2_[one.sweeperIndex];
-        if (!meter_.spend(resolveUnits(ga) + resolveUnits(gb) + resolveUnits(mid_))) return false;
+        if (!meter_.spend(kGroupStep * (resolveUnits(ga) + resolveUnits(gb) + resolveUnits(mid_)))) return false;
         const Resolved a = resolve(ga, goals1, goals2), b = resolve(gb, goals1, goals2);
         const Resolved c = resolve(mid_, goals1, goals2);
         // The products, the index of the cells and the cells' differences.
         const double index = static_cast<double>(a.n1 + b.n1) * (a.n2 + b.n2);
-        if (!meter_.spend(static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * b.nd + 2) + index +
-                          static_cast<double>(a.n1 * a.n2 + b.n1 * b.n2 + c.n1 * c.n2)))
+        if (!meter_.spend(kGroupStep * (static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * b.nd + 2) +
+                                        index + static_cast<double>(a.n1 * a.n2 + b.n1 * b.n2 + c.n1 * c.n2))))
             return false;
         const Resolved h = convolve(a, b);
         const bool level = rules_.extraTime || rules_.shootout;
         const double perCell = level ? static_cast<double>(c.nd) * gridsOf(rules_) : 1.0;
-        if (!meter_.spend(static_cast<double>(h.cells.size()) * (static_cast<double>(c.cells.size()) * perCell + h.nd)))
+        if (!meter_.spend(kCellStep * static_cast<double>(h.cells.size()) *
+                          (static_cast<double>(c.cells.size()) * perCell + h.nd)))
             return false;
         const int d1 = pairs_.defence(0, one.keeperId, one.keeper->regular, one.sweeper->reg, one_.tries);
         const int d2 = pairs_.defence(1, two.keeperId, two.keeper->regular, two.sweeper->reg, two_.tries);
@@ -315,25 +341,32 @@ private:
             // Only the weights: no extra-time difference to follow.
             for (std::size_t i = 0; i < h.cells.size(); ++i)
                 for (std::size_t j = 0; j < c.cells.size(); ++j)
-                    acc.total.at(h.cells[i].first + c.cells[j].first, h.cells[i].second + c.cells[j].second) +=
+                    acc.counts.at(h.cells[i].first + c.cells[j].first, h.cells[i].second + c.cells[j].second) +=
                         w * h.diff[i][0] * c.diff[j][0];
             return;
         }
         const bool tied = rules_.extraTime && rules_.shootout;
-        Vec below(static_cast<std::size_t>(h.nd) + 1);
+        const std::size_t cells = c.cells.size(), gn = static_cast<std::size_t>(c.nd);
+        Vec sums(cells), byValue(gn * cells);
+        for (std::size_t j = 0; j < cells; ++j)
+            for (std::size_t t = 0; t < gn; ++t) {
+                sums[j] += c.diff[j][t];
+                byValue[t * cells + j] = c.diff[j][t];
+            }
+        Windows win;
+        Vec lessOf(cells), evenOf(cells);
         for (std::size_t i = 0; i < h.cells.size(); ++i) {
-            const Vec& hd = h.diff[i];
-            below[0] = 0;
-            for (std::size_t k = 0; k < hd.size(); ++k) below[k + 1] = below[k] + hd[k];
-            for (std::size_t j = 0; j < c.cells.size(); ++j) {
+            windowsOf(h.diff[i], h.dlo, c.dlo, c.nd, win);
+            dotsOverCells(win, byValue, cells, lessOf, evenOf);
+            for (std::size_t j = 0; j < cells; ++j) {
                 const int c1 = h.cells[i].first + c.cells[j].first, c2 = h.cells[i].second + c.cells[j].second;
-                const std::array<double, 3> o = outcome(below, h.dlo, h.nd, hd, c.diff[j], c.dlo);
-                acc.total.at(c1, c2) += w * (o[0] + o[1] + o[2]);
-                if (!level) continue;
-                acc.win.at(c1, c2) += w * (o[0] + o[1] * so.win);
-                acc.draw.at(c1, c2) += w * o[1] * so.draw;
-                acc.loss.at(c1, c2) += w * (o[2] + o[1] * so.loss);
-                if (tied) acc.tied.at(c1, c2) += w * o[1];
+                const double less = lessOf[j], even = evenOf[j];
+                const double all = win.total * sums[j], more = all - less - even;
+                double* cell = &acc.counts.at(c1, c2);
+                cell[kTotal] += w * all;
+                cell[kWin] += w * (more + even * so.win);
+                cell[kDraw] += w * even * so.draw;
+                if (tied) cell[kTied] += w * even;
             }
         }
     }

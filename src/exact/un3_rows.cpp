@@ -23,7 +23,7 @@ bool addPlayer(RowLaw& law, int r, int v, double p, bool extraTime, WorkMeter& m
     next.regN = law.regN + loss.hi();
     next.etN = law.etN + std::max(etLoss, 0);
     if (!meter.hold(static_cast<std::size_t>(next.regN) * static_cast<std::size_t>(next.etN)) ||
-        !meter.spend(static_cast<double>(law.regN) * law.etN * (static_cast<double>(loss.p.size()) + 1)))
+        !meter.spend(kPlayerStep * static_cast<double>(law.regN) * law.etN * (static_cast<double>(loss.p.size()) + 1)))
         return false;
     next.p.assign(static_cast<std::size_t>(next.regN) * static_cast<std::size_t>(next.etN), 0.0);
     auto at = [&next](int reg, int et) -> double& {

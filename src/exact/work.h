@@ -8,6 +8,7 @@
 // pairing hold at once, capped whatever the budget.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <limits>
 
@@ -16,6 +17,26 @@
 namespace kb::exact_detail {
 
 inline constexpr double kUnitsPerSecond = kExactUnitsPerSecond;
+
+// What one counted step of each loop costs in units. Each loop counts its
+// steps from the sizes it works on; these factors make the counts of all
+// loops one measure of time at kUnitsPerSecond (fitted by least squares on
+// the loops' own times over about 900 computations of random ordinary
+// pairings under all rule variants, outcomes and score grids: meter
+// seconds / real seconds 0.5 to 1.7, median 1.0).
+inline constexpr double kSideStep = 0.37;        // the sending-off walk of an OBF side
+inline constexpr double kPairRowStep = 0.12;     // the row differences of a pair of components
+inline constexpr double kPairPointStep = 0.2;    // a point of the joint chance counts
+inline constexpr double kGridCopyStep = 0.05;    // a cell copied when a grid grows
+inline constexpr double kContractStep = 0.01;    // the contraction's bound on its products
+inline constexpr double kGoalTableStep = 0.23;   // the goal tables of a defence
+inline constexpr double kRowLawStep = 0.32;      // UN3: the differences of two rows' laws
+inline constexpr double kGroupStep = 0.18;       // UN3: a state pair's groups resolved and convolved
+inline constexpr double kCellStep = 0.055;       // UN3: a cell pair of a state pair
+inline constexpr double kHoldStep = 0.8;         // a double taken for the tables (fresh pages)
+inline constexpr double kPlayerStep = 0.2;       // UN3: a player added to a row's law
+inline constexpr double kScoreStep = 0.14;       // the score grids' loops
+inline constexpr double kCallUnits = 3700;       // one computation's set-up
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = kExactMaxBytes;
 
@@ -25,6 +46,8 @@ struct WorkMeter {
     double bytes = 0;
     bool stopped = false;
     bool outOfMemory = false;  // stopped by the memory cap
+    const std::atomic<bool>* cancel = nullptr;
+    bool cancelled = false;  // stopped by *cancel
 
     static WorkMeter forSeconds(double seconds) {
         WorkMeter m;
@@ -35,6 +58,7 @@ struct WorkMeter {
     bool spend(double units) {
         used += units;
         if (used > limit) stopped = true;
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) stopped = cancelled = true;
         return !stopped;
     }
     // Adds `count` doubles held until the pairing ends (and a unit for
@@ -43,7 +67,7 @@ struct WorkMeter {
     bool holdBytes(double more) {
         bytes += more;
         if (bytes > kMaxBytes) stopped = outOfMemory = true;
-        return spend(more / 2);
+        return spend(kHoldStep * more / sizeof(double));
     }
 };
 

@@ -19,6 +19,7 @@ std::unique_ptr<Scenario> programScenario() {
     s->parameters = simParameters;
     s->matrix = disciplineMatrix;
     s->matrixFile = simParameters.disciplineMatrixFile;
+    s->choiceWeights = choiceWeights;
     return s;
 }
 
@@ -32,6 +33,7 @@ void ResetScenario(Scenario& scenario) {
     scenario.parameters = SimParameters{};
     scenario.matrix = builtInMatrix();
     scenario.matrixFile.clear();
+    scenario.choiceWeights = kEvenChoiceWeights;
 }
 
 LoadResult TakeParameterFile(const std::string& name, Scenario& scenario, DisplaySettings& display) {
@@ -47,6 +49,7 @@ LoadResult TakeParameterFile(const std::string& name, Scenario& scenario, Displa
     }
     TakeSettings(handle, scenario.parameters, display);
     TakeLineups(handle, scenario.lineups);
+    scenario.choiceWeights = TakeChoiceWeights(handle);
     ReleaseKeywordFile(handle);
     return LoadResult::Loaded;
 }
@@ -61,6 +64,7 @@ bool SaveScenario(const std::string& name, const Scenario& scenario, const Displ
     int handle = -1;
     if (!AssignKeywordFile(name, handle)) return false;
     PutParameterLines(handle, scenario.parameters, display, scenario.lineups);
+    PutChoiceWeights(handle, scenario.choiceWeights);
     const bool written = WriteKeywordFile(handle);
     ReleaseKeywordFile(handle);
     return written;
@@ -75,6 +79,7 @@ LoadResult LoadParameterFile() {
     for (int k = 1; k <= 8; ++k) lineup(k) = s->lineup(k);
     simParameters = s->parameters;
     displaySettings = display;
+    choiceWeights = s->choiceWeights;
     return result;
 }
 
@@ -93,6 +98,7 @@ void SetStartValues() {
     simParameters.disciplineMatrixFile.clear();
     ForgetUnreadMatrixFile();
     obfRuleLabel = "<Oberfoul>";
+    choiceWeights = kEvenChoiceWeights;
     clearAllLineupsAndStats();
 }
 

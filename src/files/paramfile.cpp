@@ -180,4 +180,31 @@ void TakeLineups(int h, Lineup (&all)[8]) {
     }
 }
 
+void PutChoiceWeights(int h, const ChoiceWeights& w) {
+    if (w[0] == w[1] && w[1] == w[2]) {
+        RemoveKeyword(h, kChoiceWeightsKeyword);
+        return;
+    }
+    PutKeywordValue(h, kChoiceWeightsKeyword,
+                    std::to_string(w[0]) + ',' + std::to_string(w[1]) + ',' + std::to_string(w[2]));
+}
+
+ChoiceWeights TakeChoiceWeights(int h) {
+    std::string text;
+    if (!GetKeywordValue(h, kChoiceWeightsKeyword, text)) return kEvenChoiceWeights;
+    ChoiceWeights w{};
+    std::size_t k = 0, start = 0;
+    int sum = 0;
+    for (; k < 3; ++k) {
+        const std::size_t end = k < 2 ? text.find(',', start) : text.size();
+        if (end == std::string::npos) return kEvenChoiceWeights;
+        int16 n = -1;
+        if (!parseInt16(text.substr(start, end - start), n) || n < 0 || n > 99) return kEvenChoiceWeights;
+        w[k] = n;
+        sum += n;
+        start = end + 1;
+    }
+    return sum > 0 ? w : kEvenChoiceWeights;
+}
+
 }  // namespace kb

@@ -41,4 +41,13 @@ void TakeSettings(int handle, SimParameters& parameters, DisplaySettings& displa
 // Clears all eight lineups, then rebuilds the ones present.
 void TakeLineups(int handle, Lineup (&all)[8]);
 
+// The choice view's weights of x, y and z, a line of their own after the
+// lineups ("3,1,1"), put only when they are not all equal (files saved
+// without weights stay as they were; older versions pass the line over).
+inline constexpr const char* kChoiceWeightsKeyword = "Wahl-Gewichte";
+void PutChoiceWeights(int handle, const ChoiceWeights& weights);
+// The weights of the file; even when the line is missing or does not hold
+// three whole numbers 0..99 that are not all 0.
+ChoiceWeights TakeChoiceWeights(int handle);
+
 }  // namespace kb

@@ -11,5 +11,6 @@ DisplaySettings displaySettings;
 std::string parameterFileName = "KELBROSA.INF";
 int16 batchCounter = 0;
 std::string obfRuleLabel = "<Oberfoul>";
+ChoiceWeights choiceWeights = kEvenChoiceWeights;
 
 }  // namespace kb

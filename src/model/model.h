@@ -80,10 +80,11 @@ struct Lineup {
 };
 
 // How the screen program finds a pairing's figures: not looked at yet,
-// computed exactly, or simulated (the exact computation would take longer
-// than one step may). Without exact cells every pairing stays Undecided
-// and is simulated.
-enum class PairingMethod : std::int8_t { Undecided, Exact, Simulated };
+// being computed exactly on a worker (simulated meanwhile), computed
+// exactly, or simulated (the exact computation would take longer than its
+// budget). Without exact cells every pairing stays Undecided and is
+// simulated.
+enum class PairingMethod : std::int8_t { Undecided, Exact, Simulated, Computing };
 
 // A pairing's exact figures: the shares (0..1) of team-1 wins, draws and
 // team-2 wins, and the average regular-time goals per game of each side.
@@ -162,6 +163,12 @@ extern std::string parameterFileName;   // at most 80 characters
 extern int16 batchCounter;
 // Label of the OBF rule on the parameter line, set by the start-up.
 extern std::string obfRuleLabel;
+
+// The weights of x, y and z in the choice view (whole numbers 0..99, not
+// all 0): how likely the user thinks each of team 2's lineups is.
+using ChoiceWeights = std::array<int16, 3>;
+inline constexpr ChoiceWeights kEvenChoiceWeights = {1, 1, 1};
+extern ChoiceWeights choiceWeights;
 
 inline Lineup& lineup(int k) { return lineups[k - 1]; }
 inline Lineup& team1(int i) { return lineups[i - 1]; }

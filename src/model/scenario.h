@@ -16,6 +16,7 @@ struct Scenario {
     SimParameters parameters;
     DisciplineMatrix matrix;
     std::string matrixFile;  // the file the matrix was read from; "" the built-in one
+    ChoiceWeights choiceWeights = kEvenChoiceWeights;
 
     Lineup& lineup(int k) { return lineups[k - 1]; }
     const Lineup& lineup(int k) const { return lineups[k - 1]; }

@@ -9,11 +9,14 @@
 
 #include "exact/exact.h"
 #include "model/model.h"
+#include "model/words.h"
 #include "model/points.h"
 
 namespace kb {
 
 enum class ObjectiveKind { Points, MinPoints, Win };
+inline constexpr Word<ObjectiveKind> kObjectiveWords[] = {
+    {"points", ObjectiveKind::Points}, {"minpoints", ObjectiveKind::MinPoints}, {"win", ObjectiveKind::Win}};
 
 // One pairing's outcome from the candidate's side (fractions 0..1).
 struct Outcome {

@@ -94,7 +94,8 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     out.feasible = countCandidates(space, &out.feasibleExact);
     if (out.feasible == 0) return out;
     EvaluationLog log;
-    platform::ThreadPool pool(r.jobs);
+    platform::ThreadPool own(r.pool != nullptr ? 1 : r.jobs);
+    platform::ThreadPool& pool = r.pool != nullptr ? *r.pool : own;
     out.rows.push_back(rowOf(base, opp, r, log));
     // Under --method exact a pairing that does not finish ends the search.
     const bool exactOnly = !opp.rule.simulateOverBudget;

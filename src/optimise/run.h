@@ -22,6 +22,10 @@
 
 namespace kb {
 
+namespace platform {
+class ThreadPool;
+}
+
 // What a run is asked: the space, the objective, how many best lineups
 // and the budget of the whole run.
 struct OptimiseRequest {
@@ -32,6 +36,9 @@ struct OptimiseRequest {
     double searchBudget = 60;  // seconds of metered work of one core
     int jobs = 1;              // threads, the calling one included
     SearchMethod method = SearchMethod::Auto;
+    // Threads of the caller's to evaluate on instead of `jobs` new ones
+    // (the screen's workers; the calling thread is then one of them).
+    platform::ThreadPool* pool = nullptr;
 };
 
 struct OptimiseRow {

@@ -18,11 +18,16 @@
 #include <vector>
 
 #include "model/model.h"
+#include "model/words.h"
 #include "optimise/squad.h"
 
 namespace kb {
 
 enum class VaryMode { Rows, Vms, Players, Hardness };
+inline constexpr Word<VaryMode> kVaryWords[] = {{"players", VaryMode::Players},
+                                                {"hardness", VaryMode::Hardness},
+                                                {"rows", VaryMode::Rows},
+                                                {"vms", VaryMode::Vms}};
 
 // Row values T, A, V, M, S (index 0..4).
 using RowPoint = std::array<int, 5>;

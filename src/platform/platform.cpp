@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,7 @@
 namespace kb::platform {
 
 namespace {
-Backend* g_backend = nullptr;
+std::atomic<Backend*> g_backend{nullptr};  // read by wakeKeyWait on any thread
 std::optional<int> g_pending;  // a key seen by keyWaiting, not yet read
 IdleWork g_idle = nullptr;
 ExitHook g_exitHook = nullptr;
@@ -29,7 +30,7 @@ bool keyWaiting() {
     if (g_pending) return true;
     if (!g_backend) return false;
     int k = 0;
-    if (g_backend->pollKey(k)) {
+    if (g_backend.load()->pollKey(k)) {
         g_pending = k;
         return true;
     }
@@ -42,7 +43,7 @@ int readKey() {
             std::fputs("kelbrosanter: no key source\n", stderr);
             std::abort();
         }
-        g_backend->waitForInput(-1);
+        g_backend.load()->waitForInput(-1);
     }
     int k = *g_pending;
     g_pending.reset();
@@ -54,17 +55,25 @@ void setIdleWork(IdleWork work) { g_idle = work; }
 bool runIdleWorkOnce() { return g_idle ? g_idle() : false; }
 
 void waitBriefly() {
-    if (g_backend && !keyWaiting()) g_backend->waitForInput(-1);
+    if (g_backend && !keyWaiting()) g_backend.load()->waitForInput(-1);
+}
+
+void waitForInputFor(int timeoutMs) {
+    if (Backend* b = g_backend.load(); b != nullptr && !keyWaiting()) b->waitForInput(timeoutMs);
+}
+
+void wakeKeyWait() {
+    if (Backend* b = g_backend.load()) b->wake();
 }
 
 void showKeyEffects() {
     if (!g_keyRead) return;
     g_keyRead = false;
-    if (g_backend && !g_pending) g_backend->present();
+    if (g_backend && !g_pending) g_backend.load()->present();
 }
 
 void repaintTerminal() {
-    if (g_backend) g_backend->repaint();
+    if (g_backend) g_backend.load()->repaint();
 }
 
 void waitForKeySimulating() {
@@ -77,7 +86,7 @@ void waitForKeySimulating() {
 void waitForKeyQuiet() {
     while (!keyWaiting()) {
         if (!g_backend) return;
-        g_backend->waitForInput(-1);
+        g_backend.load()->waitForInput(-1);
     }
 }
 

@@ -34,6 +34,9 @@ public:
     // Forgets what the terminal shows, so that the next frame sends every
     // cell (text another process wrote there goes away).
     virtual void repaint() {}
+    // Makes a waitForInput that blocks, or the next one, return soon. Any
+    // thread may call it, and a signal handler.
+    virtual void wake() {}
 };
 
 void setBackend(Backend* backend);
@@ -62,6 +65,14 @@ void waitForKeyQuiet();
 // waiting (or a signal or a change of the window needs the backend). With
 // nothing to simulate the program costs nothing: no periodic wake-ups.
 void waitBriefly();
+
+// Blocks up to timeoutMs until a key may be waiting (or another thread
+// woke the wait); shows the console first.
+void waitForInputFor(int timeoutMs);
+
+// Another thread has posted work for the main thread: a key wait that
+// blocks returns to run its idle work. Safe on any thread.
+void wakeKeyWait();
 
 // After a key was handled: shows its effect now (the backend shows the
 // console at once, without the pacing of the simulation's redraws).

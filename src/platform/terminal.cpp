@@ -122,6 +122,10 @@ void wake() {
     errno = savedErrno;
 }
 
+// The main side's wait returns (from a thread that posted work); the byte
+// is read by waitForInput.
+void wakeFromAnyThread() { wake(); }
+
 // The clean-up of every signal whose default action ends the program, after
 // the temporary files are gone (platform/signals.h): restore the terminal.
 void onTerminatingSignal() {
@@ -225,11 +229,15 @@ bool inForeground() {
 
 // After a resume or a resize: take raw mode back (resume, when in the
 // foreground) and repaint all.
-void handleSignals() {
-    if (!g_resumed && !g_resized) return;
+void drainWakePipe() {
     char buf[64];
     while (read(g_wakePipe[0], buf, sizeof buf) > 0) {
     }
+}
+
+void handleSignals() {
+    if (!g_resumed && !g_resized) return;
+    drainWakePipe();
     if (g_resumed) {
         g_resumed = 0;
         if (inForeground()) {
@@ -332,6 +340,7 @@ public:
         if (expiry >= 0 && (timeout < 0 || expiry < timeout)) timeout = expiry;
         pollfd fds[2] = {{kIn, POLLIN, 0}, {g_wakePipe[0], POLLIN, 0}};
         int r = poll(fds, 2, timeout);
+        if (r > 0 && (fds[1].revents & POLLIN)) drainWakePipe();
         if (r > 0) {
             if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
                 readWhenRoom(true);  // what is left, or the end
@@ -343,6 +352,8 @@ public:
     }
 
     void present() override { showFrame(); }
+
+    void wake() override { wakeFromAnyThread(); }
 
     // Forget what the terminal shows: the next frame sends every cell.
     void repaint() override { invalidate(g_shown); }

@@ -1,5 +1,6 @@
 #include "platform/threadpool.h"
 
+#include <csignal>
 #include <new>
 #include <system_error>
 
@@ -11,6 +12,10 @@ namespace kb::platform {
 std::vector<std::thread> startHelperThreads(int count, const std::function<void()>& body) {
     std::vector<std::thread> threads;
     const HeldSignals held = holdTerminatingSignals();
+    sigset_t terminal;
+    sigemptyset(&terminal);
+    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&terminal, sig);
+    pthread_sigmask(SIG_BLOCK, &terminal, nullptr);  // undone by releaseSignals
     for (int k = 0; k < count; ++k) {
         try {
             threads.emplace_back(body);
@@ -51,17 +56,41 @@ void ThreadPool::work() {
     if (busy_ == 0) done_.notify_all();
 }
 
+// A round's tasks first, then the queue.
 void ThreadPool::serve() {
     unsigned long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return quit_ || round_ != seen; });
-            if (quit_) return;
+        wake_.wait(lock, [&] { return quit_ || round_ != seen || next_ < count_ || !queue_.empty(); });
+        if (quit_) return;
+        if (round_ != seen || next_ < count_) {
             seen = round_;
+            lock.unlock();
+            work();
+            lock.lock();
+        } else {
+            runQueued(lock);
         }
-        work();
     }
+}
+
+void ThreadPool::runQueued(std::unique_lock<std::mutex>& lock) {
+    std::function<void()> task = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    (void)completedInMemory(task);
+    task = nullptr;  // what it holds goes on this thread, unlocked
+    lock.lock();
+}
+
+bool ThreadPool::post(std::function<void()> task) {
+    if (helpers_.empty()) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return true;
 }
 
 void ThreadPool::startRound(std::size_t count, const std::function<void(std::size_t)>& task, bool wake) {
@@ -84,6 +113,7 @@ bool ThreadPool::endRound() {
 }
 
 bool ThreadPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
+    const std::lock_guard<std::mutex> turn(turns_);
     startRound(count, task, count > 1);  // one task the calling thread takes itself
     work();
     return endRound();
@@ -91,6 +121,7 @@ bool ThreadPool::run(std::size_t count, const std::function<void(std::size_t)>& 
 
 bool ThreadPool::runBeside(std::size_t count, const std::function<void(std::size_t)>& task,
                            const std::function<void()>& onCaller) {
+    const std::lock_guard<std::mutex> turn(turns_);
     startRound(helpers_.empty() ? 0 : count, task, count > 0);
     const bool completed = completedInMemory(onCaller);
     return endRound() && completed;

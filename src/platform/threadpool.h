@@ -7,10 +7,16 @@
 // progress; where the system gives fewer threads, those started share the
 // work. Running out of memory on any thread comes back as false from the
 // round, on the calling thread, once every thread of the round is done.
+//
+// The pool's helpers also take queued tasks (post): long-lived work of a
+// program whose own thread must stay free, as the screen's key loop. A
+// helper takes a queued task only while no round has tasks left, so that
+// a round waits at most for the queued tasks running when it began.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -19,12 +25,16 @@
 namespace kb::platform {
 
 // Starts up to `count` threads running body(), with the terminating
-// signals held; stops at the first the system refuses.
+// signals held and those of job control and window changes blocked (their
+// handlers belong to the terminal's thread); stops at the first the system
+// refuses.
 std::vector<std::thread> startHelperThreads(int count, const std::function<void()>& body);
 
 class ThreadPool {
 public:
-    // threads - 1 helpers (the calling thread is the other).
+    // threads - 1 helpers (the calling thread is the other). The destructor
+    // drops the queued tasks not begun and joins the helpers once the
+    // running ones have ended.
     explicit ThreadPool(int threads);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
@@ -42,15 +52,25 @@ public:
     // onCaller() is all that runs: it must then do the tasks' work itself.
     [[nodiscard]] bool runBeside(std::size_t count, const std::function<void(std::size_t)>& task,
                                  const std::function<void()>& onCaller);
+    // Rounds started from several threads (a queued task may run one) take
+    // turns.
+
+    // Queues task to run once on a helper, in the order posted, and returns
+    // at once; false when the pool has no helper (nothing is queued then).
+    // A queued task that runs out of memory ends alone: it must post its
+    // own answer.
+    bool post(std::function<void()> task);
 
 private:
     void serve();
     void work();
     void startRound(std::size_t count, const std::function<void(std::size_t)>& task, bool wake);
     bool endRound();
+    void runQueued(std::unique_lock<std::mutex>& lock);
 
     std::vector<std::thread> helpers_;
-    std::mutex mutex_;
+    std::mutex mutex_, turns_;
+    std::deque<std::function<void()>> queue_;
     std::condition_variable wake_, done_;
     const std::function<void(std::size_t)>* task_ = nullptr;
     std::size_t count_ = 0, next_ = 0, busy_ = 0;

@@ -24,40 +24,45 @@ std::string needsValue(const std::string& option, const char* what) {
     return "option " + option + " needs " + what;
 }
 
-std::string notPositiveWholeNumber(const std::string& option, const std::string& value) {
-    return option + ": not a positive whole number: " + quoted(value) + " (expected digits or a whole value such as 1e6)";
+std::string optionError(const std::string& option, const std::string& complaint) { return option + ": " + complaint; }
+
+std::string notPositiveWholeNumber(const std::string& value) {
+    return "not a positive whole number: " + quoted(value) + " (expected digits or a whole value such as 1e6)";
 }
 
-std::string notWholeNumber(const std::string& option, const std::string& value) {
-    return option + ": not a whole number: " + quoted(value) + " (expected digits or a whole value such as 1e6)";
+std::string notWholeNumber(const std::string& value) {
+    return "not a whole number: " + quoted(value) + " (expected digits or a whole value such as 1e6)";
 }
 
-std::string tooLarge(const std::string& option, const std::string& value, unsigned long long most,
-                     const char* unit) {
-    return option + ": too large: " + quoted(value) + " (at most " + std::to_string(most) + unit + ")";
+std::string tooLarge(const std::string& value, unsigned long long most, const char* unit) {
+    return "too large: " + quoted(value) + " (at most " + std::to_string(most) + unit + ")";
 }
 
-std::string notPositiveNumber(const std::string& option, const char* unit, const std::string& value) {
-    return option + ": not a positive number of " + unit + ": " + quoted(value) +
+std::string notPositiveNumber(const char* unit, const std::string& value) {
+    return "not a positive number of " + std::string(unit) + ": " + quoted(value) +
            " (expected a number above 0 such as 0.05, .5 or 5e-2)";
 }
 
-std::string unknownChoice(const std::string& option, const char* kind, const std::string& value,
-                          const char* choices) {
-    return option + ": unknown " + kind + " " + quoted(value) + " (" + choices + ")";
+std::string unknownChoice(const char* kind, const std::string& value, const std::string& choices) {
+    return "unknown " + std::string(kind) + " " + quoted(value) + " (" + choices + ")";
 }
 
-std::string optionsNeedReport() {
-    return "--games, --precision, --jobs, --format, --budget, --matrix, --seed, --points, --scores and "
-           "--scores-min go with --report";
+std::string notPoints(const std::string& value) {
+    return "not three numbers W,D,L (points of a win, a draw and a defeat): " + quoted(value);
 }
 
-std::string notPoints(const std::string& option, const std::string& value) {
-    return option + ": not three numbers W,D,L (points of a win, a draw and a defeat): " + quoted(value);
+std::string notProbability(const std::string& value) { return "not a probability from 0 to 1: " + quoted(value); }
+
+std::string notOneOf(const char* what, const std::string& value) {
+    return "not " + std::string(what) + ": " + quoted(value);
 }
 
-std::string notProbability(const std::string& option, const std::string& value) {
-    return option + ": not a probability from 0 to 1: " + quoted(value);
+std::string notOfOtherTeam(const std::string& lineup) { return "lineup " + quoted(lineup) + " is not of the other team"; }
+
+std::string goesWith(const std::string& option, const std::string& with) { return option + " goes with " + with; }
+
+std::string doesNotGoWith(const std::string& option, const std::string& with) {
+    return option + " does not go with " + with;
 }
 
 std::string secondFile(const std::string& file, const std::string& second) {
@@ -69,21 +74,6 @@ std::string standardInputNeedsReport() {
            "reads the terminal there (./- names a file called -)";
 }
 
-std::string notOneOf(const std::string& option, const char* what, const std::string& value) {
-    return option + ": not " + what + ": " + quoted(value);
-}
-
-std::string optimiseNeedsReport() { return "--optimise and its options go with --report"; }
-
-std::string optionsNeedOptimise() {
-    return "--against, --objective, --vary, --total, --bench, --range, --balanced, --top, --into, "
-           "--search-budget and --points go with --optimise";
-}
-
-std::string againstOwnTeam(const std::string& lineup) {
-    return "--against: lineup " + quoted(lineup) + " is not of the other team";
-}
-
 std::string benchNeedsPlayers() { return "--bench goes with --vary players"; }
 
 std::string totalNeedsRows() { return "--total goes with --vary rows or vms"; }
@@ -92,6 +82,33 @@ std::string hardnessNeedsVary() { return "--hardness-total and --range H= go wit
 
 std::string optimiseNeedsExact() {
     return "--optimise computes the pairings exactly: --method exact (default) or auto";
+}
+
+std::string notWeights(const std::string& part) {
+    return "not a weight: " + quoted(part) + " (expected LINEUP=WEIGHT, as x=3,y=1,z=1)";
+}
+
+std::string unknownLineup(const std::string& letter) { return "unknown lineup " + quoted(letter) + " (a..e, x..z)"; }
+
+std::string lineupTwice(const std::string& letter) { return "lineup " + letter + " is named twice"; }
+
+std::string negativeWeight(const std::string& part) { return "a weight must not be negative: " + quoted(part); }
+
+std::string allWeightsZero(int team) {
+    return "the weights of team " + std::to_string(team) + (team == 1 ? " (a..e)" : " (x..z)") + " are all 0";
+}
+
+std::string oneKindOfReport(const char* option) {
+    return std::string(option) + " is a report of its own: give one of --decide, --sensitivity and --optimise";
+}
+
+std::string sensitivityNeedsExact() {
+    return "--sensitivity computes the pairings exactly: --method exact (default) or auto";
+}
+
+std::string totalNotKept(int given, const std::string& letter, int own) {
+    return "--total " + std::to_string(given) + ": with --sensitivity the total kept is lineup " + letter +
+           "'s own, " + std::to_string(own);
 }
 
 std::string isDirectory(const std::string& file) { return line("parameter file " + quoted(file) + " is a directory"); }
@@ -175,6 +192,15 @@ std::string cannotReadSquad(const std::string& file, const std::string& why) {
 
 std::string cannotWriteInto(const std::string& file, const std::string& letter) {
     return line("cannot write the best lineup into slot " + letter + " of " + quoted(file));
+}
+
+std::string weightOfEmptyLineup(const std::string& file, const std::string& letter) {
+    return line("--weights: lineup " + letter + " of " + quoted(file) + " is not active (its row values add up to 0)");
+}
+
+std::string sensitivityOverBudget(double budget, const std::string& what) {
+    return line("exact computation would exceed the budget of " + ShortestNumber(budget) + " s per pairing for " +
+                what + "; --budget allows more");
 }
 
 }  // namespace kb::report_messages

@@ -12,32 +12,44 @@ std::string unknownOption(const std::string& argument);
 std::string takesNoValue(const std::string& option);
 // what: "a number", "a file name", "text, csv or json", ...
 std::string needsValue(const std::string& option, const char* what);
-std::string notPositiveWholeNumber(const std::string& option, const std::string& value);
-std::string notWholeNumber(const std::string& option, const std::string& value);
-std::string tooLarge(const std::string& option, const std::string& value, unsigned long long most,
-                     const char* unit);
+// What is wrong with an option's value, without the option's name, which
+// optionError puts in front: "--games: " and the complaint.
+std::string optionError(const std::string& option, const std::string& complaint);
+std::string notPositiveWholeNumber(const std::string& value);
+std::string notWholeNumber(const std::string& value);
+std::string tooLarge(const std::string& value, unsigned long long most, const char* unit);
 // unit: "percentage points", "seconds"
-std::string notPositiveNumber(const std::string& option, const char* unit, const std::string& value);
+std::string notPositiveNumber(const char* unit, const std::string& value);
 // kind: "format"; choices: "text, csv or json"
-std::string unknownChoice(const std::string& option, const char* kind, const std::string& value,
-                          const char* choices);
-std::string optionsNeedReport();
-std::string notPoints(const std::string& option, const std::string& value);
-std::string notProbability(const std::string& option, const std::string& value);
+std::string unknownChoice(const char* kind, const std::string& value, const std::string& choices);
+std::string notPoints(const std::string& value);
+std::string notProbability(const std::string& value);
+// what: "a lineup (a..e, x..z)", "a list of lineups, as x,y,z", ...
+std::string notOneOf(const char* what, const std::string& value);
+std::string notOfOtherTeam(const std::string& lineup);
+// An option given where it does not apply: "--games goes with --report",
+// "--scores does not go with --optimise".
+std::string goesWith(const std::string& option, const std::string& with);
+std::string doesNotGoWith(const std::string& option, const std::string& with);
 std::string secondFile(const std::string& file, const std::string& second);
 std::string standardInputNeedsReport();
-
-// The optimiser's options.
-// what: "a lineup (a..e, x..z)", "lineups of the other team, as x,y,z", ...
-std::string notOneOf(const std::string& option, const char* what, const std::string& value);
-std::string optimiseNeedsReport();
-std::string optionsNeedOptimise();
-std::string againstOwnTeam(const std::string& lineup);
 std::string benchNeedsPlayers();
 std::string totalNeedsRows();
 std::string squadNeedsPlayers();
 std::string hardnessNeedsVary();
 std::string optimiseNeedsExact();
+
+// --decide, --sensitivity and --weights.
+std::string notWeights(const std::string& part);
+std::string unknownLineup(const std::string& letter);
+std::string lineupTwice(const std::string& letter);
+std::string negativeWeight(const std::string& part);
+// team: 1 or 2
+std::string allWeightsZero(int team);
+// option: the one given with another kind of report
+std::string oneKindOfReport(const char* option);
+std::string sensitivityNeedsExact();
+std::string totalNotKept(int given, const std::string& letter, int own);
 
 // ---- A run (each a whole line with the program's name and a newline) ------
 std::string isDirectory(const std::string& file);
@@ -72,5 +84,11 @@ std::string noOpponents(const std::string& file, const std::string& letter);
 std::string noCandidates(const std::string& given);
 std::string cannotReadSquad(const std::string& file, const std::string& why);
 std::string cannotWriteInto(const std::string& file, const std::string& letter);
+
+// The decision's and the sensitivity's run.
+// A whole line; the report ends with exit status 2 (a fault of the command line).
+std::string weightOfEmptyLineup(const std::string& file, const std::string& letter);
+// what: "b with V+1 against x (about 2.50 s)"
+std::string sensitivityOverBudget(double budget, const std::string& what);
 
 }  // namespace kb::report_messages

@@ -174,8 +174,17 @@ int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bo
         err << msg::noCandidates(boundsGiven(o));
         return 1;
     }
-    result.parameters = scenario->parameters;
-    result.matrixFile = scenario->matrixFile;
+    result.header = ReportHeader{file,
+                                 cmd.seedGiven ? cmd.seed : kDefaultSeed,
+                                 cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount(),
+                                 cmd.games,
+                                 0.0,
+                                 cmd.method == ReportMethod::Auto ? ReportMethod::Auto : ReportMethod::Exact,
+                                 cmd.budget,
+                                 scenario->parameters,
+                                 scenario->matrixFile,
+                                 o.points,
+                                 cmd.pointsGiven};
     result.varyHardness = o.varyHardness;
     result.file = file;
     result.lineup = o.lineup;

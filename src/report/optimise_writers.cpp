@@ -12,25 +12,11 @@ namespace {
 
 using platform::formatFixed;
 
-const char* objectiveName(ObjectiveKind k) {
-    switch (k) {
-        case ObjectiveKind::Points: return "points";
-        case ObjectiveKind::MinPoints: return "minpoints";
-        case ObjectiveKind::Win: return "win";
-    }
-    return "points";
-}
-
+const char* objectiveName(ObjectiveKind k) { return wordOf(kObjectiveWords, k); }
 std::string varyName(const OptimiseOutput& o) {
-    switch (o.vary) {
-        case VaryMode::Rows: return "rows";
-        case VaryMode::Vms: return "vms";
-        case VaryMode::Players: return o.varyHardness ? "players,hardness" : "players";
-        case VaryMode::Hardness: return "hardness";
-    }
-    return "players";
+    if (o.vary == VaryMode::Players && o.varyHardness) return "players,hardness";
+    return wordOf(kVaryWords, o.vary);
 }
-
 std::string fine(double v) { return formatFixed(v, 9); }
 std::string percent(double fraction) { return formatFixed(100.0 * fraction, 6); }
 const char* yesNo(bool b) { return b ? "yes" : "no"; }
@@ -59,7 +45,7 @@ void writeText(std::ostream& out, const OptimiseOutput& o) {
                 << "  win " << padded(percent(x.win), 10) << "  draw " << padded(percent(x.draw), 10) << "  loss "
                 << padded(percent(x.loss), 10) << "\n";
         }
-        if (const std::string w = DieWarning(row.lineup, o.parameters); !w.empty()) out << "     " << w << "\n";
+        if (const std::string w = DieWarning(row.lineup, o.header.parameters); !w.empty()) out << "     " << w << "\n";
     }
     out << "search      " << SearchWayName(o.way) << ", " << o.evaluations << " evaluations of "
         << (o.feasibleExact ? "" : "at most ") << o.feasible << " lineups\nseconds     " << formatFixed(o.seconds, 3)
@@ -103,7 +89,7 @@ void writeCsv(std::ostream& out, const OptimiseOutput& o) {
         for (const Outcome& x : row.outcomes)
             out << ',' << fine(expectedPoints(x, o.points)) << ',' << percent(x.win) << ',' << percent(x.draw) << ','
                 << percent(x.loss);
-        out << ',' << search << ',' << DieWarning(row.lineup, o.parameters) << "\n";
+        out << ',' << search << ',' << DieWarning(row.lineup, o.header.parameters) << "\n";
     }
 }
 
@@ -114,7 +100,7 @@ void writeJsonRow(std::ostream& out, const OptimiseOutput& o, std::size_t rank) 
     out << "    {\"rank\": " << rank << ", \"lineup\": \"" << LineupLetter(o.lineup) << "\"";
     for (int r = 1; r <= 5; ++r) out << ", \"" << "TAVMS"[r - 1] << "\": " << rowValue(row.lineup, r);
     out << ", \"players\": " << JsonString(LineupText(row.lineup)) << ", \"objective\": " << fine(row.objective)
-        << ", \"warning\": " << jsonOrNull(DieWarning(row.lineup, o.parameters)) << ", \"opponents\": [";
+        << ", \"warning\": " << jsonOrNull(DieWarning(row.lineup, o.header.parameters)) << ", \"opponents\": [";
     for (std::size_t k = 0; k < row.outcomes.size(); ++k) {
         const Outcome& x = row.outcomes[k];
         out << (k ? ", " : "") << "{\"lineup\": \"" << LineupLetter(o.against[k]) << "\", \"points\": "
@@ -125,11 +111,8 @@ void writeJsonRow(std::ostream& out, const OptimiseOutput& o, std::size_t rank) 
 }
 
 void writeJson(std::ostream& out, const OptimiseOutput& o) {
-    out << "{\n  \"file\": " << JsonString(o.file) << ",\n  \"version\": " << JsonString(kProgramVersion)
-        << ",\n  \"points\": {\"win\": " << ShortestNumber(o.points.win) << ", \"draw\": "
-        << ShortestNumber(o.points.draw) << ", \"loss\": " << ShortestNumber(o.points.loss) << "}"
-        << ",\n  \"parameters\": " << JsonParameters(o.parameters, o.matrixFile) << ",\n  \"optimise\": \""
-        << LineupLetter(o.lineup) << "\",\n  \"against\": [";
+    WriteJsonHeader(out, o.header);
+    out << ",\n  \"optimise\": \"" << LineupLetter(o.lineup) << "\",\n  \"against\": [";
     for (std::size_t k = 0; k < o.against.size(); ++k) out << (k ? ", " : "") << '"' << LineupLetter(o.against[k]) << '"';
     out << "],\n  \"objective\": \"" << objectiveName(o.objective) << "\",\n  \"vary\": \"" << varyName(o)
         << "\",\n  \"ranks\": [\n";

@@ -17,6 +17,7 @@
 #include "optimise/run.h"
 #include "optimise/search.h"
 #include "report/options.h"
+#include "report/writers.h"
 
 namespace kb {
 
@@ -29,8 +30,7 @@ struct OptimiseOutput : OptimiseFindings {
     VaryMode vary = VaryMode::Players;
     bool varyHardness = false;
     PointsRule points;
-    SimParameters parameters;
-    std::string matrixFile;  // "" the built-in matrix
+    ReportHeader header;  // the file, the method, the parameters, as the report's JSON gives them
 };
 
 // "a".."e", "x".."z" for lineups 1..8.

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,56 +20,7 @@ namespace {
 
 namespace msg = report_messages;
 
-enum OptionId : int {
-    kPlain = 1,  // a plain argument (getopt's in-order mode)
-    kHelp = 256, kVersion, kReport, kGames, kSeed, kJobs, kPrecision, kFormat, kMethod, kBudget, kMatrix,
-    kPoints, kScores, kScoresMin,
-    // The optimiser's.
-    kOptimise = 512, kAgainst, kObjective, kVary, kTotal, kBench, kRange, kBalanced, kTop, kInto, kSearchBudget,
-    kSquad, kHardnessTotal,
-};
-
-// The options: name, id, and for those that take a value what it must be.
-struct OptionEntry {
-    const char* name;
-    int id;
-    const char* needs;  // nullptr: takes no value
-};
-constexpr OptionEntry kOptions[] = {
-    {"help", kHelp, nullptr},
-    {"version", kVersion, nullptr},
-    {"report", kReport, nullptr},
-    {"games", kGames, "a number"},
-    {"seed", kSeed, "a number"},
-    {"jobs", kJobs, "a number"},
-    {"precision", kPrecision, "a number"},
-    {"format", kFormat, "text, csv or json"},
-    {"method", kMethod, "exact, sim or auto"},
-    {"budget", kBudget, "a number of seconds"},
-    {"matrix", kMatrix, "a file name"},
-    {"points", kPoints, "three numbers W,D,L"},
-    {"scores", kScores, "a file name"},
-    {"scores-min", kScoresMin, "a probability"},
-    {"optimise", kOptimise, "a lineup (a..e, x..z)"},
-    {"against", kAgainst, "lineups, as x,y,z"},
-    {"objective", kObjective, "points, minpoints or win"},
-    {"vary", kVary, "players, hardness, players,hardness, rows or vms"},
-    {"total", kTotal, "a number"},
-    {"bench", kBench, "player values, as 9,7"},
-    {"squad", kSquad, "a file name"},
-    {"hardness-total", kHardnessTotal, "a number"},
-    {"range", kRange, "row bounds, as T=0-20,S=30-50 (H: each row's hardness)"},
-    {"balanced", kBalanced, nullptr},
-    {"top", kTop, "a number"},
-    {"into", kInto, "a lineup (a..e, x..z)"},
-    {"search-budget", kSearchBudget, "a number of seconds"},
-};
-
-const OptionEntry* entryOf(int id) {
-    for (const OptionEntry& o : kOptions)
-        if (o.id == id) return &o;
-    return nullptr;
-}
+// ---- Values ------------------------------------------------------------------
 
 // Is the text a decimal number as scripts write it: digits with at most one
 // point and at least one digit, then optionally "e" or "E", a sign and
@@ -118,18 +70,16 @@ std::optional<std::string> wholeDigits(const std::string& v) {
 
 // A whole number, written with digits or in decimal form ("1e6"); "" when
 // it is one within [least, most].
-std::string takeCount(const std::string& option, const std::string& v, unsigned long long least,
-                      unsigned long long most, const char* unit, unsigned long long& out) {
-    const auto notCount = [&] {
-        return least > 0 ? msg::notPositiveWholeNumber(option, v) : msg::notWholeNumber(option, v);
-    };
+std::string takeCount(const std::string& v, unsigned long long least, unsigned long long most, const char* unit,
+                      unsigned long long& out) {
+    const auto notCount = [&] { return least > 0 ? msg::notPositiveWholeNumber(v) : msg::notWholeNumber(v); };
     if (!decimalForm(v)) return notCount();
     const std::optional<std::string> digits = wholeDigits(v);
     if (!digits) return notCount();
     unsigned long long n = 0;
     const std::errc ec = std::from_chars(digits->data(), digits->data() + digits->size(), n).ec;
     if (ec == std::errc() && n < least) return notCount();
-    if (ec == std::errc::result_out_of_range || n > most) return msg::tooLarge(option, v, most, unit);
+    if (ec == std::errc::result_out_of_range || n > most) return msg::tooLarge(v, most, unit);
     out = n;
     return "";
 }
@@ -174,69 +124,21 @@ bool takeProbability(const std::string& s, double& out) {
     return true;
 }
 
-// One of a few words, each naming a value; choices lists them for the
-// message.
+// One of the words of a table.
 template <typename T, std::size_t N>
-std::string takeChoice(const std::string& option, const char* kind, const std::string& v,
-                       const std::pair<const char*, T> (&words)[N], const char* choices, T& out) {
-    for (const auto& [word, value] : words)
-        if (v == word) {
-            out = value;
-            return "";
-        }
-    return msg::unknownChoice(option, kind, v, choices);
+std::string takeWord(const char* kind, const std::string& v, const Word<T> (&words)[N], T& out) {
+    return valueOfWord(words, v, out) ? "" : msg::unknownChoice(kind, v, wordList(words));
 }
 
-constexpr std::pair<const char*, ReportFormat> kFormats[] = {
-    {"text", ReportFormat::Text}, {"csv", ReportFormat::Csv}, {"json", ReportFormat::Json}};
-constexpr std::pair<const char*, ReportMethod> kMethods[] = {
-    {"sim", ReportMethod::Sim}, {"exact", ReportMethod::Exact}, {"auto", ReportMethod::Auto}};
-
-std::string takeOptimiseValue(int id, const std::string& option, const std::string& v, OptimiseOptions& o);
-
-// Stores the value of a report option; the error text, or "".
-std::string takeValue(int id, const std::string& v, CommandLine& c) {
-    const std::string option = std::string("--") + entryOf(id)->name;
+// A count within [least, most] stored in out.
+template <typename T>
+std::string takeCountInto(const std::string& v, unsigned long long least, unsigned long long most, const char* unit,
+                          T& out) {
     unsigned long long n = 0;
-    std::string e;
-    switch (id) {
-        case kGames:
-            e = takeCount(option, v, 1, static_cast<unsigned long long>(kReportMaxGames), " games per pairing", n);
-            c.games = static_cast<long long>(n);
-            c.gamesGiven = true;
-            return e;
-        case kSeed:
-            c.seedGiven = true;
-            return takeCount(option, v, 0, std::numeric_limits<unsigned long long>::max(), "", c.seed);
-        case kJobs:
-            e = takeCount(option, v, 1, kReportMaxJobs, " threads", n);
-            c.jobs = static_cast<int>(n);
-            return e;
-        case kPrecision:
-            return takePositive(v, c.precision) ? "" : msg::notPositiveNumber(option, "percentage points", v);
-        case kBudget:
-            return takePositive(v, c.budget) ? "" : msg::notPositiveNumber(option, "seconds", v);
-        case kFormat:
-            return takeChoice(option, "format", v, kFormats, "text, csv or json", c.format);
-        case kMethod:
-            return takeChoice(option, "method", v, kMethods, "exact, sim or auto", c.method);
-        case kMatrix:
-            c.matrixFile = v;
-            return v.empty() ? msg::needsValue(option, entryOf(id)->needs) : "";
-        case kPoints:
-            c.pointsGiven = true;
-            return takePoints(v, c.points) ? "" : msg::notPoints(option, v);
-        case kScores:
-            c.scoresFile = v;
-            return v.empty() ? msg::needsValue(option, entryOf(id)->needs) : "";
-        case kScoresMin:
-            return takeProbability(v, c.scoresMin) ? "" : msg::notProbability(option, v);
-    }
-    if (id >= kOptimise) return takeOptimiseValue(id, option, v, c.optimise);
-    return "";
+    std::string e = takeCount(v, least, most, unit, n);
+    out = static_cast<T>(n);
+    return e;
 }
-
-// ---- The optimiser's values -------------------------------------------------
 
 // "a".."e" are lineups 1..5, "x".."z" 6..8; 0 for anything else.
 int lineupOfLetter(const std::string& v) {
@@ -277,6 +179,35 @@ bool takeLineups(const std::string& v, std::vector<int>& out) {
     }
     out = list;
     return true;
+}
+
+// "x=3,y=1": weights of lineups, each named once; the complaint, or "".
+// A team whose named lineups all weigh 0 is an error.
+std::string takeWeights(const std::string& v, std::array<double, 8>& out) {
+    std::array<double, 8> w;
+    w.fill(-1);
+    for (const std::string& part : commaParts(v)) {
+        const std::size_t eq = part.find('=');
+        if (eq == std::string::npos) return msg::notWeights(part);
+        const std::string letter = part.substr(0, eq);
+        const int k = lineupOfLetter(letter);
+        double weight = 0;
+        if (k == 0) return msg::unknownLineup(letter);
+        if (w[static_cast<std::size_t>(k - 1)] >= 0) return msg::lineupTwice(letter);
+        if (!takeNumber(part.substr(eq + 1), weight)) return msg::notWeights(part);
+        if (weight < 0) return msg::negativeWeight(part);
+        w[static_cast<std::size_t>(k - 1)] = weight;
+    }
+    for (int team = 1; team <= 2; ++team) {
+        bool named = false, positive = false;
+        for (int k = team == 1 ? 1 : 6; k <= (team == 1 ? 5 : 8); ++k) {
+            named = named || w[static_cast<std::size_t>(k - 1)] >= 0;
+            positive = positive || w[static_cast<std::size_t>(k - 1)] > 0;
+        }
+        if (named && !positive) return msg::allWeightsZero(team);
+    }
+    out = w;
+    return "";
 }
 
 bool takeValues(const std::string& v, std::vector<int>& out) {
@@ -342,64 +273,295 @@ bool takeVary(const std::string& v, OptimiseOptions& o) {
     return true;
 }
 
-constexpr std::pair<const char*, ObjectiveKind> kObjectives[] = {
-    {"points", ObjectiveKind::Points}, {"minpoints", ObjectiveKind::MinPoints}, {"win", ObjectiveKind::Win}};
+// ---- The table ---------------------------------------------------------------
 
-// Stores the value of an optimiser option; the error text, or "".
-std::string takeOptimiseValue(int id, const std::string& option, const std::string& v, OptimiseOptions& o) {
-    const char* needs = entryOf(id)->needs;
-    unsigned long long n = 0;
-    std::string e;
-    switch (id) {
-        case kOptimise:
-            o.lineup = lineupOfLetter(v);
-            return o.lineup ? "" : msg::notOneOf(option, needs, v);
-        case kInto:
-            o.into = lineupOfLetter(v);
-            return o.into ? "" : msg::notOneOf(option, needs, v);
-        case kAgainst:
-            return takeLineups(v, o.against) ? "" : msg::notOneOf(option, "a list of lineups, as x,y,z", v);
-        case kObjective:
-            return takeChoice(option, "objective", v, kObjectives, needs, o.objective);
-        case kVary:
-            return takeVary(v, o) ? "" : msg::unknownChoice(option, "way to vary", v, needs);
-        case kTotal:
-            e = takeCount(option, v, 0, 495, " (five rows of at most 99)", n);
-            o.total = static_cast<int>(n);
-            return e;
-        case kBench:
-            return takeValues(v, o.bench) ? "" : msg::notOneOf(option, "a list of player values 0..99, as 9,7", v);
-        case kRange:
-            return takeRange(v, o) ? ""
-                                   : msg::notOneOf(option,
-                                                   "row bounds ROW=LO-HI with ROW one of T, A, V, M, S (or H for "
-                                                   "each row's hardness) and 0 <= LO <= HI <= 99",
-                                                   v);
-        case kSquad:
-            o.squadFile = v;
-            return v.empty() ? msg::needsValue(option, needs) : "";
-        case kHardnessTotal:
-            e = takeCount(option, v, 0, 495, " (five rows of at most 99)", n);
-            o.hardnessTotal = static_cast<int>(n);
-            return e;
-        case kTop:
-            e = takeCount(option, v, 1, 1000, " lineups", n);
-            o.top = static_cast<int>(n);
-            return e;
-        case kSearchBudget:
-            return takePositive(v, o.searchBudget) ? "" : msg::notPositiveNumber(option, "seconds", v);
+// The report's rows (also under the decision table), and every run.
+constexpr unsigned kRows = kReportMode | kDecideMode;
+constexpr unsigned kRun = kRows | kOptimiseMode | kSensitivityMode;
+constexpr const char* kLineupNeeds = "a lineup (a..e, x..z)";
+
+std::string lineupWords() { return "a b c d e x y z"; }
+
+const std::vector<OptionEntry> kOptions = {
+    {"report", nullptr, kRun,
+     "simulate without a screen and print one row per active pairing: pairing games win draw loss goals1 goals2",
+     nullptr, false, nullptr,
+     [](const std::string&, CommandLine& c) {
+         c.mode = CommandMode::Report;
+         return std::string();
+     }},
+    {"games", "N", kRows | kOptimiseMode,
+     "games per pairing (default 100000, at most 10^12; 1e6 is taken as well); with --precision the most games "
+     "a pairing plays (default 10^12)",
+     "a number", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         c.gamesGiven = true;
+         return takeCountInto(v, 1, static_cast<unsigned long long>(kReportMaxGames), " games per pairing", c.games);
+     }},
+    {"precision", "P", kRows,
+     "stop a pairing once the standard errors of its win, draw and loss percentages are at most P percentage "
+     "points",
+     "a number", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takePositive(v, c.precision) ? "" : msg::notPositiveNumber("percentage points", v);
+     }},
+    {"jobs", "N", kScreenMode | kRows | kOptimiseMode,
+     "threads to use (default: every CPU the program may use); without --report the exact cells' worker "
+     "threads (default one fewer)",
+     "a number", false, nullptr,
+     [](const std::string& v, CommandLine& c) { return takeCountInto(v, 1, kReportMaxJobs, " threads", c.jobs); }},
+    {"format", "F", kRun,
+     "text (default), csv or json; csv and json add the standard errors and the method of each row, and give "
+     "simulated rows with four decimals, exact rows with six (their standard errors with four) and the "
+     "optimiser's objective and points with nine; json also the run's seed, parameters and method; the report's "
+     "csv and json end each row with the expected points (points1 points2), the percentages of games level after "
+     "regular time (level) and of games that reach a shoot-out (shootout), and their standard errors",
+     "text, csv or json", false, [] { return wordList(kFormatWords, " ", " "); },
+     [](const std::string& v, CommandLine& c) { return takeWord("format", v, kFormatWords, c.format); }},
+    {"method", "M", kEveryMode,
+     "sim (default): simulate every pairing; exact: compute every pairing's probabilities exactly (games 0), "
+     "failing when one would take longer than the budget; auto: exact where it fits the budget, simulated "
+     "elsewhere. Without --report, exact and auto both compute every grid cell exactly on worker threads within "
+     "the default budget and simulate it until its figures arrive (shown as \"exakt\"); a cell over the budget "
+     "stays simulated",
+     "exact, sim or auto", false, [] { return wordList(kMethodWords, " ", " "); },
+     [](const std::string& v, CommandLine& c) {
+         c.optimise.methodGiven = true;
+         return takeWord("method", v, kMethodWords, c.method);
+     }},
+    {"budget", "SECONDS", kRun,
+     "seconds an exact pairing may take (its work counted at a fixed rate; default 1)", "a number of seconds",
+     false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takePositive(v, c.budget) ? "" : msg::notPositiveNumber("seconds", v);
+     }},
+    {"matrix", "MATRIXFILE", kRun, "read the discipline matrix from the text file MATRIXFILE", "a file name", true,
+     nullptr,
+     [](const std::string& v, CommandLine& c) {
+         c.matrixFile = v;
+         return std::string();
+     }},
+    {"seed", "S", kRows | kOptimiseMode, "start the random streams from another fixed state (default: the program's fixed start)",
+     "a number", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         c.seedGiven = true;
+         return takeCount(v, 0, std::numeric_limits<unsigned long long>::max(), "", c.seed);
+     }},
+    {"points", "W,D,L", kRun,
+     "points of a win, a draw and a defeat for the expected points (default 3,1,0; a win after extra time or a "
+     "shoot-out is a win)",
+     "three numbers W,D,L", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         c.pointsGiven = true;
+         return takePoints(v, c.points) ? "" : msg::notPoints(v);
+     }},
+    {"scores", "SCOREFILE", kRows,
+     "also write every pairing's score distribution to the CSV file SCOREFILE: "
+     "pairing,phase,goals1,goals2,probability,method (phase regular: after regular time; final: when play ends, "
+     "with extra time on)",
+     "a file name", true, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         c.scoresFile = v;
+         return std::string();
+     }},
+    {"scores-min", "P", kRows, "leave out scores of probability below P (default 1e-9)", "a probability",
+     false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takeProbability(v, c.scoresMin) ? "" : msg::notProbability(v);
+     }},
+    {"optimise", "L", kOptimiseMode,
+     "search the best lineup for slot L (a..e, or x..z: the best answer of team 2) and print it with the given "
+     "lineup. The optimiser computes exactly (--method exact); under --method auto pairings over --budget are "
+     "simulated with --games games, and the result is not certified",
+     kLineupNeeds, false, lineupWords,
+     [](const std::string& v, CommandLine& c) {
+         c.optimise.lineup = lineupOfLetter(v);
+         return c.optimise.lineup ? "" : msg::notOneOf(kLineupNeeds, v);
+     }},
+    {"against", "K,K", kOptimiseMode, "the opposing lineups (default: the other team's active ones)",
+     "lineups, as x,y,z", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takeLineups(v, c.optimise.against) ? "" : msg::notOneOf("a list of lineups, as x,y,z", v);
+     }},
+    {"objective", "O", kOptimiseMode | kSensitivityMode,
+     "points (default): expected points averaged over the opponents; minpoints: against the worst of them; win: "
+     "the average win probability",
+     "points, minpoints or win", false, [] { return wordList(kObjectiveWords, " ", " "); },
+     [](const std::string& v, CommandLine& c) {
+         return takeWord("objective", v, kObjectiveWords, c.optimise.objective);
+     }},
+    {"vary", "V", kOptimiseMode,
+     "players (default): L's own players (or --squad) and the bench in the sweeper place, rows V, M, S or the "
+     "bench, the goalkeeper among the keepers; hardness: each row's hardness; players,hardness: both; rows: the "
+     "five row values, players formed as the editor forms them; vms: only V, M and S (rows and vms are what-if "
+     "modes)",
+     "players, hardness, players,hardness, rows or vms", false,
+     [] { return wordList(kVaryWords, " ", " ") + " players,hardness"; },
+     [](const std::string& v, CommandLine& c) {
+         return takeVary(v, c.optimise)
+                    ? ""
+                    : msg::unknownChoice("way to vary", v, "players, hardness, players,hardness, rows or vms");
+     }},
+    {"total", "N", kOptimiseMode | kSensitivityMode, "the row values' sum (rows, vms; default: the lineup's own)", "a number", false,
+     nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takeCountInto(v, 0, 495, " (five rows of at most 99)", c.optimise.total);
+     }},
+    {"bench", "V,V", kOptimiseMode, "further player values for --vary players", "player values, as 9,7", false,
+     nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takeValues(v, c.optimise.bench) ? "" : msg::notOneOf("a list of player values 0..99, as 9,7", v);
+     }},
+    {"squad", "FILE", kOptimiseMode,
+     "the squad instead of L's own players: values 0..99, one a line or comma-separated, keepers as T14",
+     "a file name", true, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         c.optimise.squadFile = v;
+         return std::string();
+     }},
+    {"range", "R", kOptimiseMode, "bounds per row, as T=0-20,S=30-50; H=0-3 each row's hardness where it varies",
+     "row bounds, as T=0-20,S=30-50", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takeRange(v, c.optimise) ? ""
+                                         : msg::notOneOf("row bounds ROW=LO-HI with ROW one of T, A, V, M, S (or H for "
+                                                         "each row's hardness) and 0 <= LO <= HI <= 99",
+                                                         v);
+     }},
+    {"hardness-total", "N", kOptimiseMode, "the sum of the five hardness figures where the hardness varies",
+     "a number", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takeCountInto(v, 0, 495, " (five rows of at most 99)", c.optimise.hardnessTotal);
+     }},
+    {"balanced", nullptr, kOptimiseMode, "leave out lineups the screen marks as unbalanced", nullptr, false, nullptr,
+     [](const std::string&, CommandLine& c) {
+         c.optimise.balanced = true;
+         return std::string();
+     }},
+    {"top", "K", kOptimiseMode, "print the K best lineups (default 1)", "a number", false, nullptr,
+     [](const std::string& v, CommandLine& c) { return takeCountInto(v, 1, 1000, " lineups", c.optimise.top); }},
+    {"into", "K", kOptimiseMode, "write the best lineup into slot K of FILE", kLineupNeeds, false, lineupWords,
+     [](const std::string& v, CommandLine& c) {
+         c.optimise.into = lineupOfLetter(v);
+         return c.optimise.into ? "" : msg::notOneOf(kLineupNeeds, v);
+     }},
+    {"search-budget", "SECONDS", kOptimiseMode,
+     "seconds of metered work the whole run may do, summed over the threads (default 60): exhaustive where it "
+     "fits, else branch and bound",
+     "a number of seconds", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takePositive(v, c.optimise.searchBudget) ? "" : msg::notPositiveNumber("seconds", v);
+     }},
+    {"decide", nullptr, kDecideMode,
+     "print which lineup to field instead of the rows: each lineup's expected points against the other team's "
+     "lineups, their weighted average and worst case, the safest and the best weighted lineup, and the "
+     "equilibrium mix of the game in the points difference with its certificate",
+     nullptr, false, nullptr,
+     [](const std::string&, CommandLine& c) {
+         c.decide.decide = true;
+         return std::string();
+     }},
+    {"weights", "K=W,K=W", kDecideMode | kSensitivityMode,
+     "weights of lineups for the averages, as x=3,y=1 (a..e for team 2's view); lineups of a team left out weigh "
+     "0; without a lineup of a team named, they weigh alike",
+     "weights of lineups, as x=3,y=1,z=1", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         c.decide.weightsGiven = true;
+         return takeWeights(v, c.decide.weights);
+     }},
+    {"sensitivity", "L", kSensitivityMode,
+     "the exact change of lineup L's objective (--objective, default points: the weighted expected points) from "
+     "one point more and one less in each row; with --total (L's own total) the point comes from the row where "
+     "it costs least",
+     kLineupNeeds, false, lineupWords,
+     [](const std::string& v, CommandLine& c) {
+         c.decide.sensitivity = lineupOfLetter(v);
+         return c.decide.sensitivity ? "" : msg::notOneOf(kLineupNeeds, v);
+     }},
+    {"help", nullptr, kEveryMode, "show this text", nullptr, false, nullptr,
+     [](const std::string&, CommandLine& c) {
+         c.mode = CommandMode::Help;
+         return std::string();
+     }},
+    {"version", nullptr, kEveryMode, "show the program's version", nullptr, false, nullptr,
+     [](const std::string&, CommandLine& c) {
+         c.mode = CommandMode::Version;
+         return std::string();
+     }},
+};
+
+// getopt's id of an entry: its index after the ids of the short options.
+constexpr int kFirstId = 256;
+constexpr int kPlain = 1;  // a plain argument (getopt's in-order mode)
+
+const OptionEntry* entryOf(int id) {
+    if (id < kFirstId || id >= kFirstId + static_cast<int>(kOptions.size())) return nullptr;
+    return &kOptions[static_cast<std::size_t>(id - kFirstId)];
+}
+
+std::string dashed(const OptionEntry& e) { return std::string("--") + e.name; }
+
+// ---- Mode and combinations --------------------------------------------------
+
+// The reports of their own and the options that choose them.
+struct SubMode {
+    unsigned mode;
+    const char* option;
+};
+constexpr SubMode kSubModes[] = {
+    {kOptimiseMode, "--optimise"}, {kDecideMode, "--decide"}, {kSensitivityMode, "--sensitivity"}};
+
+bool chosen(unsigned mode, const CommandLine& c) {
+    switch (mode) {
+        case kOptimiseMode: return c.optimise.lineup > 0;
+        case kDecideMode: return c.decide.decide;
+        case kSensitivityMode: return c.decide.sensitivity > 0;
     }
-    return "";
+    return false;
+}
+
+// The mode the command line chose: the first report of its own given, or
+// the report, or the screen program.
+unsigned chosenMode(const CommandLine& c) {
+    if (c.mode != CommandMode::Report) return kScreenMode;
+    for (const SubMode& m : kSubModes)
+        if (chosen(m.mode, c)) return m.mode;
+    return kReportMode;
+}
+
+// With more than one report of its own given, the one the error names.
+const char* secondReport(const CommandLine& c) {
+    int given = 0;
+    for (const SubMode& m : kSubModes) given += chosen(m.mode, c) ? 1 : 0;
+    if (given < 2) return nullptr;
+    return c.decide.decide ? "--decide" : "--sensitivity";
+}
+
+// The error of an option given in a mode it does not apply to: what it
+// goes with, or what it does not go with.
+std::string misplaced(const OptionEntry& e, unsigned mode) {
+    const std::string option = std::string("--") + e.name;
+    if (mode == kScreenMode || e.modes & kReportMode) {
+        if (mode == kScreenMode) return msg::goesWith(option, "--report");
+        for (const SubMode& m : kSubModes)
+            if (m.mode == mode) return msg::doesNotGoWith(option, m.option);
+    }
+    std::string with;
+    for (const SubMode& m : kSubModes)
+        if (e.modes & m.mode) with += (with.empty() ? "" : " or ") + std::string(m.option);
+    return msg::goesWith(option, with);
 }
 
 // What the optimiser's options ask for together; the error text, or "".
-std::string checkOptimise(const CommandLine& c, bool report) {
+std::string checkOptimise(const CommandLine& c) {
     const OptimiseOptions& o = c.optimise;
-    if ((o.lineup || o.anyOption) && !report) return msg::optimiseNeedsReport();
-    if (o.lineup == 0) return o.anyOption ? msg::optionsNeedOptimise() : "";
+    if (o.lineup == 0 && c.decide.sensitivity)
+        return o.methodGiven && c.method == ReportMethod::Sim ? msg::sensitivityNeedsExact() : "";
+    if (o.lineup == 0) return "";
     const bool team1 = o.lineup <= 5;
     for (int k : o.against)
-        if ((k <= 5) == team1) return msg::againstOwnTeam(std::string(1, static_cast<char>(k <= 5 ? 'a' + k - 1 : 'x' + k - 6)));
+        if ((k <= 5) == team1)
+            return msg::optionError("--against", msg::notOfOtherTeam(std::string(
+                                                     1, static_cast<char>(k <= 5 ? 'a' + k - 1 : 'x' + k - 6))));
     if (!o.bench.empty() && o.vary != VaryMode::Players) return msg::benchNeedsPlayers();
     if (!o.squadFile.empty() && o.vary != VaryMode::Players) return msg::squadNeedsPlayers();
     if (o.total >= 0 && (o.vary == VaryMode::Players || o.vary == VaryMode::Hardness)) return msg::totalNeedsRows();
@@ -408,6 +570,8 @@ std::string checkOptimise(const CommandLine& c, bool report) {
     if (o.methodGiven && c.method == ReportMethod::Sim) return msg::optimiseNeedsExact();
     return "";
 }
+
+// ---- Reading the arguments --------------------------------------------------
 
 // The arguments as getopt reads them, the program's name first.
 struct Arguments {
@@ -423,8 +587,9 @@ struct Arguments {
 
 std::vector<option> longOptions() {
     std::vector<option> table;
-    for (const OptionEntry& o : kOptions)
-        table.push_back({o.name, o.needs ? required_argument : no_argument, nullptr, o.id});
+    for (std::size_t k = 0; k < kOptions.size(); ++k)
+        table.push_back({kOptions[k].name, kOptions[k].value ? required_argument : no_argument, nullptr,
+                         kFirstId + static_cast<int>(k)});
     table.push_back({nullptr, 0, nullptr, 0});
     return table;
 }
@@ -442,7 +607,8 @@ bool spelledOut(const char* argument, const char* name) {
 // argument, which getopt has left behind unless more letters follow.
 std::string refused(const Arguments& a) {
     const char* next = optind < a.count() ? a.pointers[static_cast<std::size_t>(optind)] : nullptr;
-    if (optopt > 0 && optopt < kHelp && next && next[0] == '-' && next[1] == optopt && next[2] != '\0') return next;
+    if (optopt > 0 && optopt < kFirstId && next && next[0] == '-' && next[1] == optopt && next[2] != '\0')
+        return next;
     return a.pointers[static_cast<std::size_t>(optind - 1)];
 }
 
@@ -450,17 +616,23 @@ std::string refused(const Arguments& a) {
 std::string failure(int id, const Arguments& a) {
     const char* argument = a.pointers[static_cast<std::size_t>(optind - 1)];
     const OptionEntry* entry = entryOf(id == '?' || id == ':' ? optopt : id);
-    if (id == '?' && optopt < kHelp) return msg::unknownOption(refused(a));
+    if (id == '?' && optopt < kFirstId) return msg::unknownOption(refused(a));
     if (entry == nullptr) return "";
     // A value given apart stands after its option.
-    if (id != '?' && id != ':' && entry->needs && optarg == argument)
+    if (id != '?' && id != ':' && entry->value && optarg == argument)
         argument = a.pointers[static_cast<std::size_t>(optind - 2)];
     if (!spelledOut(argument, entry->name)) return msg::unknownOption(argument);
-    const std::string option = std::string("--") + entry->name;
-    if (id == '?') return msg::takesNoValue(option);
-    if (id == ':') return msg::needsValue(option, entry->needs);
-    const bool emptyInline = entry->needs && optarg != argument && *optarg == '\0';  // --games=
-    return emptyInline ? msg::needsValue(option, entry->needs) : "";
+    if (id == '?') return msg::takesNoValue(dashed(*entry));
+    const bool missing = id == ':' || (entry->value && optarg != argument && *optarg == '\0');  // --games=
+    return missing ? msg::needsValue(dashed(*entry), entry->needs) : "";
+}
+
+// Takes one option; the error text, or "".
+std::string take(const OptionEntry& e, const char* value, CommandLine& c) {
+    const std::string v = value ? value : "";
+    if (e.fileValue && v.empty()) return msg::needsValue(dashed(e), e.needs);
+    const std::string complaint = e.take(v, c);
+    return complaint.empty() ? "" : msg::optionError(dashed(e), complaint);
 }
 
 // A plain argument: the parameter file, or the first one too many.
@@ -487,11 +659,13 @@ CommandLine fail(std::string message) {
 
 }  // namespace
 
+const std::vector<OptionEntry>& OptionTable() { return kOptions; }
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     Arguments a(args);
     const std::vector<option> table = longOptions();
     CommandLine c;
-    bool report = false, anyReportOption = false;
+    std::vector<const OptionEntry*> given;
     std::string secondFile;  // the first file argument after the parameter file
     optind = 0;  // a fresh scan
     opterr = 0;
@@ -502,116 +676,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             takeFile(optarg, c, secondFile);
             continue;
         }
-        const std::string error = id == 'h' ? std::string() : failure(id, a);
-        if (!error.empty()) return fail(error);
-        if (id == 'h' || id == kHelp) return only(CommandMode::Help);
-        if (id == kVersion) return only(CommandMode::Version);
-        if (id == kReport) {
-            report = true;
-            continue;
-        }
-        if (id >= kOptimise) {
-            c.optimise.anyOption = c.optimise.anyOption || id != kOptimise;
-            if (id == kBalanced) {
-                c.optimise.balanced = true;
-                continue;
-            }
-        }
-        c.optimise.methodGiven = c.optimise.methodGiven || id == kMethod;
-        const std::string valueError = takeValue(id, optarg, c);
-        if (!valueError.empty()) return fail(valueError);
-        // --method also chooses the screen program's way: exact cells where
-        // they fit a step.
-        anyReportOption = anyReportOption || (id != kMethod && id < kOptimise);
+        if (id == 'h') return only(CommandMode::Help);
+        if (const std::string error = failure(id, a); !error.empty()) return fail(error);
+        const OptionEntry& e = *entryOf(id);
+        if (const std::string error = take(e, optarg, c); !error.empty()) return fail(error);
+        if (c.mode == CommandMode::Help || c.mode == CommandMode::Version) return only(c.mode);
+        given.push_back(&e);
     }
     for (int k = optind; k < a.count(); ++k) takeFile(a.texts[static_cast<std::size_t>(k)], c, secondFile);  // after "--"
     if (!secondFile.empty()) return fail(msg::secondFile(c.file, secondFile));
-    if (anyReportOption && !report) return fail(msg::optionsNeedReport());
-    if (!report && c.fileGiven && c.file == "-") return fail(msg::standardInputNeedsReport());
+    const unsigned mode = chosenMode(c);
+    if (const char* second = secondReport(c); second && mode != kScreenMode) return fail(msg::oneKindOfReport(second));
+    for (const OptionEntry* e : given)
+        if ((e->modes & mode) == 0) return fail(misplaced(*e, mode));
+    if (mode == kScreenMode && c.fileGiven && c.file == "-") return fail(msg::standardInputNeedsReport());
     c.optimise.points = c.points;
-    if (const std::string e = checkOptimise(c, report); !e.empty()) return fail(e);
-    c.mode = report ? CommandMode::Report : CommandMode::Screen;
+    if (const std::string e = checkOptimise(c); !e.empty()) return fail(e);
+    c.mode = mode == kScreenMode ? CommandMode::Screen : CommandMode::Report;
     return c;
-}
-
-const char* UsageText() {
-    return "Usage: kelbrosanter [--method M] [FILE]\n"
-           "       kelbrosanter --report [--games N] [--precision P] [--jobs N] [--format F]\n"
-           "                             [--method M] [--budget SECONDS]\n"
-           "                             [--matrix MATRIXFILE] [--seed S] [--points W,D,L]\n"
-           "                             [--scores SCOREFILE] [--scores-min P] [FILE]\n"
-           "       kelbrosanter --report --optimise L [--against K,K] [--objective O]\n"
-           "                             [--vary V] [--total N] [--bench V,V] [--range R]\n"
-           "                             [--balanced] [--top K] [--into K]\n"
-           "                             [--search-budget SECONDS] [--points W,D,L]\n"
-           "                             [--method M] [--budget SECONDS] [--jobs N]\n"
-           "                             [--format F] [FILE]\n"
-           "       kelbrosanter --help | --version\n"
-           "\n"
-           "Without --report the full-screen program starts; FILE names the parameter\n"
-           "file (default KELBROSA.INF in the current directory; with --report, -\n"
-           "reads it from standard input).\n"
-           "\n"
-           "--report       simulate without a screen and print one row per active\n"
-           "               pairing: pairing games win draw loss goals1 goals2\n"
-           "--games N      games per pairing (default 100000, at most 10^12; 1e6 is\n"
-           "               taken as well); with\n"
-           "               --precision the most games a pairing plays (default 10^12)\n"
-           "--precision P  stop a pairing once the standard errors of its win, draw\n"
-           "               and loss percentages are at most P percentage points\n"
-           "--jobs N       threads to use (default: every CPU the program may use)\n"
-           "--format F     text (default), csv or json; csv and json give four\n"
-           "               decimals and add the standard errors and the method of\n"
-           "               each row; json also the run's seed, parameters and method;\n"
-           "               both end each row with the expected points (points1\n"
-           "               points2), the percentages of games level after regular\n"
-           "               time (level) and of games that reach a shoot-out\n"
-           "               (shootout), and their standard errors\n"
-           "--method M     sim (default): simulate every pairing; exact: compute\n"
-           "               every pairing's probabilities exactly (games 0), failing\n"
-           "               when one would take longer than the budget; auto: exact\n"
-           "               where it fits the budget, simulated elsewhere. Without\n"
-           "               --report, exact and auto both compute a grid cell exactly\n"
-           "               where that takes about 20 ms at most (shown as \"exakt\")\n"
-           "               and simulate the others\n"
-           "--budget S     seconds an exact pairing may take (its work counted at a\n"
-           "               fixed rate; default 1)\n"
-           "--matrix F     read the discipline matrix from the text file F\n"
-           "--seed S       start the random streams from another fixed state\n"
-           "               (default: the program's fixed start)\n"
-           "--points W,D,L points of a win, a draw and a defeat for the expected\n"
-           "               points (default 3,1,0; a win after extra time or a\n"
-           "               shoot-out is a win)\n"
-           "--scores F     also write every pairing's score distribution to the\n"
-           "               CSV file F: pairing,phase,goals1,goals2,probability,method\n"
-           "               (phase regular: after regular time; final: when play\n"
-           "               ends, with extra time on)\n"
-           "--scores-min P leave out scores of probability below P (default 1e-9)\n"
-           "\n"
-           "--optimise L   search the best lineup for slot L (a..e, or x..z: the best\n"
-           "               answer of team 2) and print it with the given lineup\n"
-           "--against K,K  the opposing lineups (default: the other team's active ones)\n"
-           "--objective O  points (default): expected points averaged over the\n"
-           "               opponents; minpoints: against the worst of them; win: the\n"
-           "               average win probability\n"
-           "--vary V       rows (default): the five row values, players formed as the\n"
-           "               editor forms them; vms: only V, M and S; players: L's own\n"
-           "               players and the bench in the sweeper place and rows V, M, S\n"
-           "--total N      the row values' sum (rows, vms; default: the lineup's own)\n"
-           "--bench V,V    further player values for --vary players\n"
-           "--range R      bounds per row, as T=0-20,S=30-50\n"
-           "--balanced     leave out lineups the screen marks as unbalanced\n"
-           "--top K        print the K best lineups (default 1)\n"
-           "--into K       write the best lineup into slot K of FILE\n"
-           "--search-budget S  seconds the whole search may take (default 60):\n"
-           "               exhaustive where it fits, else branch and bound\n"
-           "               The optimiser computes exactly (--method exact); under\n"
-           "               --method auto pairings over --budget are simulated with\n"
-           "               --games games, and the result is not certified.\n"
-           "--help         show this text\n"
-           "--version      show the program's version\n"
-           "\n"
-           "Options that take a value accept --option=VALUE as well.\n";
 }
 
 }  // namespace kb

@@ -10,12 +10,14 @@
 
 #include "platform/cpus.h"
 #include "platform/terminal.h"
+#include "report/decide.h"
 #include "report/load.h"
 #include "report/messages.h"
 #include "report/optimise_command.h"
 #include "report/plan.h"
 #include "report/progress.h"
 #include "report/run.h"
+#include "report/sensitivity.h"
 #include "report/writers.h"
 
 namespace kb {
@@ -89,12 +91,17 @@ std::optional<std::vector<std::optional<PairingResult>>> computeExact(const Comm
 
 int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     if (cmd.optimise.lineup > 0) return RunOptimise(cmd, out, err, progress);
+    if (cmd.decide.sensitivity > 0) return RunSensitivity(cmd, out, err);
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
     const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
     if (!scenario) return 1;
     if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0) {
         err << report_messages::noActivePairing(file, team);
         return 1;
+    }
+    if (const std::string e = CheckWeights(*scenario, cmd.decide, file); !e.empty()) {
+        err << e;
+        return 2;
     }
     PairingPlan plan = PlanPairings(*scenario);
     // Sides are prepared only when a pairing may be computed exactly.
@@ -127,7 +134,11 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
                               settings.precision, cmd.method, cmd.budget, scenario->parameters,
                               scenario->matrixFile, settings.points, cmd.pointsGiven};
     errno = 0;  // what a failed write leaves says why
-    WriteReport(out, cmd.format, header, InPlanOrder(plan, exact, simulated));
+    const std::vector<PairingResult> rows = InPlanOrder(plan, exact, simulated);
+    if (cmd.decide.decide)
+        WriteDecision(out, cmd.format, header, MakeDecision(DecisionInputOf(*scenario, rows, cmd.decide)));
+    else
+        WriteReport(out, cmd.format, header, rows);
     out.flush();
     if (!out) {
         err << report_messages::cannotWrite(report_messages::systemReason());

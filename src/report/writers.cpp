@@ -13,9 +13,7 @@ namespace {
 
 using platform::formatFixed;
 
-}  // namespace
-
-std::string JsonString(const std::string& s) {
+std::string jsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         if (c == '"' || c == '\\') {
@@ -33,41 +31,25 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
-namespace {
-
 const char* methodName(const PairingResult& r) { return r.exact ? "exact" : "sim"; }
 
-const char* methodName(ReportMethod m) {
-    switch (m) {
-        case ReportMethod::Exact:
-            return "exact";
-        case ReportMethod::Auto:
-            return "auto";
-        case ReportMethod::Sim:
-            break;
-    }
-    return "sim";
-}
+const char* methodName(ReportMethod m) { return wordOf(kMethodWords, m); }
 
 const char* yesNo(bool b) { return b ? "true" : "false"; }
 
 // The simulation parameters as a JSON object: the dice, the penalties,
 // extra time and shoot-out, the foul rule ("obf" or "un3") with the red-card
 // rate (hundredths of a percent) and the matrix file (null: built-in).
-}  // namespace
-
-std::string JsonParameters(const SimParameters& p, const std::string& matrixFile) {
+std::string parametersObject(const SimParameters& p, const std::string& matrixFile) {
     std::ostringstream o;
     o << "{\"goalkeeper_die\": " << p.goalkeeperDie << ", \"sweeper_die\": " << p.sweeperDie
       << ", \"penalty_die\": " << p.penaltyDie << ", \"penalty_percent\": " << p.penaltyPercent
       << ", \"penalty_miss_percent\": " << p.penaltyMissPercent << ", \"extra_time\": " << yesNo(p.extraTime)
       << ", \"shootout\": " << yesNo(p.shootout) << ", \"rule\": \"" << (p.obfRule ? "obf" : "un3")
       << "\", \"red_card_rate\": " << p.redCardRate
-      << ", \"matrix_file\": " << (matrixFile.empty() ? std::string("null") : JsonString(matrixFile)) << "}";
+      << ", \"matrix_file\": " << (matrixFile.empty() ? std::string("null") : jsonString(matrixFile)) << "}";
     return o.str();
 }
-
-namespace {
 
 // The figures of a CSV or JSON row as printed.
 struct FineRow {
@@ -138,16 +120,23 @@ void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results) {
     }
 }
 
-void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<PairingResult>& results) {
+void WriteJsonHeader(std::ostream& out, const ReportHeader& h) {
     // The seed also as a string: above 2^53 a JSON reader's double rounds it.
-    out << "{\n  \"file\": " << JsonString(h.file) << ",\n  \"version\": " << JsonString(kProgramVersion)
+    out << "{\n  \"file\": " << jsonString(h.file) << ",\n  \"version\": " << jsonString(kProgramVersion)
         << ",\n  \"seed\": " << h.seed << ",\n  \"seed_text\": \"" << h.seed << "\",\n  \"jobs\": " << h.jobs
         << ",\n  \"stop\": {\"games\": " << h.games
         << ", \"precision\": " << (h.precision > 0 ? ShortestNumber(h.precision) : std::string("null"))
         << "},\n  \"method\": \"" << methodName(h.method) << "\",\n  \"budget\": " << ShortestNumber(h.budget)
         << ",\n  \"points\": {\"win\": " << ShortestNumber(h.points.win) << ", \"draw\": " << ShortestNumber(h.points.draw)
         << ", \"loss\": " << ShortestNumber(h.points.loss) << "}"
-        << ",\n  \"parameters\": " << JsonParameters(h.parameters, h.matrixFile) << ",\n  \"pairings\": [";
+        << ",\n  \"parameters\": " << parametersObject(h.parameters, h.matrixFile);
+}
+
+std::string JsonString(const std::string& s) { return jsonString(s); }
+
+void WriteJson(std::ostream& out, const ReportHeader& h, const std::vector<PairingResult>& results) {
+    WriteJsonHeader(out, h);
+    out << ",\n  \"pairings\": [";
     for (std::size_t k = 0; k < results.size(); ++k) {
         const PairingResult& r = results[k];
         const FineRow f = fineRow(r);

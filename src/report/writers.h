@@ -34,16 +34,15 @@ struct ReportHeader {
     bool pointsGiven = false;  // --points given: the text table shows the points too
 };
 
-// A JSON string of the text; the simulation parameters as a JSON object
-// (the dice, the penalties, extra time and shoot-out, the foul rule with
-// the red-card rate and the matrix file, null for the built-in one).
-std::string JsonString(const std::string& s);
-std::string JsonParameters(const SimParameters& p, const std::string& matrixFile);
-
 // The text table; withPoints: two more columns, points1 and points2.
 void WriteText(std::ostream& out, const std::vector<PairingResult>& results, bool withPoints = false);
 void WriteCsv(std::ostream& out, const std::vector<PairingResult>& results);
 void WriteJson(std::ostream& out, const ReportHeader& header, const std::vector<PairingResult>& results);
+// The JSON object's opening and its fields about the run, up to and without
+// the comma before the next field.
+void WriteJsonHeader(std::ostream& out, const ReportHeader& header);
+// A JSON string of the text, quotes included.
+std::string JsonString(const std::string& s);
 void WriteReport(std::ostream& out, ReportFormat format, const ReportHeader& header,
                  const std::vector<PairingResult>& results);
 

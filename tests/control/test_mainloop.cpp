@@ -19,6 +19,7 @@ const std::string kMenuRow23 =
     "  Auswahl:  a..e, x..z, p=Parameter, v=Anzeige, j=Tauschen, k=Kopieren,";
 const std::string kMenuRow24 =
     "            l=Laden, s=Speichern, n=Bildschirm neu, q/ESCAPE=Beenden  ";
+const std::string kMenuRow25 = "            o=Optimieren, w=Wahl";
 
 std::string pad(std::string s) {
     s.resize(80, ' ');
@@ -53,7 +54,7 @@ protected:
     }
     bool menuShown() {
         return platform::rowText(23) == pad(kMenuRow23) && platform::rowText(24) == pad(kMenuRow24) &&
-               platform::rowText(25) == std::string(80, ' ');
+               platform::rowText(25) == pad(kMenuRow25);
     }
     std::string writeParameterFile(const std::string& lineups) {
         const std::string path = dir + "/KELBROSA.INF";

@@ -191,7 +191,7 @@ def roff_examples(path, text):
         if not m:
             continue
         start = k + 1
-        if start < len(lines) and lines[start] == ".RS":
+        if start < len(lines) and re.match(r"^\.RS( \d+)?$", lines[start]):
             start += 1
         if start < len(lines) and lines[start] == ".nf":
             start += 1
@@ -205,13 +205,9 @@ def roff_examples(path, text):
         block = [roff_to_text(l) for l in lines[start:end]]
         found.append(Example(path, start, end, block, roff_to_text(m.group(1)), "", True))
         marked_blocks.add(start)
-    # In EXAMPLES, every report command stands in a marked block.
-    section = ""
+    # Every report command shown stands in a marked block.
     for k, line in enumerate(lines):
-        if line.startswith(".SH"):
-            section = line[3:].strip()
-        if section == "EXAMPLES" and is_report_command(roff_to_text(line)) and \
-                not any(ex.first <= k < ex.last for ex in found):
+        if is_report_command(roff_to_text(line)) and not any(ex.first <= k < ex.last for ex in found):
             unmarked.append(f"{os.path.basename(path)}:{k + 1}")
     return found, unmarked
 

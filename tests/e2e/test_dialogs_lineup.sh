@@ -50,10 +50,11 @@ send_keys Enter
 wait_for_row 23 "$MENU"
 wait_for_row 3 "                  | x) ( 87) [ 0]"
 
-# The grid row of a fills and keeps counting.
+# The grid row of a fills and keeps counting (one pairing alone may reach
+# its 10,000,000 games within a second).
 wait_until "count_above 1 1 0" "games for pairing (1, 1)"
 first=$(cell_count 1 1)
-wait_until "count_above 1 1 $first" "the game count of (1, 1) to grow"
+wait_until "count_above 1 1 $first || [ \"\$(cell_count 1 1)\" = 10000000 ]" "the game count of (1, 1) to grow"
 [[ "$(cell_percentages 1 1)" =~ ^\ *[0-9]+\.[0-9]\ +[0-9]+\.[0-9]\ +[0-9]+\.[0-9]$ ]] ||
     fail "no percentages in cell (1, 1): '$(cell_percentages 1 1)'"
 

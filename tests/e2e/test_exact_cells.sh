@@ -1,31 +1,21 @@
 #!/usr/bin/env bash
-# The main screen with --method auto: under the UN3 rule with extra time the
-# pairings of lineups without hardness (a, d), and those of b and c against
-# y, complete within a step's budget and show their exact figures and
-# "exakt" at once; b and c against x cost seconds and are simulated, their
-# game counts growing while the exact cells stay as they are. Taking b's hardness away in the editor recomputes
-# b's cells: exact at once, and simulated no more. Without the option the
-# same file is simulated everywhere.
+# The main screen with --method auto computes its cells exactly on worker
+# threads and simulates them until their figures arrive:
+#  - the shipped example under each rule (OBF and UN3, extra time and
+#    shoot-out off and on): all 15 cells "exakt" within a second of the
+#    start, and again within a second of an edit of a lineup, with other
+#    figures for the edited lineup's cells;
+#  - a pairing far over its budget is simulated, its count growing, while
+#    the others are exact;
+#  - a terminating signal or Ctrl-Z while the workers compute;
+#  - without --method every cell is simulated.
+# E2E_EXACT_WITHIN sets the bound in seconds (default 1).
+EXAMPLE="$(cd "$(dirname "$0")/../.." && pwd)/examples/KELBROSA.INF"
 source "$(dirname "$0")/lib.sh" "$1"
 
 MENU="  Auswahl:  a..e, x..z, p=Parameter, v=Anzeige, j=Tauschen, k=Kopieren,"
-
-keyword_line() { printf '%-15s = %s\r\n' "$1" "$2"; }
-{
-    keyword_line "Version" "Kelbrosanter * 4"
-    keyword_line "Verlaengerung" "J"
-    keyword_line "Oberfoulstrafen" "N"
-    # Large batches and rare redraws: the first redraw of the simulated
-    # cells comes after 10,000,000 games, a second or more after the start.
-    keyword_line "UpdateFrequenz" "1000"
-    keyword_line "SpOhneUnterbr" "10000"
-    keyword_line "Team a" "14-110110910-112131108-11415-100000000000000000000"
-    keyword_line "Team b" "12-110110910-112131108-11415-102000304010000010002"
-    keyword_line "Team c" "1208111009-113121110-11213-100101202000000000"
-    keyword_line "Team d" "12-109090909-1080808-11211-100000000000000000000"
-    keyword_line "Team x" "1306080808-1090909-1121110-100000001000000000002"
-    keyword_line "Team y" "12-109090909-1080808-11211-100000001000000000000"
-} >KELBROSA.INF
+WITHIN=${E2E_EXACT_WITHIN:-1}
+need_tool python3 python3 "to time the cells"
 
 # Grid cell (i, j): its three lines from column 21 j, and its count field.
 cell() {
@@ -37,58 +27,108 @@ cell_count() {
     screen_row "$row" | cut -c"$col-$((col + 9))" | tr -d ' '
 }
 count_above() { local n; n=$(cell_count "$1" "$2"); [[ "$n" =~ ^[0-9]+$ ]] && [ "$n" -gt "$3" ]; }
-is_exact() {
-    local lines
-    lines=$(cell "$1" "$2")
-    [ "$(cell_count "$1" "$2")" = exakt ] && [[ "${lines%%$'\n'*}" =~ [0-9]\.[0-9] ]]
-}
-all_exact() { local p; for p in "$@"; do is_exact "${p%,*}" "${p#*,}" || return 1; done; }
+exact_marks() { screen_text | sed -n '6,20p' | grep -o ' exakt' | wc -l; }
+now() { python3 -c 'import time; print(time.monotonic())'; }
+# seconds_since T: the time since T (from now), with three decimals.
+seconds_since() { python3 -c "import time; print('%.3f' % (time.monotonic() - $1))"; }
+within() { python3 -c "import sys; sys.exit(0 if $1 <= $WITHIN else 1)"; }
 
+# wait_exact N: polls the screen until N cells show "exakt" (bounded).
+wait_exact() { wait_until "[ \$(exact_marks) -ge $1 ]" "$1 exact cells"; }
+
+variant() {  # variant OBF(J/N) EXTRA(J/N): the example with these rules
+    sed -e "s/^Oberfoulstrafen = .*/Oberfoulstrafen = $1\r/" \
+        -e "s/^Verlaengerung   = .*/Verlaengerung   = $2\r/" \
+        -e "s/^Elfm-Schiessen  = .*/Elfm-Schiessen  = $2\r/" "$EXAMPLE" >KELBROSA.INF
+}
+
+for rules in "J N" "J J" "N N" "N J"; do
+    variant $rules
+    t0=$(now)
+    start_program --method auto
+    wait_exact 15
+    took=$(seconds_since "$t0")
+    echo "rules $rules: 15 cells exact $took s after the start"
+    within "$took" || fail "rules $rules: 15 exact cells only after $took s"
+    before=$(cell 2 1; cell 2 2; cell 2 3)
+    panel_b=$(screen_row 9 | cut -c1-18)
+
+    # b's hardness taken away: its three cells are computed anew.
+    send_keys b
+    wait_for_text "H:["
+    send_keys h
+    for n in 0 0 0 0 0; do
+        send_text "$n"
+        send_keys Enter
+    done
+    wait_for_text "H:[0-0-0-0-0=0]"
+    t0=$(now)
+    send_keys Enter
+    wait_until '[ "$(screen_row 9 | cut -c1-18)" != "$panel_b" ]' "b's panel to change"
+    wait_until '[ "$(cell 2 1; cell 2 2; cell 2 3)" != "$before" ] && [ $(exact_marks) -ge 15 ]' \
+        "b's cells exact with other figures"
+    took=$(seconds_since "$t0")
+    echo "rules $rules: 15 cells exact again $took s after the edit of b"
+    within "$took" || fail "rules $rules: exact again only after $took s"
+    wait_for_row 23 "$MENU"
+    quit_program
+    [ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+    tmx kill-server
+    sleep 0.2
+done
+
+# Two hostile lineups (many players who may be sent off, heavy hardness)
+# under UN3 with red cards on every booking: b against y is far over the
+# budget and simulated, its count growing; the other cells are exact.
+{
+    keyword_line "Version" "Kelbrosanter * 4"
+    keyword_line "Oberfoulstrafen" "N"
+    keyword_line "UN3-RK-Wk" "1"
+    keyword_line "Team a" "14-110110910-112131108-11415-100000000000000000000"
+    keyword_line "Team b" "1420-10101-1999999999999-101019999990000000099"
+    keyword_line "Team x" "1306080808-1090909-1121110-100000001000000000002"
+    keyword_line "Team y" "1420-10101-1999999999999-101019999990000000099"
+} >KELBROSA.INF
 start_program --method auto
 wait_for_row 23 "$MENU"
-wait_for_row 9 "b) (138)  [10]"
-# The cheap cells are exact at once, before the first redraw of the
-# simulated cells, which still show no games.
-wait_until "all_exact 1,1 1,2 4,1 4,2 2,2 3,2" "the exact cells of a, d and of b and c against y"
-for i in 2 3; do
-    [ "$(cell_count $i 1)" = 0 ] || fail "cell ($i, 1) not at 0 games when the exact cells came"
-done
-exact_a=$(cell 1 1)
-exact_d=$(cell 4 2)
-
-# The others are simulated and keep counting; the exact cells stay.
-for i in 2 3; do wait_until "count_above $i 1 0" "games for pairing ($i, 1)"; done
-first=$(cell_count 3 1)
-wait_until "count_above 3 1 $first" "the game count of (3, 1) to grow"
-[ "$(cell 1 1)" = "$exact_a" ] || fail "exact cell (1, 1) changed: $(cell 1 1)"
-[ "$(cell 4 2)" = "$exact_d" ] || fail "exact cell (4, 2) changed: $(cell 4 2)"
-total=$(screen_row 21 | cut -c21-39)
-[[ "$total" =~ ^\ *[0-9]+\.[0-9]\ +[0-9]+\.[0-9]\ +[0-9]+\.[0-9]\ *$ ]] || fail "no column total: '$total'"
-
-# b's hardness taken away: b's cells are computed anew, exact at once.
-send_keys b
-wait_for_text "H:[2-0-3-4-1=10]"
-send_keys h
-for n in 0 0 0 0 0; do
-    send_text "$n"
-    send_keys Enter
-done
-wait_for_text "H:[0-0-0-0-0=0]"
-send_keys Enter
-wait_for_row 23 "$MENU"
-wait_for_row 9 "b) (128)  [ 0]"
-wait_until "all_exact 2,1 2,2" "b's cells to be exact"
-exact_b=$(cell 2 1)
-# c is simulated still (its pairings may have reached their 10,000,000
-# games by now, so only its count is looked at).
-count_above 3 1 0 || fail "c's cell (3, 1) lost its count: $(cell_count 3 1)"
-sleep 0.5
-[ "$(cell 2 1)" = "$exact_b" ] || fail "exact cell (2, 1) changed: $(cell 2 1)"
-[ "$(cell 1 1)" = "$exact_a" ] || fail "a's exact cell changed with b's edit"
-
+wait_exact 3
+wait_until "count_above 2 2 0" "games for pairing (2, 2)"
+first=$(cell_count 2 2)
+wait_until "count_above 2 2 $first" "the game count of (2, 2) to grow"
+for p in "1 1" "1 2" "2 1"; do [ "$(cell_count $p)" = exakt ] || fail "cell ($p) not exact"; done
 quit_program
-[ "$(exit_status)" = 0 ] || fail "exit status $(exit_status)"
+check_terminal_left
 tmx kill-server
+sleep 0.2
+
+# A terminating signal while the workers compute ends the program as
+# ever: the terminal put back, the signal's exit status. Ctrl-Z while they
+# compute stops them with the program; after fg the cells arrive.
+TITLE=" Kelbrosanter - Version 4.0 (1996/10/15)  -  von den Kelbrosanter-Autoren"
+variant N J
+start_program --method auto
+wait_until '[ -n "$(program_pid)" ]' "the program to run"
+kill -TERM "$(program_pid)"
+wait_for_exit
+[ "$(exit_status)" = 143 ] || fail "SIGTERM: exit status $(exit_status)"
+check_terminal_left
+tmx kill-server
+sleep 0.2
+start_shell
+wait_for_text '$'
+type_line "$(printf '%q' "$E2E_BIN") --method auto"
+wait_for_row 1 "$TITLE"
+send_keys C-z
+wait_for_text "Stopped"
+type_line "fg"
+wait_for_row 1 "$TITLE"
+wait_exact 15
+send_keys q
+wait_for_text "Beenden (J/N)"
+send_keys J
+wait_for_text '$'
+tmx kill-server
+sleep 0.2
 
 # Without --method the same file is simulated everywhere.
 start_program

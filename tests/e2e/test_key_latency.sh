@@ -8,6 +8,11 @@
 # Prints the median and the spread. It fails only on a generous bound, far
 # above the goal of 5 ms, so that a loaded machine does not make it flaky;
 # the figure itself is what to look at.
+#
+# Knobs: LATENCY_ROUNDS (q and N each round), LATENCY_BOUND_MS,
+# LATENCY_FILE (a parameter file to use instead of the built-in one) and
+# LATENCY_ARGS (further arguments for the program, e.g. "--method auto":
+# the keys then start at once, while the exact cells are computed).
 source "$(dirname "$0")/lib.sh" "$1"
 
 ROUNDS=${LATENCY_ROUNDS:-40}
@@ -15,17 +20,22 @@ BOUND_MS=${LATENCY_BOUND_MS:-50}
 
 need_tool python3 python3 "to measure"
 
-{
-    keyword_line "Version" "Kelbrosanter * 4"
-    keyword_line "Team a" "12-110110910-112131108-11415-102000304010000010002"
-    keyword_line "Team b" "1510101212-1141413-11716-101010201000000000"
-    keyword_line "Team x" "14-111121110-110121311-11314-101020103000000000"
-    keyword_line "Team y" "1308121011-111121309-11514-102010102010000000"
-} >KELBROSA.INF
+if [ -n "${LATENCY_FILE:-}" ]; then
+    cp "$LATENCY_FILE" KELBROSA.INF
+else
+    {
+        keyword_line "Version" "Kelbrosanter * 4"
+        keyword_line "Team a" "12-110110910-112131108-11415-102000304010000010002"
+        keyword_line "Team b" "1510101212-1141413-11716-101010201000000000"
+        keyword_line "Team x" "14-111121110-110121311-11314-101020103000000000"
+        keyword_line "Team y" "1308121011-111121309-11514-102010102010000000"
+    } >KELBROSA.INF
+fi
 
-start_program
+# shellcheck disable=SC2086
+start_program ${LATENCY_ARGS:-}
 wait_for_text "Auswahl:"
-wait_until 'screen_row 8 | grep -q "[0-9]"' "the simulation to run"
+[ -n "${LATENCY_ARGS:-}" ] || wait_until 'screen_row 8 | grep -q "[0-9]"' "the simulation to run"
 
 cat >latency.py <<'PY'
 import os, select, statistics, subprocess, sys, time

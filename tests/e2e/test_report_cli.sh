@@ -233,7 +233,7 @@ expect_error 2 "--jobs: not a positive whole number" --report --jobs=many
 expect_error 2 "--jobs: too large" --report --jobs 100000
 expect_error 2 "--precision: not a positive number" --report --precision=-0.1
 expect_error 2 "--format: unknown format 'xml'" --report --format xml
-expect_error 2 "go with --report" --format csv
+expect_error 2 "--format goes with --report" --format csv
 expect_error 1 "not found" --report nothere.inf
 expect_error 1 "matrix" --report --matrix nomatrix.txt
 printf 'garbage\n' >garbage.mat

@@ -23,6 +23,7 @@ inline void resetModel() {
     kb::parameterFileName = "KELBROSA.INF";
     kb::batchCounter = 0;
     kb::obfRuleLabel = "<Oberfoul>";
+    kb::choiceWeights = kb::kEvenChoiceWeights;
 }
 
 // Lineups compared without their derived draw table.

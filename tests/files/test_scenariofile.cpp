@@ -94,5 +94,46 @@ TEST_F(ScenarioFile, ASavedScenarioIsTheProgramsSaveOfTheSameFigures) {
     expectSame(*back, *s);
 }
 
+TEST_F(ScenarioFile, ChoiceWeightsAreALineOfTheirOwnOnlyWhenNotAllEqual) {
+    const std::string lineups = "Team a          = " + std::string(kLineup) + "\r\nTeam x          = " + kLineup + "\r\n";
+    writeBytes(dir.file("IN.INF"), "Version         = Kelbrosanter * 4\r\n" + lineups);
+    parameterFileName = "IN.INF";
+    ASSERT_EQ(LoadParameterFile(), LoadResult::Loaded);
+    parameterFileName = "PLAIN.INF";
+    ASSERT_TRUE(SaveParameterFile());
+    const std::string plain = readBytes(dir.file("PLAIN.INF"));
+    EXPECT_EQ(plain.find("Wahl"), std::string::npos);
+    for (const ChoiceWeights& even : {ChoiceWeights{1, 1, 1}, ChoiceWeights{2, 2, 2}}) {
+        choiceWeights = even;
+        parameterFileName = "EVEN.INF";
+        ASSERT_TRUE(SaveParameterFile());
+        EXPECT_EQ(readBytes(dir.file("EVEN.INF")), plain) << "byte for byte as without weights";
+    }
+    choiceWeights = {3, 1, 0};
+    parameterFileName = "WEIGHTED.INF";
+    ASSERT_TRUE(SaveParameterFile());
+    EXPECT_EQ(readBytes(dir.file("WEIGHTED.INF")), plain + "Wahl-Gewichte   = 3,1,0\r\n");
+    choiceWeights = kEvenChoiceWeights;
+    ASSERT_EQ(LoadParameterFile(), LoadResult::Loaded);
+    EXPECT_EQ(choiceWeights, (ChoiceWeights{3, 1, 0}));
+    // A file without the line has even weights again.
+    parameterFileName = "PLAIN.INF";
+    ASSERT_EQ(LoadParameterFile(), LoadResult::Loaded);
+    EXPECT_EQ(choiceWeights, kEvenChoiceWeights);
+
+    const std::pair<const char*, ChoiceWeights> values[] = {
+        {" 3, 1 ,2", {3, 1, 2}}, {"0,0,5", {0, 0, 5}}, {"0,0,0", kEvenChoiceWeights},
+        {"3,1", kEvenChoiceWeights}, {"3,1,1,1", kEvenChoiceWeights}, {"100,1,1", kEvenChoiceWeights},
+        {"-1,2,2", kEvenChoiceWeights}, {"3;1;1", kEvenChoiceWeights}, {"", kEvenChoiceWeights},
+    };
+    for (const auto& [value, weights] : values) {
+        writeBytes(dir.file("READ.INF"), "Version         = Kelbrosanter * 4\r\n" + lineups + "Wahl-Gewichte   = " + value + "\r\n");
+        auto s = std::make_unique<Scenario>();
+        ASSERT_EQ(LoadScenario("READ.INF", *s), LoadResult::Loaded);
+        EXPECT_EQ(s->choiceWeights, weights) << value;
+        EXPECT_TRUE(s->lineup(6).active()) << "the rest of the file as ever";
+    }
+}
+
 }  // namespace
 }  // namespace kb

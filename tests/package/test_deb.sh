@@ -28,6 +28,14 @@ rm -rf "$tree"/build*
 echo "building the package kelbrosanter $version"
 (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b) \
     >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
+# The package build leaves warnings as warnings (a newer compiler must
+# not break it): its compile lines carry -Wall but not -Werror (the
+# hardening flags' -Werror=format-security stays).
+if ! grep -q -- ' -Wall ' "$work/build.log" || grep -qE -- ' -Werror( |$)' "$work/build.log"; then
+    grep -m3 -- '-Wall' "$work/build.log" || true
+    echo "FAIL: the package build's compile lines do not show -Wall without -Werror"
+    exit 1
+fi
 deb=$(ls "$work"/kelbrosanter_"$version"_*.deb)
 changes=$(ls "$work"/kelbrosanter_"$version"_*.changes)
 
@@ -57,6 +65,10 @@ rows=$("$work/root/usr/bin/kelbrosanter" --report --games 1000 \
     "$work/root/usr/share/doc/kelbrosanter/examples/KELBROSA.INF" | grep -c '^[a-e]-[x-z] 1000 ') || true
 [ "$rows" = 15 ] || { echo "FAIL: the report on the packaged example gave $rows pairings, not 15"; exit 1; }
 zcat "$work/root/usr/share/man/man1/kelbrosanter.1.gz" | grep -q '^\.SH OPTIONS' || { echo "FAIL: the manual page is not in the package"; exit 1; }
+# The README as documentation (compressed, as the policy asks of a
+# document of its size).
+zcat "$work/root/usr/share/doc/kelbrosanter/README.md.gz" | cmp -s - "$src/README.md" ||
+    { echo "FAIL: the README is not in the package as it stands in the tree"; exit 1; }
 
 if [ -n "$out" ]; then
     mkdir -p "$out"

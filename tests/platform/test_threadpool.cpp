@@ -9,6 +9,10 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -78,6 +82,53 @@ TEST(ThreadPool, RunOnThreadsReportsRunningOutOfMemoryOnAnyThread) {
     std::atomic<int> ran{0};
     EXPECT_TRUE(runOnThreads(3, [&](bool) { ++ran; }));
     EXPECT_EQ(ran.load(), 3);
+}
+
+// Queued tasks run on the helpers, never on the posting thread; a round
+// started while a helper is busy with a long queued task is served by the
+// other helpers and the calling thread; the destructor waits for the
+// running task and drops the queued ones not begun.
+TEST(ThreadPool, QueuedTasksRunOnHelpersBesideRounds) {
+    EXPECT_FALSE(ThreadPool(1).post([] {})) << "no helper, nothing queued";
+    auto pool = std::make_unique<ThreadPool>(3);
+    ASSERT_EQ(pool->helpers(), 2);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false, began = false;
+    std::atomic<int> ran{0}, onCaller{0};
+    ASSERT_TRUE(pool->post([&] {
+        std::unique_lock<std::mutex> lock(m);
+        began = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        ++ran;
+    }));
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return began; });
+    }
+    std::atomic<int> done{0};
+    EXPECT_TRUE(pool->run(50, [&](std::size_t) { ++done; }));
+    EXPECT_EQ(done.load(), 50);
+    for (int k = 0; k < 20; ++k)
+        ASSERT_TRUE(pool->post([&] {
+            if (std::this_thread::get_id() == caller) ++onCaller;
+            ++ran;
+        }));
+    for (int k = 0; k < 500 && ran.load() < 20; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(ran.load(), 20) << "the other helper took the queue";
+    ASSERT_TRUE(pool->post([&] { ++ran; }));  // may or may not begin before the end
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+        cv.notify_all();
+    });
+    pool.reset();
+    releaser.join();
+    EXPECT_GE(ran.load(), 21);
+    EXPECT_EQ(onCaller.load(), 0);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ const std::vector<std::string> kVms = {"--vary", "vms", "--range", "V=20-30,M=20
 // them and ample for the branch and bound's 236 (it completes from about
 // 1 s of budget on).
 const std::vector<std::string> kWide = {"--vary", "vms", "--range", "V=10-40,M=10-40,S=15-50", "--against", "x,y"};
-const std::vector<std::string> kBounded = {"--search-budget", "1.5"};
+const std::vector<std::string> kBounded = {"--search-budget", "0.02"};
 
 // Fields of a CSV row counted from its end: the search's figures.
 const std::string& fromEnd(const std::vector<std::string>& row, std::size_t k) { return row.at(row.size() - k); }
@@ -174,10 +174,16 @@ TEST(OptimiseCommandLine, RejectsBadValuesAndCombinations) {
         {{"--report", "--optimise", "q"}, "--optimise: not a lineup (a..e, x..z): 'q'"},
         {{"--report", "--optimise", "ab"}, "--optimise: not a lineup (a..e, x..z): 'ab'"},
         {{"--report", "--optimise"}, "option --optimise needs a lineup (a..e, x..z)"},
-        {{"--optimise", "a"}, "--optimise and its options go with --report"},
-        {{"--report", "--balanced"},
-         "--against, --objective, --vary, --total, --bench, --range, --balanced, --top, --into, --search-budget "
-         "and --points go with --optimise"},
+        // An option given where it does not apply is named alone.
+        {{"--optimise", "a"}, "--optimise goes with --report"},
+        {{"--optimise", "a", "--top", "2"}, "--optimise goes with --report"},
+        {{"--top", "3"}, "--top goes with --report"},
+        {{"--report", "--balanced"}, "--balanced goes with --optimise"},
+        {{"--report", "--points", "3,1,0", "--games", "10", "--into", "b"}, "--into goes with --optimise"},
+        {{"--report", "--optimise", "a", "--scores", "s.csv"}, "--scores does not go with --optimise"},
+        {{"--report", "--optimise", "a", "--points", "3,1,0", "--scores-min", "0.1"},
+         "--scores-min does not go with --optimise"},
+        {{"--report", "--precision", "1", "--optimise", "a"}, "--precision does not go with --optimise"},
         {{"--report", "--optimise", "a", "--against", "x,b"}, "--against: lineup 'b' is not of the other team"},
         {{"--report", "--optimise", "x", "--against", "a,y"}, "--against: lineup 'y' is not of the other team"},
         {{"--report", "--optimise", "a", "--against", "x,x"},
@@ -259,13 +265,15 @@ TEST_F(OptimiseRun, RankZeroIsTheGivenLineupAndTheRestAreTheBestInOrder) {
     EXPECT_EQ(fromEnd(rows[1], 2), "");
 }
 
-// The output without its seconds (CSV column, JSON field, text figure).
+// The output without its seconds (CSV column, JSON field, text figure)
+// and the JSON header's jobs.
 std::string withoutSeconds(const std::string& out) {
     std::string s;
     for (const std::string& l : split(out, '\n')) {
         std::string x = l;
         if (const auto at = x.find("seconds "); at != std::string::npos) x.erase(at, x.find(',', at) - at);
         if (const auto at = x.find("\"seconds\": "); at != std::string::npos) x.erase(at);
+        if (x.find("  \"jobs\": ") == 0) x.clear();  // the JSON header's threads
         s += x + "\n";
     }
     if (s.find("rank,") == 0) {  // CSV: the seconds column
@@ -286,7 +294,7 @@ std::string withoutSeconds(const std::string& out) {
 TEST_F(OptimiseRun, TheSameBytesForOneAndSevenThreadsButTheSeconds) {
     const std::string path = usualFile();
     for (const char* format : {"text", "csv", "json"})
-        for (const char* budget : {"1.5", "0.05"}) {  // a branch and bound that ends, and one the budget stops
+        for (const char* budget : {"0.02", "0.002"}) {  // a branch and bound that ends, and one the budget stops
             const auto args = with({"--optimise", "a", "--top", "2", "--search-budget", budget, "--format", format},
                                    kWide);
             const Run one = run(with(args, {"--jobs", "1"}), path);
@@ -426,8 +434,9 @@ TEST_F(OptimiseRun, AutoSimulatesPairingsOverTheBudgetAndCertifiesNothing) {
     const Run exact = run(with(args, {"--budget", "0.000001"}), path);
     EXPECT_EQ(exact.status, 1);
     EXPECT_EQ(exact.out, "");
-    EXPECT_EQ(exact.err.rfind("kelbrosanter: exact computation would exceed the budget of 1e-06 s per pairing for a-x "
-                              "(about ",
+    // Tried under the meter and stopped at the budget (an estimate far
+    // over it would add "(about ... s)").
+    EXPECT_EQ(exact.err.rfind("kelbrosanter: exact computation would exceed the budget of 1e-06 s per pairing for a-x",
                               0),
               0u)
         << exact.err;

@@ -173,21 +173,24 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(ParseCommandLine({"--report", "--matrix", "--odd-name"}).matrixFile, "--odd-name");
     EXPECT_EQ(ParseCommandLine({"--help"}).mode, CommandMode::Help);
     EXPECT_EQ(ParseCommandLine({"--version"}).mode, CommandMode::Version);
-    // --method also chooses the screen program's way to its figures.
+    // --method also chooses the screen program's way to its figures, --jobs
+    // its exact cells' worker threads.
     const struct {
         std::vector<std::string> args;
         ReportMethod method;
         const char* file;
+        int jobs;
     } screen[] = {
-        {{"--method", "auto", "x.inf"}, ReportMethod::Auto, "x.inf"},
-        {{"x.inf", "--method=exact"}, ReportMethod::Exact, "x.inf"},
-        {{"--method", "sim"}, ReportMethod::Sim, ""},
+        {{"--method", "auto", "x.inf"}, ReportMethod::Auto, "x.inf", 0},
+        {{"x.inf", "--method=exact", "--jobs", "3"}, ReportMethod::Exact, "x.inf", 3},
+        {{"--method", "sim"}, ReportMethod::Sim, "", 0},
     };
     for (const auto& c : screen) {
         const CommandLine r = ParseCommandLine(c.args);
         EXPECT_EQ(r.mode, CommandMode::Screen) << r.error;
         EXPECT_EQ(r.method, c.method);
         EXPECT_EQ(r.file, c.file);
+        EXPECT_EQ(r.jobs, c.jobs);
     }
 
     const struct {
@@ -244,9 +247,9 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "--format", "xml"}, "--format: unknown format 'xml' (text, csv or json)"},
         {{"--report", "--format=CSV"}, "--format: unknown format 'CSV'"},
         {{"--report=yes"}, "--report takes no value"},
-        {{"--games", "100"}, "go with --report"},
-        {{"--jobs=2"}, "go with --report"},
-        {{"--format", "csv"}, "go with --report"},
+        {{"--games", "100"}, "--games goes with --report"},
+        {{"--budget=2"}, "--budget goes with --report"},
+        {{"--format", "csv"}, "--format goes with --report"},
         {{"--report", "--method"}, "--method needs exact, sim or auto"},
         {{"--report", "--method", "fast"}, "--method: unknown method 'fast' (exact, sim or auto)"},
         {{"--report", "--budget"}, "--budget needs a number of seconds"},
@@ -260,7 +263,7 @@ TEST(ReportCommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--report", "-games"}, "unknown option '-games'"},
         {{"--report", "-x"}, "unknown option '-x'"},
         {{"--report", "--help=no"}, "--help takes no value"},
-        {{"--budget", "3"}, "go with --report"},
+        {{"--budget", "3"}, "--budget goes with --report"},
     };
     for (const auto& [args, message] : bad) {
         CommandLine r = ParseCommandLine(args);

@@ -133,8 +133,8 @@ TEST(ReportScoresOptions, PointsAndScoresTakenAndRefused) {
         {{"--report", "--scores-min", "-1e-3"}, "--scores-min: not a probability"},
         {{"--report", "--scores-min", "nan"}, "--scores-min: not a probability"},
         {{"--report", "--scores-min", "1e-9x"}, "--scores-min: not a probability"},
-        {{"--scores", "s.csv"}, "go with --report"},
-        {{"--points", "3,1,0"}, "go with --report"},
+        {{"--scores", "s.csv"}, "--scores goes with --report"},
+        {{"--points", "3,1,0"}, "--points goes with --report"},
     };
     for (const auto& [args, message] : bad) {
         const CommandLine r = ParseCommandLine(args);
