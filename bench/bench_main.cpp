@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,7 +52,11 @@ void runSummaries() {
     Registry& r = registry();
     std::stable_sort(r.functions.begin(), r.functions.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& f : r.functions) f.second();
+    // KB_SUMMARY=name runs that summary alone (with --benchmark_filter=- for
+    // no benchmark runs at all).
+    const char* only = std::getenv("KB_SUMMARY");
+    for (const auto& f : r.functions)
+        if (only == nullptr || f.first == only) f.second();
     std::fflush(stdout);
     for (const std::string& line : r.lines) std::printf("%s\n", line.c_str());
     std::fflush(stdout);

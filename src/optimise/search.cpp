@@ -190,7 +190,13 @@ SearchResult runSearch(const SearchSpace& space, const BatchObjective& objective
         s.exhaustive();
         completed = s.eval.halted == StopReason::None;
     } else {
-        completed = branchAndBound(space, s.eval, s.list);
+        // The given lineup first, as the space forms it: a stopped search
+        // has at least that, and the bounds a threshold from the start.
+        Lineup own = candidateAtRowPoint(space, rowPointOf(space.base));
+        const bool isOwn = space.mode == VaryMode::Players ? asPlayerCandidate(space, space.base, own)
+                                                           : feasibleRowPoint(space, rowPointOf(space.base));
+        if (isOwn) s.score({own});
+        completed = branchAndBound(space, s.eval, s.list) && s.eval.halted == StopReason::None;
     }
     result.best = s.list.entries;
     result.evaluations = s.eval.count;
