@@ -20,21 +20,13 @@
 
 #include "bench_lineups.h"
 #include "optimise/run.h"
+#include "report/optimise_writers.h"
 #include "report/options.h"
 #include "report/report.h"
 #include "summary.h"
 
 namespace kb {
 namespace {
-
-const char* wayName(SearchWay w) {
-    switch (w) {
-        case SearchWay::Exhaustive: return "exhaustive";
-        case SearchWay::BranchAndBound: return "branch and bound";
-        case SearchWay::HillClimbing: return "hill climbing";
-    }
-    return "";
-}
 
 OptimiseFindings optimise(const bench::Rule& rule, const OptimiseRequest& r) {
     bench::setUpLineups();
@@ -50,7 +42,7 @@ void line(const std::string& what, const bench::Rule& rule, const OptimiseFindin
     std::snprintf(text, sizeof text,
                   "optimise %s, %s: %s, %lld evaluations of %lld lineups, %.2f s, work %.2f s (wall/work %.2f), "
                   "certified %s, best %.6f points (given lineup %.6f)",
-                  what.c_str(), rule.name, wayName(f.way), static_cast<long long>(f.evaluations),
+                  what.c_str(), rule.name, SearchWayName(f.way), static_cast<long long>(f.evaluations),
                   static_cast<long long>(f.feasible), f.seconds, f.work, f.work > 0 ? f.seconds / f.work : 0.0,
                   f.certified ? "yes" : "no", f.rows.size() > 1 ? f.rows[1].objective : 0.0,
                   f.rows.empty() ? 0.0 : f.rows[0].objective);

@@ -36,6 +36,12 @@ Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& pa
 
 namespace {
 
+// What a simulated match costs, in the exact meter's units, so that the
+// search budget holds for simulated pairings too: the report plays 15
+// pairings of 10^6 matches in about 0.8 s on one core (27 units a match),
+// with room to spare.
+constexpr double kSimulatedUnitsPerGame = 40;
+
 Lineup prepared(const Lineup& candidate, const Opposition& o) {
     Lineup l = candidate;
     buildDrawTable(l, o.params.obfRule);
@@ -75,9 +81,15 @@ Outcome evaluateOutcome(const PreparedCandidate& c, std::size_t k, const Opposit
     const ExactRun run =
         o.asTeam2 ? computeExact(other, c.side, o.params, request) : computeExact(c.side, other, o.params, request);
     if (!run.completed()) {
+        if (!o.rule.simulateOverBudget) {  // no figures: the caller stops at it
+            Outcome none{0, 0, 0, false};
+            none.overBudget = true;
+            none.units = run.units;
+            return none;
+        }
         Outcome out = simulated(c.lineup, k, o);
         out.overBudget = true;
-        out.units = run.units;
+        out.units = run.units + kSimulatedUnitsPerGame * static_cast<double>(o.rule.games);
         return out;
     }
     const ExactResult& r = run.outcome;

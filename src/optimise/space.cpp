@@ -34,12 +34,16 @@ bool clipped(const SearchSpace& space, RowBox& box) {
 // 4 the bench: the pool's players that do not play).
 using Places = std::array<std::vector<int>, 5>;
 
-Places placesOf(const SearchSpace& space, const Lineup& l) {
+// `foreign`: a player of the lineup is not in the pool.
+Places placesOf(const SearchSpace& space, const Lineup& l, bool* foreign = nullptr) {
     Places p;
     std::vector<int> bench = space.pool;
     auto take = [&](int place, int v) {
         p[static_cast<std::size_t>(place)].push_back(v);
-        if (auto it = std::find(bench.begin(), bench.end(), v); it != bench.end()) bench.erase(it);
+        if (auto it = std::find(bench.begin(), bench.end(), v); it != bench.end())
+            bench.erase(it);
+        else if (foreign)
+            *foreign = true;
     };
     if (l.sweeper >= 0) take(0, l.sweeper);
     for (int r = kRowV; r <= kRowS; ++r)
@@ -321,7 +325,9 @@ std::vector<Lineup> playerNeighbours(const SearchSpace& space, const Lineup& l) 
 }
 
 bool asPlayerCandidate(const SearchSpace& space, const Lineup& l, Lineup& out) {
-    return lineupOfPlaces(space, placesOf(space, l), sweeperOptional(space), out);
+    bool foreign = false;
+    const Places p = placesOf(space, l, &foreign);
+    return !foreign && lineupOfPlaces(space, p, sweeperOptional(space), out);
 }
 
 CandidateKey candidateKey(const Lineup& l) {
