@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "bench_lineups.h"
+#include "hostile_lineups.h"
 #include "model/model.h"
 #include "exact/exact.h"
 #include "sim/sim.h"
 #include "summary.h"
 #include "support/lineup_figures.h"
+#include "support/ordinary_lineups.h"
 
 namespace kb {
 namespace {
@@ -101,71 +103,99 @@ void exactSummary() {
     clearAllLineupsAndStats();
 }
 
+// ---- The estimate against the meter ---------------------------------------
+// estimate / actual of a set of pairings, actual being the meter's own count
+// of a completed computation in seconds (units at the meter's rate).
+
+struct Ratios {
+    std::vector<double> estimateOverMeter, meterOverTime;
+    int refused = 0, stopped = 0;
+};
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+std::string distribution(const std::vector<double>& v) {
+    char text[120];
+    std::snprintf(text, sizeof text, "median %.2f, 5th percentile %.2f, 95th %.2f", percentile(v, 0.5),
+                  percentile(v, 0.05), percentile(v, 0.95));
+    return text;
+}
+
+double shareWithin(const std::vector<double>& v, double factor) {
+    double n = 0;
+    for (double r : v) n += r <= factor && r >= 1 / factor ? 1 : 0;
+    return v.empty() ? 0 : 100 * n / static_cast<double>(v.size());
+}
+
+// Returns the seconds the call took.
+double addRatio(Ratios& r, const Lineup& one, const Lineup& two, const SimParameters& p, const DisciplineMatrix& m,
+                double budget) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const ExactSide a = prepareExactSide(one, p, m), b = prepareExactSide(two, p, m);
+    const double estimate = exactCostEstimate(a, b, p);
+    const auto t1 = std::chrono::steady_clock::now();
+    const ExactRun run = computeExact(a, b, p, ExactRequest{budget, false});
+    const auto t2 = std::chrono::steady_clock::now();
+    if (run.refused) ++r.refused;
+    else if (!run.completed()) ++r.stopped;
+    else {
+        const double metered = run.units / kExactUnitsPerSecond;
+        r.estimateOverMeter.push_back(estimate / metered);
+        // Calls too short to time are left out of the meter's own check.
+        if (seconds(t2 - t1) > 2e-4) r.meterOverTime.push_back(metered / seconds(t2 - t1));
+    }
+    return seconds(t2 - t0);
+}
+
+void ordinarySummary() {
+    constexpr int kPairings = 240;
+    Ratios r;
+    for (const support::OrdinaryPairing& p : support::ordinaryPairings(kPairings, 2027))
+        addRatio(r, p.one, p.two, p.params, disciplineMatrix, 10.0);
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "exact estimate: %d random ordinary pairings (%d stopped at 10 s): estimate / meter %s, within a "
+                  "factor of 3 for %.1f %%; meter / time %s",
+                  kPairings, r.stopped, distribution(r.estimateOverMeter).c_str(), shareWithin(r.estimateOverMeter, 3),
+                  distribution(r.meterOverTime).c_str());
+    bench::addSummaryLine(line);
+    setSimulationDefaults();
+    clearAllLineupsAndStats();
+}
+
 // ---- The budget on hostile pairings --------------------------------------
 // Random lineups of values up to 99 with hardness up to 99 in any row, dice
 // from 1, matrix entries up to 32767, both rules: each pairing computed
-// within a small budget, without the estimate's refusal first, so that the
-// work meter alone bounds it. The line gives the largest time / budget.
-
-struct Hostile {
-    std::uint64_t state;
-    int next(int n) {  // 0..n-1
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
-    }
-    int value(int top) { return next(3) == 0 ? top : next(top + 1); }
-};
-
-Lineup hostileLineup(Hostile& h) {
-    support::Figures f{h.value(99), h.next(3) == 0 ? -1 : h.value(99), {}, {}, {}, {}, {}};
-    int left = f.sweeper >= 0 ? 9 : 10;
-    for (std::vector<int>* row : {&f.v, &f.m, &f.s}) {
-        const int n = std::min(left, h.next(7));
-        left -= n;
-        for (int k = 0; k < n; ++k) row->push_back(h.value(99));
-    }
-    for (int r = 0; r < 5; ++r) {
-        f.hardness[r] = h.next(2) == 0 ? 0 : h.value(99);
-        f.extra[r] = h.next(2) == 0 ? 0 : h.value(99);
-    }
-    return support::build(f);
-}
+// within a small budget (refused untried only where the estimate is 20
+// times the budget), so that the work meter bounds it. The line gives the
+// largest time / budget and the estimate / meter of those that complete.
 
 void hostileSummary() {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kPairings = 150;
+    constexpr int kPairings = 300;
     constexpr double kBudget = 0.05;
-    Hostile h{12345};
+    bench::Hostile h{12345};
     double worst = 0;
-    int completed = 0;
+    Ratios r;
     for (int n = 0; n < kPairings; ++n) {
         setSimulationDefaults();
         SimParameters p = simParameters;
-        p.obfRule = h.next(2) == 0;
-        p.extraTime = h.next(2) == 0;
-        p.shootout = h.next(2) == 0;
-        p.redCardRate = static_cast<int16>(h.next(4) == 0 ? 1 : h.value(10000));
-        p.goalkeeperDie = static_cast<int16>(1 + h.value(60));
-        p.sweeperDie = static_cast<int16>(1 + h.value(60));
-        p.penaltyDie = static_cast<int16>(1 + h.value(60));
-        p.penaltyPercent = static_cast<int16>(h.value(100));
         DisciplineMatrix m = disciplineMatrix;
-        if (h.next(3) == 0)
-            for (int r = 1; r <= 10; ++r)
-                for (int c = 0; c <= 10; ++c) m.at(r, c) = static_cast<int16>(h.next(2) ? 32767 : h.value(400));
-        Lineup one = hostileLineup(h), two = hostileLineup(h);
+        bench::hostileRules(h, p, m);
+        Lineup one = bench::hostileLineup(h), two = bench::hostileLineup(h);
         buildDrawTable(one, p.obfRule);
         buildDrawTable(two, p.obfRule);
-        const auto t0 = Clock::now();
-        const ExactSide a = prepareExactSide(one, p, m), b = prepareExactSide(two, p, m);
-        completed += computeExact(a, b, p, ExactRequest{kBudget, false}).completed() ? 1 : 0;
-        worst = std::max(worst, seconds(Clock::now() - t0) / kBudget);
+        worst = std::max(worst, addRatio(r, one, two, p, m, kBudget) / kBudget);
     }
-    char line[200];
+    char line[400];
     std::snprintf(line, sizeof line,
-                  "exact budget: %d hostile pairings within %.2f s each (no estimate first): %d completed, largest "
-                  "time / budget %.2f",
-                  kPairings, kBudget, completed, worst);
+                  "exact budget: %d hostile pairings within %.2f s each: %zu completed, %d stopped by the meter, %d "
+                  "refused by the estimate; largest time / budget %.2f; estimate / meter of the completed %s",
+                  kPairings, kBudget, r.estimateOverMeter.size(), r.stopped, r.refused, worst,
+                  distribution(r.estimateOverMeter).c_str());
     bench::addSummaryLine(line);
     setSimulationDefaults();
     clearAllLineupsAndStats();
@@ -173,6 +203,7 @@ void hostileSummary() {
 
 [[maybe_unused]] const bool registered = bench::registerSummary("exact", &exactSummary);
 [[maybe_unused]] const bool registeredHostile = bench::registerSummary("exact budget", &hostileSummary);
+[[maybe_unused]] const bool registeredOrdinary = bench::registerSummary("exact estimate", &ordinarySummary);
 
 }  // namespace
 }  // namespace kb

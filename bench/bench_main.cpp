@@ -48,15 +48,12 @@ std::string formatRate(double v) {
     return text.substr(0, e + 1) + (negative ? "-" : "") + exponent;
 }
 
-void runSummaries() {
+void runSummaries(const std::string& prefix) {
     Registry& r = registry();
     std::stable_sort(r.functions.begin(), r.functions.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    // KB_SUMMARY=name runs that summary alone (with --benchmark_filter=- for
-    // no benchmark runs at all).
-    const char* only = std::getenv("KB_SUMMARY");
     for (const auto& f : r.functions)
-        if (only == nullptr || f.first == only) f.second();
+        if (f.first.compare(0, prefix.size(), prefix) == 0) f.second();
     std::fflush(stdout);
     for (const std::string& line : r.lines) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -64,11 +61,22 @@ void runSummaries() {
 
 }  // namespace kb::bench
 
+// --summaries=PREFIX runs only the summaries whose names begin with PREFIX
+// ("exact" for the exact computation's lines); the Google Benchmark runs
+// are chosen by --benchmark_filter as ever.
 int main(int argc, char** argv) {
+    std::string prefix;
+    int kept = 1;
+    for (int k = 1; k < argc; ++k) {
+        const std::string arg = argv[k];
+        if (arg.rfind("--summaries=", 0) == 0) prefix = arg.substr(12);
+        else argv[kept++] = argv[k];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    kb::bench::runSummaries();
+    kb::bench::runSummaries(prefix);
     return 0;
 }

@@ -31,7 +31,8 @@ inline double median(std::vector<double> v) {
     return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs the registered functions and prints the collected lines (bench_main).
-void runSummaries();
+// Runs the registered functions whose names begin with prefix and prints
+// the collected lines (bench_main).
+void runSummaries(const std::string& prefix);
 
 }  // namespace kb::bench

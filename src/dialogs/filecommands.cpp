@@ -26,6 +26,10 @@ constexpr const char* kUnreadableMessage = "Die Parameter-Datei konnte nicht gel
 constexpr const char* kDirectoryMessage = "Die Parameter-Datei ist ein Verzeichnis!";
 constexpr const char* kWriteFailedMessage = "Die Datei konnte nicht geschrieben werden!";
 constexpr const char* kInterruptedSaveMessage = "Speichern unterbrochen! Kopie: ";
+constexpr const char* kChangedOnDiskQuestion = " Datei wurde inzwischen veraendert - trotzdem ueberschreiben (J/N) ? ";
+constexpr const char* kBusyMessage = "Die Datei wird gerade von einem anderen Programm geschrieben!";
+constexpr const char* kNotWrittenMessage = "Datei nicht geschrieben: ";
+constexpr const char* kDamagedMessage = "Datei beschaedigt! Kopie: ";
 
 // Loads parameterFileName and says what went wrong: a file that is there
 // but not taken over, or a matrix file it names that cannot be read. A
@@ -88,11 +92,41 @@ void LoadCommand() {
     DrawMainScreen();
 }
 
+// The messages of a save that failed: the system's reason, then, when the
+// file was left damaged, where its new content is kept.
+void showWriteFailure() {
+    const platform::WriteFailure& why = platform::lastWriteFailure();
+    ShowMessage(why.reason.empty() ? std::string(kWriteFailedMessage) : kNotWrittenMessage + why.reason);
+    if (why.keptCopy.empty()) return;
+    endAnswerLine();
+    const std::size_t slash = why.keptCopy.rfind('/');
+    ShowMessage(kDamagedMessage + (slash == std::string::npos ? why.keptCopy : why.keptCopy.substr(slash + 1)));
+}
+
 void SaveCommand() {
     if (!AskYesNo(" Aktuelle Werte auf Diskette schreiben (J/N) ? ")) return;
-    if (!SaveParameterFile()) {
-        endAnswerLine();
-        ShowMessage(kWriteFailedMessage);
+    // A file that another program changed since this one read or wrote it
+    // is overwritten only when the user says so; any other answer keeps it.
+    DiskVersion allowed, found;
+    bool asked = false;
+    for (;;) {
+        switch (SaveParameterFileChecked(asked ? &allowed : nullptr, found)) {
+            case SaveResult::Saved:
+                return;
+            case SaveResult::ChangedOnDisk:
+                if (!AskYesNo(kChangedOnDiskQuestion)) return;
+                allowed = found;
+                asked = true;
+                continue;
+            case SaveResult::Busy:
+                endAnswerLine();
+                ShowMessage(kBusyMessage);
+                return;
+            case SaveResult::NotWritten:
+                endAnswerLine();
+                showWriteFailure();
+                return;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "exact/contraction.h"
 #include "exact/distributions.h"
 #include "exact/sides.h"
+#include "sim/rules.h"
 
 namespace kb::exact_detail {
 
@@ -70,15 +71,14 @@ inline int maxC2(const std::vector<Point>& v) {
 }
 
 // The attack of one side against the defence of the other: d is the
-// attacker's S minus the defender's V; the defender's sweeper counts half.
-// The attacker gets max(0, d - sweeper / 2); where d < 0 the defender gets
-// a quarter of his lead, rounded half up.
+// attacker's S minus the defender's V. The attacker gets its attack
+// chances; where d < 0 the defender gets its defence chances (sim/rules.h).
 template <class Add>
 void attackTerms(const Dist& d, int sweeper, Add add) {
     for (std::size_t i = 0; i < d.p.size(); ++i) {
         if (d.p[i] == 0) continue;
         const int x = d.lo + static_cast<int>(i);
-        add(std::max(0, x - sweeper / 2), x < 0 ? (-x + 2) / 4 : 0, d.p[i]);
+        add(attackChances(x, sweeper, false), defenceChances(-x, false), d.p[i]);
     }
 }
 
@@ -92,7 +92,7 @@ inline void midfieldPointsInto(const Component& x, const Component& y, Dist& dm,
     for (std::size_t k = 0; k < dm.p.size(); ++k) {
         if (dm.p[k] == 0) continue;
         const int v = dm.lo + static_cast<int>(k);
-        mid.add(v > 0 ? (v + 1) / 2 : 0, v < 0 ? (-v + 1) / 2 : 0, dm.p[k]);
+        mid.add(midfieldChances(v, false), midfieldChances(-v, false), dm.p[k]);
     }
     pointsInto(mid, out);
 }

@@ -116,8 +116,8 @@ double defencesOf(const Side& side, const RowRanges& r) {
 
 // The most chances a can have against d.
 double maxChances(const RowRanges& a, const RowRanges& d) {
-    return std::max(0, a.hi[kRowS] - d.lo[kRowV] - d.lo[kRowA] / 2) +
-           std::max(0, (a.hi[kRowM] - d.lo[kRowM] + 1) / 2) + std::max(0, (a.hi[kRowV] - d.lo[kRowS] + 2) / 4);
+    return attackChances(a.hi[kRowS] - d.lo[kRowV], d.lo[kRowA], false) +
+           midfieldChances(a.hi[kRowM] - d.lo[kRowM], false) + defenceChances(a.hi[kRowV] - d.lo[kRowS], false);
 }
 
 // The bounds on the goal tables of the defences (`defences1` of team 1,
@@ -156,10 +156,10 @@ double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const
     // meter's count for 99 % of them. The bounds themselves are loose where
     // much can happen, so there the estimate stays high.
     if (rules.obf)
-        return 1.28e-6 + 2.19e-11 * g.tables + 4.46e-12 * g.contraction + 1.74e-7 * multisets +
-               3.54e-7 * t.pairs + 1.5e-11 * t.products + 5.42e-11 * level + 3.14e-9 * t.convolutions;
-    return 1.04e-4 + 1.59e-10 * g.tables + 3.22e-11 * g.contraction + 6.46e-6 * multisets + 2.39e-12 * level +
-           1.14e-8 * t.convolutions;
+        return 3e-11 * g.tables + 1.27e-11 * g.contraction + 5.03e-7 * multisets + 4.41e-7 * t.pairs +
+               1.31e-11 * t.products + 5.58e-11 * level + 2.91e-9 * t.convolutions;
+    return 1.33e-4 + 1.82e-10 * g.tables + 4.68e-11 * g.contraction + 1.06e-5 * multisets + 6.67e-12 * level +
+           1.8e-8 * t.convolutions;
 }
 
 namespace {
@@ -189,8 +189,6 @@ RowShape shapeOf(const Un3Side& side, const RowRanges& r, int row, bool et) {
                     l.etLo + l.etN - 1};
 }
 
-int etShare(int x) { return std::max(0, (x + 2) / 3); }
-
 // One attack of the pairing (s against v with sweeper a): its regular
 // points and the width of its extra-time goal difference.
 struct GroupShape {
@@ -201,7 +199,7 @@ GroupShape attackShape(const RowShape& s, const RowShape& v, const RowShape& a, 
     GroupShape g;
     g.diff = s.nonzero * v.nonzero;
     g.cells = std::min(g.diff, s.regN() + v.regN());
-    const int x1 = etShare(s.etHi - v.etLo - a.etLo / 2), x2 = v.etHi > s.etLo ? etShare((v.etHi - s.etLo + 2) / 4) : 0;
+    const int x1 = attackChances(s.etHi - v.etLo, a.etLo, true), x2 = defenceChances(v.etHi - s.etLo, true);
     g.spread = et ? x1 + x2 + 1.0 : 1.0;
     return g;
 }
@@ -227,7 +225,7 @@ double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, cons
     // Seconds per bound, fitted as for the components above (on about 200
     // random ordinary pairings under UN3 with extra time, shoot-out on and
     // off).
-    return 9.4e-4 + 3.46e-10 * g.tables + 8.05e-11 * g.contraction + 7.7e-10 * rows + 1.13e-10 * states * convolved;
+    return 1.25e-3 + 3.87e-10 * g.tables + 9.6e-11 * g.contraction + 7.38e-10 * rows + 1.15e-10 * states * convolved;
 }
 
 }  // namespace kb::exact_detail

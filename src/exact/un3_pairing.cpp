@@ -9,6 +9,7 @@
 #include "exact/contraction.h"
 #include "exact/goals.h"
 #include "exact/un3.h"
+#include "sim/rules.h"
 
 namespace kb::exact_detail {
 
@@ -47,9 +48,6 @@ bool difference(const RowLaw& a, const RowLaw& b, WorkMeter& meter, std::vector<
     return true;
 }
 
-// Regular time: share(x) = x; extra time: (x + 2) div 3 (as the engine).
-int etShare(int x) { return (x + 2) / 3; }
-
 // One point of a group: regular chances c1, c2 and extra-time chances x1, x2.
 struct GroupPoint {
     int c1, c2, x1, x2;
@@ -69,11 +67,11 @@ GroupLaw collect(std::map<std::array<int, 4>, double>& points) {
 GroupLaw attackGroup(const std::vector<Entry>& diff, int aR, int aE, bool extraTime, bool first) {
     std::map<std::array<int, 4>, double> points;
     for (const Entry& d : diff) {
-        const int att = std::max(0, d.reg - aR / 2), def = d.reg < 0 ? (-d.reg + 2) / 4 : 0;
+        const int att = attackChances(d.reg, aR, false), def = defenceChances(-d.reg, false);
         int xatt = 0, xdef = 0;
         if (extraTime) {
-            xatt = std::max(0, etShare(d.et - aE / 2));
-            xdef = d.et < 0 ? etShare((-d.et + 2) / 4) : 0;
+            xatt = attackChances(d.et, aE, true);
+            xdef = defenceChances(-d.et, true);
         }
         const std::array<int, 4> key = first ? std::array<int, 4>{att, def, xatt, xdef}
                                              : std::array<int, 4>{def, att, xdef, xatt};
@@ -85,11 +83,11 @@ GroupLaw attackGroup(const std::vector<Entry>& diff, int aR, int aE, bool extraT
 GroupLaw midfieldGroup(const std::vector<Entry>& diff, bool extraTime) {
     std::map<std::array<int, 4>, double> points;
     for (const Entry& d : diff) {
-        const int c1 = d.reg > 0 ? (d.reg + 1) / 2 : 0, c2 = d.reg < 0 ? (-d.reg + 1) / 2 : 0;
+        const int c1 = midfieldChances(d.reg, false), c2 = midfieldChances(-d.reg, false);
         int x1 = 0, x2 = 0;
         if (extraTime) {
-            x1 = d.et > 0 ? etShare((d.et + 1) / 2) : 0;
-            x2 = d.et < 0 ? etShare((-d.et + 1) / 2) : 0;
+            x1 = midfieldChances(d.et, true);
+            x2 = midfieldChances(-d.et, true);
         }
         points[{c1, c2, x1, x2}] += d.p;
     }

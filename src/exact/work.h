@@ -22,18 +22,20 @@ inline constexpr double kUnitsPerSecond = kExactUnitsPerSecond;
 // steps from the sizes it works on; these factors make the counts of all
 // loops one measure of time at kUnitsPerSecond (fitted by least squares on
 // the loops' own times over about 900 computations of random ordinary
-// pairings under all rule variants, outcomes and score grids: meter
-// seconds / real seconds 0.5 to 1.7, median 1.0).
+// pairings under all rule variants, outcomes and score grids; memory and
+// grid copies weighted up so that hostile pairings, whose tables leave the
+// caches, stop near their budget too: meter seconds / real seconds about
+// 0.9 to 1.8 on ordinary pairings, make bench prints it).
 inline constexpr double kSideStep = 0.37;        // the sending-off walk of an OBF side
 inline constexpr double kPairRowStep = 0.12;     // the row differences of a pair of components
 inline constexpr double kPairPointStep = 0.2;    // a point of the joint chance counts
-inline constexpr double kGridCopyStep = 0.05;    // a cell copied when a grid grows
+inline constexpr double kGridCopyStep = 0.5;     // a cell copied when a grid grows
 inline constexpr double kContractStep = 0.01;    // the contraction's bound on its products
 inline constexpr double kGoalTableStep = 0.23;   // the goal tables of a defence
 inline constexpr double kRowLawStep = 0.32;      // UN3: the differences of two rows' laws
 inline constexpr double kGroupStep = 0.18;       // UN3: a state pair's groups resolved and convolved
 inline constexpr double kCellStep = 0.055;       // UN3: a cell pair of a state pair
-inline constexpr double kHoldStep = 0.8;         // a double taken for the tables (fresh pages)
+inline constexpr double kHoldStep = 2.5;         // a double taken for the tables (fresh pages, freed)
 inline constexpr double kPlayerStep = 0.2;       // UN3: a player added to a row's law
 inline constexpr double kScoreStep = 0.14;       // the score grids' loops
 inline constexpr double kCallUnits = 3700;       // one computation's set-up

@@ -1,10 +1,13 @@
 #include "files/lineup_slot.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "files/keywordfile.h"
 #include "files/paramfile.h"
 #include "files/textfile.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 
 namespace kb {
@@ -100,21 +103,33 @@ std::size_t insertionPoint(const std::string& b, const std::vector<ReadLine>& li
     return b.size();
 }
 
-bool readBytes(const std::string& name, std::string& out) {
+// The system's reason for the last failed call, or `otherwise`.
+std::string reasonNow(const char* otherwise) { return errno != 0 ? std::strerror(errno) : otherwise; }
+
+bool readBytes(const std::string& name, std::string& out, std::string& why) {
+    errno = 0;
     const platform::FileHandle h = platform::openForRead(name);
-    if (h == platform::kNoFile) return false;
+    if (h == platform::kNoFile) {
+        why = reasonNow("not a regular file");
+        return false;
+    }
     char c = 0;
     platform::ReadStatus r;
+    errno = 0;
     while ((r = platform::readChar(h, c)) == platform::ReadStatus::Ok) out += c;
+    if (r != platform::ReadStatus::End) why = reasonNow("read error");
     platform::closeFile(h);
     return r == platform::ReadStatus::End;
 }
 
-bool writeBytes(const std::string& name, const std::string& bytes) {
+bool writeBytes(const std::string& name, const std::string& bytes, SlotWriteFailure& why) {
     const platform::FileHandle h = platform::createForWrite(name);
-    if (h == platform::kNoFile) return false;
-    const bool written = platform::writeChars(h, bytes.data(), bytes.size());
-    return platform::closeFile(h) && written;
+    const bool written = h != platform::kNoFile && platform::writeChars(h, bytes.data(), bytes.size());
+    if (h != platform::kNoFile && !written) platform::discardFile(h);
+    if (written && platform::closeFile(h)) return true;
+    why.reason = platform::lastWriteFailure().reason;
+    why.keptCopy = platform::lastWriteFailure().keptCopy;
+    return false;
 }
 
 bool versionAccepted(const std::string& name) {
@@ -149,13 +164,28 @@ std::string WithLineupInSlot(const std::string& bytes, int k, const Lineup& line
     return bytes.substr(0, at) + (needLineEnd ? "\r\n" : "") + text + "\r\n" + bytes.substr(at);
 }
 
-SlotWriteResult WriteLineupIntoSlot(const std::string& name, int k, const Lineup& lineup) {
+SlotWriteResult WriteLineupIntoSlot(const std::string& name, int k, const Lineup& lineup,
+                                    SlotWriteFailure* why) {
+    SlotWriteFailure ignored;
+    SlotWriteFailure& failure = why ? *why : ignored;
     if (k < 1 || k > 8) return SlotWriteResult::BadSlot;
+    platform::FileLock lock;
+    int error = 0;
+    switch (platform::lockFile(name, platform::LockKind::Exclusive, platform::kLockWaitMilliseconds, lock, error)) {
+        case platform::LockResult::Locked:
+            break;
+        case platform::LockResult::Busy:
+            return SlotWriteResult::Busy;
+        case platform::LockResult::Missing:
+        case platform::LockResult::Failed:
+            failure.reason = std::strerror(error != 0 ? error : ENOENT);
+            return SlotWriteResult::NotRead;
+    }
     std::string bytes;
-    if (!readBytes(name, bytes)) return SlotWriteResult::NotRead;
+    if (!readBytes(name, bytes, failure.reason)) return SlotWriteResult::NotRead;
     if (!versionAccepted(name)) return SlotWriteResult::NotParameterFile;
-    return writeBytes(name, WithLineupInSlot(bytes, k, lineup)) ? SlotWriteResult::Written
-                                                                : SlotWriteResult::NotWritten;
+    return writeBytes(name, WithLineupInSlot(bytes, k, lineup), failure) ? SlotWriteResult::Written
+                                                                         : SlotWriteResult::NotWritten;
 }
 
 }  // namespace kb

@@ -20,11 +20,22 @@ namespace kb {
 // The file's bytes with the lineup put into slot k (1..8 for a..e, x..z).
 std::string WithLineupInSlot(const std::string& bytes, int k, const Lineup& lineup);
 
-enum class SlotWriteResult { Written, BadSlot, NotRead, NotParameterFile, NotWritten };
+// Busy: another process held the file's lock for the whole wait.
+enum class SlotWriteResult { Written, BadSlot, NotRead, NotParameterFile, NotWritten, Busy };
+
+// Why a slot write failed: the system's reason, and the kept copy of the
+// new content when the file was left damaged (see platform/files.h).
+struct SlotWriteFailure {
+    std::string reason;
+    std::string keptCopy;
+};
 
 // Reads the parameter file `name`, checks its version as the load does and
-// writes it back with the lineup in slot k. The file is replaced only once
-// the new one is complete.
-SlotWriteResult WriteLineupIntoSlot(const std::string& name, int k, const Lineup& lineup);
+// writes it back with the lineup in slot k, holding the file's writer lock
+// from before the read until the new bytes are complete, so that writers
+// of the same file take turns and none loses another's change. The file is
+// replaced only once the new one is complete.
+SlotWriteResult WriteLineupIntoSlot(const std::string& name, int k, const Lineup& lineup,
+                                    SlotWriteFailure* why = nullptr);
 
 }  // namespace kb

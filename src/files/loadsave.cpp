@@ -5,12 +5,22 @@
 #include "files/keywordfile.h"
 #include "files/matrixfile.h"
 #include "files/paramfile.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "sim/sim.h"
 
 namespace kb {
 
 namespace {
+
+// What the program last read or wrote, and under which name.
+struct KnownVersion {
+    std::string name;
+    DiskVersion version;
+};
+std::optional<KnownVersion> g_known;
+
+void remember(const std::string& name) { g_known = KnownVersion{name, ReadDiskVersion(name)}; }
 
 // The lineups, parameters and matrix of the screen program as a scenario.
 std::unique_ptr<Scenario> programScenario() {
@@ -71,6 +81,9 @@ bool SaveScenario(const std::string& name, const Scenario& scenario, const Displ
 }
 
 LoadResult LoadParameterFile() {
+    // Taken before the load: a change between the two makes the save ask,
+    // which is the safe side.
+    remember(parameterFileName);
     const std::unique_ptr<Scenario> s = programScenario();
     DisplaySettings display = displaySettings;
     const LoadResult result = TakeParameterFile(parameterFileName, *s, display);
@@ -90,7 +103,41 @@ FileKind ParameterFileKind(const std::string& name) {
 
 bool SaveParameterFile() { return SaveScenario(parameterFileName, *programScenario(), displaySettings); }
 
+DiskVersion ReadDiskVersion(const std::string& name) {
+    DiskVersion v;
+    const platform::FileHandle h = platform::openForRead(name);
+    if (h == platform::kNoFile) return v;
+    v.exists = true;
+    v.hash = 14695981039346656037ull;  // FNV-1a
+    char c = 0;
+    while (platform::readChar(h, c) == platform::ReadStatus::Ok) {
+        v.hash = (v.hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        ++v.size;
+    }
+    platform::closeFile(h);
+    return v;
+}
+
+SaveResult SaveParameterFileChecked(const DiskVersion* allowed, DiskVersion& found) {
+    platform::FileLock lock;
+    int error = 0;
+    if (platform::lockFile(parameterFileName, platform::LockKind::Exclusive, platform::kLockWaitMilliseconds, lock,
+                           error) == platform::LockResult::Busy)
+        return SaveResult::Busy;
+    found = ReadDiskVersion(parameterFileName);
+    const bool known = g_known && g_known->name == parameterFileName;
+    if (known && found != g_known->version && !(allowed && found == *allowed)) return SaveResult::ChangedOnDisk;
+    // What stands there afterwards (the new file, the old one or a damaged
+    // one) is what a next save compares with.
+    const bool saved = SaveParameterFile();
+    remember(parameterFileName);
+    return saved ? SaveResult::Saved : SaveResult::NotWritten;
+}
+
+void ForgetDiskVersion() { g_known.reset(); }
+
 void SetStartValues() {
+    ForgetDiskVersion();
     simParameters.gamesPerBatch = 1000;
     displaySettings.updateFrequency = 5;
     batchCounter = 0;

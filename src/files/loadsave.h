@@ -6,6 +6,9 @@
 // functions without one wrap them onto the screen program's own state.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/model.h"
@@ -53,5 +56,34 @@ FileKind ParameterFileKind(const std::string& name);
 // Writes the program's state to parameterFileName; false when it could not
 // be written.
 bool SaveParameterFile();
+
+// What stands on disk under a name: whether a file is there, and a
+// fingerprint of its bytes.
+struct DiskVersion {
+    bool exists = false;
+    std::size_t size = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const DiskVersion&) const = default;
+};
+DiskVersion ReadDiskVersion(const std::string& name);
+
+enum class SaveResult {
+    Saved,
+    NotWritten,     // see platform::lastWriteFailure() for why
+    Busy,           // another process held the file's lock for the whole wait
+    ChangedOnDisk,  // the file is not what this program last read or wrote
+};
+
+// The save of the screen program: holds the file's writer lock while it
+// compares the file with what the program last read or wrote there (the
+// load of LoadParameterFile or an earlier save; nothing before either) and
+// writes it. A file that
+// changed meanwhile is written only when it is still the version `allowed`
+// (the one the user agreed to overwrite); otherwise ChangedOnDisk, with
+// the version found in `found` and nothing written.
+SaveResult SaveParameterFileChecked(const DiskVersion* allowed, DiskVersion& found);
+// Nothing known of the file on disk (the start values): the next save
+// compares with nothing and writes.
+void ForgetDiskVersion();
 
 }  // namespace kb

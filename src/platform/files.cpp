@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -148,10 +149,13 @@ struct Entry {
     int fd = -1;
     bool writing = false;
     bool failed = false;   // a write failed: discard on close
+    int error = 0;         // the system's error number of that failure
     bool used = false;     // a read or write happened
     std::string tempPath;  // writing: the file being written
     std::string finalPath; // writing: the name it takes on close
     bool inPlace = false;  // writing: copy into finalPath instead of renaming
+    std::string oldBytes;  // in place: the old content, put back on failure
+    bool oldBytesHeld = false;
     std::unique_ptr<char[]> own;
     char* buf = nullptr;
     std::size_t cap = 0;
@@ -161,6 +165,15 @@ struct Entry {
 };
 
 std::vector<std::unique_ptr<Entry>> g_files;
+
+WriteFailure g_lastFailure;
+
+// Records why a write failed; returns false for the caller to pass on.
+bool failedWith(int error, const std::string& keptCopy = "") {
+    g_lastFailure.reason = error != 0 ? std::strerror(error) : "write error";
+    g_lastFailure.keptCopy = keptCopy;
+    return false;
+}
 
 Entry* entryOf(FileHandle h) {
     if (h < 0 || static_cast<std::size_t>(h) >= g_files.size()) return nullptr;
@@ -189,7 +202,10 @@ bool writeAll(int fd, const char* data, std::size_t n) {
             if (errno == EINTR) continue;
             return false;
         }
-        if (w == 0) return false;
+        if (w == 0) {
+            errno = ENOSPC;  // nothing written, no error: no room
+            return false;
+        }
         data += w;
         n -= static_cast<std::size_t>(w);
     }
@@ -198,7 +214,10 @@ bool writeAll(int fd, const char* data, std::size_t n) {
 
 bool flush(Entry& e) {
     if (e.failed) return false;
-    if (e.pos > 0 && !writeAll(e.fd, e.buf, e.pos)) e.failed = true;
+    if (e.pos > 0 && !writeAll(e.fd, e.buf, e.pos)) {
+        e.failed = true;
+        e.error = errno;
+    }
     e.pos = 0;
     return !e.failed;
 }
@@ -238,16 +257,45 @@ void reached(SaveStep step) {
     if (g_saveStepHook) g_saveStepHook(step);
 }
 
-// Writes the whole content of the open file fd over the file at path: the
-// new bytes from the start, then the file is cut to their length, synced and
-// closed. Nothing is truncated before the new bytes stand there.
-bool overwrite(int fd, const std::string& path) {
-    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+int openToOverwrite(const std::string& path) {
     int out;
     do {
         out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     } while (out < 0 && errno == EINTR);
-    if (out < 0) return false;
+    return out;
+}
+
+// Cuts the open file out to length, syncs and closes it; false with error
+// set when any of that failed.
+bool cutSyncClose(int out, off_t length, bool ok, int& error) {
+    auto check = [&](bool done) {
+        if (ok && !done) {
+            error = errno;
+            ok = false;
+        }
+    };
+    check(!ok || ::ftruncate(out, length) == 0);
+    if (ok) reached(SaveStep::TargetCut);
+    check(!ok || ::fsync(out) == 0);
+    if (ok) reached(SaveStep::TargetSynced);
+    check(::close(out) == 0);
+    return ok;
+}
+
+// Writes the whole content of the open file fd over the file at path: the
+// new bytes from the start, then the file is cut to their length, synced and
+// closed. Nothing is truncated before the new bytes stand there. False with
+// the system's error number in error when anything failed.
+bool overwrite(int fd, const std::string& path, int& error) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        error = errno;
+        return false;
+    }
+    const int out = openToOverwrite(path);
+    if (out < 0) {
+        error = errno;
+        return false;
+    }
     reached(SaveStep::TargetOpened);
     bool ok = true;
     off_t length = 0;
@@ -255,47 +303,94 @@ bool overwrite(int fd, const std::string& path) {
     for (;;) {
         const ssize_t r = ::read(fd, buf, sizeof buf);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) ok = false;
+        if (r < 0) {
+            error = errno;
+            ok = false;
+        }
         if (r <= 0) break;
         if (!writeAll(out, buf, static_cast<std::size_t>(r))) {
+            error = errno;
             ok = false;
             break;
         }
         length += r;
         reached(SaveStep::TargetPartWritten);
     }
-    if (ok && ::ftruncate(out, length) != 0) ok = false;
-    if (ok) reached(SaveStep::TargetCut);
-    if (ok && ::fsync(out) != 0) ok = false;
-    if (ok) reached(SaveStep::TargetSynced);
-    if (::close(out) != 0) ok = false;
-    return ok;
+    return cutSyncClose(out, length, ok, error);
+}
+
+// Puts the old bytes back over a file whose in-place rewrite failed. They
+// fill no more than the space the file had before, so this works on a full
+// disk where the longer new content did not fit.
+bool putBack(const std::string& path, const std::string& bytes) {
+    const int out = openToOverwrite(path);
+    if (out < 0) return false;
+    reached(SaveStep::OldBytesBack);
+    int error = 0;
+    const bool written = writeAll(out, bytes.data(), bytes.size());
+    return cutSyncClose(out, static_cast<off_t>(bytes.size()), written, error);
+}
+
+// The whole content of the file at path; false when it cannot be read.
+bool readWhole(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[65536];
+    ssize_t r;
+    bytes.clear();
+    while ((r = ::read(fd, buf, sizeof buf)) != 0) {
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) break;
+        bytes.append(buf, static_cast<std::size_t>(r));
+    }
+    ::close(fd);
+    return r == 0;
+}
+
+// Does the file at path hold exactly these bytes?
+bool holds(const std::string& path, const std::string& bytes) {
+    std::string now;
+    return readWhole(path, now) && now == bytes;
 }
 
 // The in-place rewrite of a file with several links from its complete copy
 // e.tempPath. The copy first takes its kept name, which no signal handler
 // and no sweep removes, then the file is overwritten with the terminating
 // signals held, so that a catchable signal ends the program only before the
-// rewrite or after it. A failure or a kill -9 on the way leaves the kept
-// copy beside the damaged file; success removes it.
+// rewrite or after it. When the rewrite fails, the old bytes are put back
+// and the copy removed; only when that fails too, or after a kill -9 on
+// the way, does the kept copy stay beside the damaged file. Success
+// removes it.
 bool rewriteInPlace(Entry& e) {
     const std::string kept = keptCopyName(e.tempPath);
     const HeldSignals held = holdTerminatingSignals();
     const bool renamed = !kept.empty() && ::rename(e.tempPath.c_str(), kept.c_str()) == 0;
+    int error = renamed ? 0 : (kept.empty() ? ENAMETOOLONG : errno);
     if (!renamed) ::unlink(e.tempPath.c_str());
     releaseTempFile(e.tempPath);
     bool ok = renamed;
+    std::string damaged;
     if (ok) {
         syncDirectory(kept);
         reached(SaveStep::CopyKept);
-        ok = overwrite(e.fd, e.finalPath);
+        ok = overwrite(e.fd, e.finalPath, error);
+        if (!ok && !(e.oldBytesHeld && (putBack(e.finalPath, e.oldBytes) || holds(e.finalPath, e.oldBytes))))
+            damaged = kept;
     }
-    if (ok) {
+    if (ok || (renamed && damaged.empty())) {
         ::unlink(kept.c_str());
         reached(SaveStep::CopyRemoved);
     }
     releaseSignals(held);
-    return ok;
+    return ok || failedWith(error, damaged);
+}
+
+// Gives the new file the old one's owner and group (each where the process
+// may: the group alone when the owner cannot be given) and its mode, the
+// mode last since a change of owner may clear set-id bits.
+void takeOwnerAndMode(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
 }
 
 }  // namespace
@@ -340,14 +435,32 @@ FileHandle openForRead(const std::string& name) {
 
 FileHandle createForWrite(const std::string& name) {
     std::string path;
-    if (hasWildcard(name) || !hostPath(name, true, path)) return kNoFile;
+    if (hasWildcard(name) || !hostPath(name, true, path)) {
+        failedWith(ENOENT);
+        return kNoFile;
+    }
+    return createHostFileForWrite(path);
+}
+
+FileHandle createHostFileForWrite(const std::string& hostFile) {
+    g_lastFailure = {};
+    std::string path = hostFile;
     // Replace the file a symbolic link points to, not the link.
-    if (!followLinks(path)) return kNoFile;
+    if (path.empty() || !followLinks(path)) {
+        failedWith(path.empty() ? ENOENT : ELOOP);
+        return kNoFile;
+    }
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return kNoFile;
+    if (exists && !S_ISREG(st.st_mode)) {
+        g_lastFailure = {S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file", ""};
+        return kNoFile;
+    }
     // A file that may not be written is not replaced either.
-    if (exists && ::access(path.c_str(), W_OK) != 0) return kNoFile;
+    if (exists && ::access(path.c_str(), W_OK) != 0) {
+        failedWith(errno);
+        return kNoFile;
+    }
 
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -366,10 +479,14 @@ FileHandle createForWrite(const std::string& name) {
         fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST && errno != EINTR) break;
     }
+    const int openError = errno;
     if (fd >= 0) (void)registerTempFile(temp);
     releaseSignals(held);
-    if (fd < 0) return kNoFile;
-    if (exists) (void)::fchmod(fd, st.st_mode & 07777);
+    if (fd < 0) {
+        failedWith(openError);
+        return kNoFile;
+    }
+    if (exists) takeOwnerAndMode(fd, st);
 
     auto e = std::make_unique<Entry>();
     e->fd = fd;
@@ -377,8 +494,10 @@ FileHandle createForWrite(const std::string& name) {
     e->tempPath = temp;
     e->finalPath = path;
     e->inPlace = exists && st.st_nlink > 1;
+    if (e->inPlace) e->oldBytesHeld = readWhole(path, e->oldBytes);
     const FileHandle h = addEntry(std::move(e));
     if (h == kNoFile) {
+        failedWith(EMFILE);
         ::close(fd);
         ::unlink(temp.c_str());
         releaseTempFile(temp);
@@ -419,10 +538,11 @@ ReadStatus readChar(FileHandle h, char& c) {
 
 bool writeChars(FileHandle h, const char* data, std::size_t n) {
     Entry* e = entryOf(h);
-    if (!e || !e->writing || e->failed) return false;
+    if (!e || !e->writing) return failedWith(EBADF);
+    if (e->failed) return failedWith(e->error);
     e->used = true;
     while (n > 0) {
-        if (e->pos == e->cap && !flush(*e)) return false;
+        if (e->pos == e->cap && !flush(*e)) return failedWith(e->error);
         const std::size_t take = std::min(n, e->cap - e->pos);
         std::copy(data, data + take, e->buf + e->pos);
         e->pos += take;
@@ -437,8 +557,16 @@ bool closeFile(FileHandle h) {
     if (!e) return false;
     bool ok = true;
     if (e->writing) {
+        int error = 0;
+        auto check = [&](bool done) {
+            if (ok && !done) {
+                error = errno;
+                ok = false;
+            }
+        };
         ok = flush(*e);
-        if (ok && ::fsync(e->fd) != 0) ok = false;
+        if (!ok) error = e->error;
+        check(!ok || ::fsync(e->fd) == 0);
         if (ok) reached(SaveStep::CopyComplete);
         if (ok && e->inPlace) {
             const bool rewritten = rewriteInPlace(*e);
@@ -446,13 +574,14 @@ bool closeFile(FileHandle h) {
             g_files[static_cast<std::size_t>(h)].reset();
             return rewritten;
         }
-        if (::close(e->fd) != 0) ok = false;
-        if (ok && ::rename(e->tempPath.c_str(), e->finalPath.c_str()) != 0) ok = false;
+        check(::close(e->fd) == 0);
+        check(!ok || ::rename(e->tempPath.c_str(), e->finalPath.c_str()) == 0);
         if (ok) {
             reached(SaveStep::Renamed);
             syncDirectory(e->finalPath);
         } else {
             ::unlink(e->tempPath.c_str());
+            failedWith(error);
         }
         releaseTempFile(e->tempPath);
     } else {
@@ -461,6 +590,19 @@ bool closeFile(FileHandle h) {
     g_files[static_cast<std::size_t>(h)].reset();
     return ok;
 }
+
+void discardFile(FileHandle h) {
+    Entry* e = entryOf(h);
+    if (!e) return;
+    ::close(e->fd);
+    if (e->writing) {
+        ::unlink(e->tempPath.c_str());
+        releaseTempFile(e->tempPath);
+    }
+    g_files[static_cast<std::size_t>(h)].reset();
+}
+
+const WriteFailure& lastWriteFailure() { return g_lastFailure; }
 
 bool fileExists(const std::string& name) {
     std::string dir, last;

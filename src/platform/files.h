@@ -23,8 +23,11 @@
 // file with more than one hard link keeps its inode: once the complete copy
 // next to it is on disk, the old file is rewritten in place from it, so
 // every link sees the new content (see tempfiles.h for the copy kept while
-// that runs; the terminating signals wait until it is done). The old
-// file's mode is kept.
+// that runs; the terminating signals wait until it is done). When that
+// rewrite fails (a full disk), the old bytes, read when the file was opened
+// for writing, are written back, and only when that fails too is the file
+// left damaged, its new content in the kept copy. The old file's mode, and
+// its owner and group where the process may set them, are kept.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +49,23 @@ FileHandle openForRead(const std::string& name);
 // Creates a file for writing; an existing file of that name is replaced when
 // the new one is closed successfully. kNoFile on failure.
 FileHandle createForWrite(const std::string& name);
+// The same for a host path taken exactly as spelled (no drive, no lookup in
+// another case): for output files named on a command line.
+FileHandle createHostFileForWrite(const std::string& path);
+// Closes a file being written without putting it in place: the old file
+// stays as it was. For a file being read, the same as closeFile.
+void discardFile(FileHandle h);
+
+// What the last failed createForWrite, writeChars or closeFile left: the
+// system's reason ("No space left on device"), and, when a file with
+// several links could neither be rewritten in place nor be put back as it
+// was, the host path of the complete new copy kept beside it (empty
+// otherwise).
+struct WriteFailure {
+    std::string reason;
+    std::string keptCopy;
+};
+const WriteFailure& lastWriteFailure();
 // Gives an open file the caller's buffer (at least one byte) before any
 // read or write; false when the handle is not open or already used.
 bool setFileBuffer(FileHandle h, char* buffer, std::size_t size);
@@ -91,7 +111,9 @@ std::string interruptedSaveCopy(const std::string& name);
 // several: the copy gets its kept name (the terminating signals are held
 // from here), the file is opened, a part of the new content is written
 // over it (once per part), it is cut to the new length, synced, and the
-// kept copy is removed (the signals are released after this step).
+// kept copy is removed (the signals are released after this step). When
+// the rewrite fails, the file is opened again for the old bytes
+// (OldBytesBack), and the copy is removed once they stand there.
 enum class SaveStep {
     CopyComplete,
     Renamed,
@@ -100,6 +122,7 @@ enum class SaveStep {
     TargetPartWritten,
     TargetCut,
     TargetSynced,
+    OldBytesBack,  // the rewrite failed: the file opened to take the old bytes again
     CopyRemoved,
 };
 // For tests: called at each step (null: none).

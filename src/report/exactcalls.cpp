@@ -35,7 +35,7 @@ double ExactCost(const ExactSides& sides, PairingId id) {
 ExactPairingRun ComputeExactFigures(const ExactSides& sides, PairingId id, bool withScores, double budget) {
     const ExactRun run = computeExact(sideOf(sides, id.lineup1()), sideOf(sides, id.lineup2()),
                                       sides.scenario->parameters, ExactRequest{budget, withScores});
-    ExactPairingRun out{run.end, {}};
+    ExactPairingRun out{run.end, run.units, {}};
     if (!run.completed()) return out;
     out.figures = {run.outcome, {run.level, run.shootout}, {}};
     addGrid(out.figures.scores, id, ScorePhase::Regular, run.regular);

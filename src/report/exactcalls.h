@@ -33,9 +33,11 @@ struct ExactPairingFigures {
     std::vector<ScoreRow> scores;
 };
 // The pairing computed within `budget` seconds (the exact module's own
-// count of its work); the figures when it completed.
+// count of its work); the figures when it completed, and the work meter's
+// units used either way.
 struct ExactPairingRun {
     ExactEnd end = ExactEnd::Completed;
+    double units = 0;
     ExactPairingFigures figures;
 };
 ExactPairingRun ComputeExactFigures(const ExactSides& sides, PairingId id, bool withScores, double budget);

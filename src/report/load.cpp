@@ -10,6 +10,7 @@
 #include "files/loadsave.h"
 #include "files/matrixfile.h"
 #include "files/paramcheck.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/tempfiles.h"
 #include "report/messages.h"
@@ -105,6 +106,13 @@ std::string LoadReportScenario(const std::string& file, const std::string& matri
     }
     if (ParameterFileKind(file) == FileKind::Directory) return msg::isDirectory(file);
     if (!platform::fileExists(file)) return msg::notFound(file);
+    // Read under the shared lock: a writer that rewrites the file in place
+    // is never seen half done.
+    platform::FileLock lock;
+    int error = 0;
+    if (platform::lockFile(file, platform::LockKind::Shared, platform::kLockWaitMilliseconds, lock, error) ==
+        platform::LockResult::Busy)
+        return msg::beingWritten(file);
     return loadFrom(file, file, matrixFile, scenario, warnings);
 }
 

@@ -74,6 +74,20 @@ std::string standardInputNeedsReport() {
            "reads the terminal there (./- names a file called -)";
 }
 
+std::string scoresNotStandardOutput() {
+    return "'-' is not taken: standard output carries the report (name a file; ./- for a file called -)";
+}
+
+std::string intoStandardInput() {
+    return "--into writes into the parameter file, and '-' (standard input) is none: name the file";
+}
+
+std::string outputOverInput(const std::string& option, const std::string& output, const char* what,
+                            const std::string& input) {
+    return line(option + " " + quoted(output) + " is the " + what + " " + quoted(input) +
+                ": the output would write over the input");
+}
+
 std::string benchNeedsPlayers() { return "--bench goes with --vary players"; }
 
 std::string totalNeedsRows() { return "--total goes with --vary rows or vms"; }
@@ -190,8 +204,16 @@ std::string cannotReadSquad(const std::string& file, const std::string& why) {
     return line("cannot read the squad file " + quoted(file) + ": " + why);
 }
 
-std::string cannotWriteInto(const std::string& file, const std::string& letter) {
-    return line("cannot write the best lineup into slot " + letter + " of " + quoted(file));
+std::string cannotWriteInto(const std::string& file, const std::string& letter, const std::string& why,
+                            const std::string& keptCopy) {
+    const std::string damage = keptCopy.empty() ? ""
+                                                : "; the file is damaged and could not be put back, its new "
+                                                  "content is kept in " + quoted(keptCopy);
+    return line("cannot write the best lineup into slot " + letter + " of " + quoted(file) + ": " + why + damage);
+}
+
+std::string beingWritten(const std::string& file) {
+    return line(quoted(file) + " is being written by another process");
 }
 
 std::string weightOfEmptyLineup(const std::string& file, const std::string& letter) {

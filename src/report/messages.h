@@ -33,6 +33,13 @@ std::string goesWith(const std::string& option, const std::string& with);
 std::string doesNotGoWith(const std::string& option, const std::string& with);
 std::string secondFile(const std::string& file, const std::string& second);
 std::string standardInputNeedsReport();
+// --scores -
+std::string scoresNotStandardOutput();
+std::string intoStandardInput();
+// A whole line, exit status 2 like a command-line error: an output names
+// an input (the same file). what: "parameter file", "matrix file"
+std::string outputOverInput(const std::string& option, const std::string& output, const char* what,
+                            const std::string& input);
 std::string benchNeedsPlayers();
 std::string totalNeedsRows();
 std::string squadNeedsPlayers();
@@ -83,7 +90,11 @@ std::string noOpponents(const std::string& file, const std::string& letter);
 // totals are out of range).
 std::string noCandidates(const std::string& given);
 std::string cannotReadSquad(const std::string& file, const std::string& why);
-std::string cannotWriteInto(const std::string& file, const std::string& letter);
+// why: the system's reason or what is wrong with the file; keptCopy: where
+// the new content stays when the file was left damaged ("" when it was not)
+std::string cannotWriteInto(const std::string& file, const std::string& letter, const std::string& why,
+                            const std::string& keptCopy);
+std::string beingWritten(const std::string& file);
 
 // The decision's and the sensitivity's run.
 // A whole line; the report ends with exit status 2 (a fault of the command line).

@@ -134,6 +134,32 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
     return out;
 }
 
+// --into: the best lineup written into slot `into` of the file; the exit
+// status, with the error written.
+int writeInto(const std::string& file, int into, const Lineup& best, std::ostream& err) {
+    SlotWriteFailure why;
+    switch (WriteLineupIntoSlot(file, into, best, &why)) {
+        case SlotWriteResult::Written:
+            return 0;
+        case SlotWriteResult::Busy:
+            err << msg::beingWritten(file);
+            return 1;
+        case SlotWriteResult::NotParameterFile:
+            why.reason = "it is no longer a parameter file of version 4";
+            break;
+        case SlotWriteResult::BadSlot:
+            why.reason = "no such slot";
+            break;
+        case SlotWriteResult::NotRead:
+            why.reason = "cannot read it: " + why.reason;
+            break;
+        case SlotWriteResult::NotWritten:
+            break;
+    }
+    err << msg::cannotWriteInto(file, LineupLetter(into), why.reason, why.keptCopy);
+    return 1;
+}
+
 }  // namespace
 
 int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
@@ -199,11 +225,7 @@ int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bo
         err << msg::cannotWrite(msg::systemReason());
         return 1;
     }
-    if (o.into > 0 && result.rows.size() > 1 && WriteLineupIntoSlot(file, o.into, result.rows[1].lineup) != SlotWriteResult::Written) {
-        err << msg::cannotWriteInto(file, LineupLetter(o.into));
-        return 1;
-    }
-    return 0;
+    return o.into > 0 && result.rows.size() > 1 ? writeInto(file, o.into, result.rows[1].lineup, err) : 0;
 }
 
 }  // namespace kb

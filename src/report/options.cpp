@@ -362,7 +362,7 @@ const std::vector<OptionEntry> kOptions = {
      "a file name", true, nullptr,
      [](const std::string& v, CommandLine& c) {
          c.scoresFile = v;
-         return std::string();
+         return v == "-" ? msg::scoresNotStandardOutput() : std::string();
      }},
     {"scores-min", "P", kRows, "leave out scores of probability below P (default 1e-9)", "a probability",
      false, nullptr,
@@ -690,6 +690,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     for (const OptionEntry* e : given)
         if ((e->modes & mode) == 0) return fail(misplaced(*e, mode));
     if (mode == kScreenMode && c.fileGiven && c.file == "-") return fail(msg::standardInputNeedsReport());
+    if (c.optimise.into > 0 && c.fileGiven && c.file == "-") return fail(msg::intoStandardInput());
     c.optimise.points = c.points;
     if (const std::string e = checkOptimise(c); !e.empty()) return fail(e);
     c.mode = mode == kScreenMode ? CommandMode::Screen : CommandMode::Report;

@@ -1,14 +1,16 @@
 #include "report/report.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "platform/cpus.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "report/decide.h"
 #include "report/load.h"
@@ -35,25 +37,67 @@ RunSettings settingsOf(const CommandLine& cmd) {
     return s;
 }
 
-// Opens the scores file; false, with the error written, when it cannot.
-bool openScores(std::ofstream& file, const std::string& name, std::ostream& err) {
-    errno = 0;
-    file.open(name, std::ios::binary | std::ios::trunc);
-    if (file) return true;
-    err << report_messages::cannotWriteScores(name, report_messages::systemReason());
-    return false;
+// The score file: written beside its target and put in its place only when
+// complete, so that an interrupted or failed run leaves the old file as it
+// was. Opened before the run, so that a target that cannot be written
+// stops the report before its first game.
+class ScoreFile {
+public:
+    ScoreFile() = default;
+    ScoreFile(const ScoreFile&) = delete;
+    ScoreFile& operator=(const ScoreFile&) = delete;
+    ~ScoreFile() {
+        if (handle_ != platform::kNoFile) platform::discardFile(handle_);
+    }
+    // False, with the error written, when it cannot be opened.
+    bool open(const std::string& name, std::ostream& err) {
+        handle_ = platform::createHostFileForWrite(name);
+        if (handle_ != platform::kNoFile) return true;
+        err << report_messages::cannotWriteScores(name, platform::lastWriteFailure().reason);
+        return false;
+    }
+    // Writes the rows and puts the file in place; false, with the error
+    // written, when that failed.
+    bool write(const std::string& text, const std::string& name, std::ostream& err) {
+        const platform::FileHandle h = handle_;
+        handle_ = platform::kNoFile;
+        const bool written = platform::writeChars(h, text.data(), text.size());
+        if (!written) platform::discardFile(h);
+        if (written && platform::closeFile(h)) return true;
+        err << report_messages::cannotWriteScores(name, platform::lastWriteFailure().reason);
+        return false;
+    }
+
+private:
+    platform::FileHandle handle_ = platform::kNoFile;
+};
+
+bool writeScores(ScoreFile& file, const CommandLine& cmd, const PairingPlan& plan, const ScoreRowsById& exact,
+                 const ScoreRowsById& simulated, std::ostream& err) {
+    std::ostringstream text;
+    WriteScores(text, ScoresInPlanOrder(plan, exact, simulated), cmd.scoresMin);
+    return file.write(text.str(), cmd.scoresFile, err);
 }
 
-// Writes the scores file opened before the run; false, with the error
-// written, when it failed.
-bool writeScores(std::ofstream& file, const CommandLine& cmd, const PairingPlan& plan, const ScoreRowsById& exact,
-                 const ScoreRowsById& simulated, std::ostream& err) {
-    errno = 0;
-    WriteScores(file, ScoresInPlanOrder(plan, exact, simulated), cmd.scoresMin);
-    file.close();
-    if (!file.fail()) return true;
-    err << report_messages::cannotWriteScores(cmd.scoresFile, report_messages::systemReason());
-    return false;
+// The identity of a file: device and inode; false when there is none.
+bool identityOf(const std::string& hostPath, struct stat& st) { return ::stat(hostPath.c_str(), &st) == 0; }
+bool inputIdentity(const std::string& name, struct stat& st) {
+    if (name == "-") return ::fstat(STDIN_FILENO, &st) == 0;
+    std::string path;
+    return platform::hostPath(name, false, path) && identityOf(path, st);
+}
+
+// The error line when the score file is the parameter file or the matrix
+// file (by any name or link); "" when it is neither.
+std::string scoresOverInput(const CommandLine& cmd, const std::string& file, const Scenario& scenario) {
+    struct stat out {}, in {};
+    if (cmd.scoresFile.empty() || !identityOf(cmd.scoresFile, out)) return "";
+    const auto same = [&] { return in.st_dev == out.st_dev && in.st_ino == out.st_ino; };
+    if (inputIdentity(file, in) && same())
+        return report_messages::outputOverInput("--scores", cmd.scoresFile, "parameter file", file);
+    if (!scenario.matrixFile.empty() && inputIdentity(scenario.matrixFile, in) && same())
+        return report_messages::outputOverInput("--scores", cmd.scoresFile, "matrix file", scenario.matrixFile);
+    return "";
 }
 
 // Where the exact pairings' progress and errors go.
@@ -95,6 +139,10 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
     const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
     if (!scenario) return 1;
+    if (const std::string e = scoresOverInput(cmd, file, *scenario); !e.empty()) {
+        err << e;
+        return 2;
+    }
     if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0) {
         err << report_messages::noActivePairing(file, team);
         return 1;
@@ -113,11 +161,9 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
         return 1;
     }
     const RunSettings settings = settingsOf(cmd);
-    // The scores file is opened before the run, so that one that cannot be
-    // written stops the report before the work.
     const bool scores = !cmd.scoresFile.empty();
-    std::ofstream scoresFile;
-    if (scores && !openScores(scoresFile, cmd.scoresFile, err)) return 1;
+    ScoreFile scoresFile;
+    if (scores && !scoresFile.open(cmd.scoresFile, err)) return 1;
     ScoreRowsById exactScoreRows, simulatedScoreRows;
     const ProgressLine::Columns columns = [] { return platform::terminalColumns(STDERR_FILENO); };
     std::optional<std::vector<std::optional<PairingResult>>> computed = computeExact(

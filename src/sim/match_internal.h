@@ -136,15 +136,11 @@ KB_INLINE bool penaltyScores(Draw& draw, const MatchRules& r, int k) {
     return k < draw(r.penaltyDie);
 }
 
-// Regular time: share(x) = x; extra time: (x + 2) div 3. Divisions
-// truncate toward zero.
-KB_INLINE int share(int x, bool extraTime) { return extraTime ? (x + 2) / 3 : x; }
-
+// The chances of rows a against rows b (the chance rule, sim/rules.h).
 KB_INLINE int16 chanceCount(const RowSet& a, const RowSet& b, bool extraTime) {
-    int c = share(a[kRowS] - b[kRowV] - b[kRowA] / 2, extraTime);
-    if (c < 0) c = 0;
-    if (a[kRowM] > b[kRowM]) c += share((a[kRowM] - b[kRowM] + 1) / 2, extraTime);
-    if (a[kRowV] > b[kRowS]) c += share((a[kRowV] - b[kRowS] + 2) / 4, extraTime);
+    int c = attackChances(a[kRowS] - b[kRowV], b[kRowA], extraTime);
+    if (a[kRowM] > b[kRowM]) c += midfieldChances(a[kRowM] - b[kRowM], extraTime);
+    if (a[kRowV] > b[kRowS]) c += defenceChances(a[kRowV] - b[kRowS], extraTime);
     return static_cast<int16>(c);
 }
 

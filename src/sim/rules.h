@@ -1,7 +1,7 @@
-// The match rules that the engine and the exact computation both follow,
-// each written once: what a sent-off player keeps, the UN3 red-card
-// threshold, where an OBF booking falls, the goal test's threshold, the
-// shoot-out's keepers and what a kick certainly does.
+// The match rules that the engine, the exact computation and its cost model
+// all follow, each written once: the chance rule, what a sent-off player
+// keeps, the UN3 red-card threshold, where an OBF booking falls, the goal
+// test's threshold, the shoot-out's keepers and what a kick certainly does.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,31 @@
 #include "sim/sim.h"
 
 namespace kb {
+
+// ---- The chance rule --------------------------------------------------------
+// A side's chances against the other side's rows are three terms: its
+// attack S against the other's defence V less half the other's sweeper A
+// (never below 0), half its midfield's lead over the other's, rounded up,
+// and a quarter of its defence V's lead over the other's attack S, rounded
+// half up. In extra time each term counts a third, rounded: (x + 2) / 3.
+// Divisions truncate toward zero; the attack term is clamped after its
+// extra-time share, as the engine has always done.
+
+constexpr int extraTimeShare(int x) { return (x + 2) / 3; }
+constexpr int chanceShare(int x, bool extraTime) { return extraTime ? extraTimeShare(x) : x; }
+
+// lead: the attacker's S less the defender's V; sweeper: the defender's A.
+constexpr int attackChances(int lead, int sweeper, bool extraTime) {
+    return std::max(0, chanceShare(lead - sweeper / 2, extraTime));
+}
+// lead: the side's M less the other's M.
+constexpr int midfieldChances(int lead, bool extraTime) {
+    return lead > 0 ? chanceShare((lead + 1) / 2, extraTime) : 0;
+}
+// lead: the side's V less the other's S.
+constexpr int defenceChances(int lead, bool extraTime) {
+    return lead > 0 ? chanceShare((lead + 2) / 4, extraTime) : 0;
+}
 
 // A sending-off happens in one of this many equally likely minutes.
 inline constexpr int kMinutes = 90;

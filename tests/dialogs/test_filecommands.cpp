@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "files/paramfile.h"
 #include "dialogs/scripted.h"
 #include "platform/console.h"
+#include "platform/filelock.h"
 #include "platform/platform.h"
 
 namespace kb {
@@ -39,7 +42,8 @@ const std::string kSettings =
 
 const char* const kMissingMessage = "Die angegebene Parameter-Datei existiert noch nicht!";
 const char* const kOldVersionMessage = "Die Datei wurde nicht geladen - alte Version!";
-const char* const kWriteFailedMessage = "Die Datei konnte nicht geschrieben werden!";
+const char* const kWriteFailedMessage = "Datei nicht geschrieben: ";
+const char* const kChangedQuestion = " Datei wurde inzwischen veraendert - trotzdem ueberschreiben (J/N) ? ";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -249,9 +253,85 @@ TEST_F(LoadSave, AFailedSaveIsReportedAndTheOldFileStays) {
     std::signal(SIGXFSZ, previous);
     screen.expectNextKey('Z');
     ASSERT_EQ(screen.keys.screensAtKey.size(), 3u);
-    EXPECT_TRUE(contains(screen.keys.screensAtKey[1], kWriteFailedMessage));
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[1], kWriteFailedMessage + std::string(std::strerror(EFBIG))));
     EXPECT_EQ(readBytes(dir.file("KELBROSA.INF")), old);
     EXPECT_EQ(listDir(dir.path), (std::vector<std::string>{"KELBROSA.INF", "plain"}));
+}
+
+// The file on disk changed since the program read it (another program
+// saved it): the save asks, and only J overwrites. The same bytes written
+// again are no change; after a save, that save's file is the one known.
+TEST_F(LoadSave, ASaveOverAFileChangedOnDiskAsksAndKeepsTheDisksVersionByDefault) {
+    const std::string theirs = kVersion4 + "Torw-Wuerfel    = 77\r\n";
+    struct Case {
+        const char* what;
+        bool fileAtStart;
+        std::string onDisk;  // written by "another program" before the save ("": nothing)
+        const char* answers;
+        bool asked;
+        bool overwritten;
+    };
+    const Case cases[] = {
+        {"unchanged", true, "", "j", false, true},
+        {"the same bytes again", true, kVersion4 + kSettings, "j", false, true},
+        {"changed, J", true, theirs, "jj", true, true},
+        {"changed, n", true, theirs, "jn", true, false},
+        {"changed, RETURN", true, theirs, "j\r", true, false},
+        {"changed, ESC", true, theirs, "j\x1b", true, false},
+        {"created since a start without it, j", false, theirs, "jj", true, true},
+        {"created since a start without it, N", false, theirs, "jN", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetModel();
+        ::unlink(dir.file("KELBROSA.INF").c_str());
+        if (c.fileAtStart) writeBytes(dir.file("KELBROSA.INF"), kVersion4 + kSettings);
+        screen.keys.keys("Z");
+        StartupLoad();
+        screen.expectNextKey('Z');
+        simParameters.goalkeeperDie = 33;
+        if (!c.onDisk.empty()) writeBytes(dir.file("KELBROSA.INF"), c.onDisk);
+        const std::string before = readBytes(dir.file("KELBROSA.INF"));
+        screen.keys.screensAtKey.clear();
+        screen.keys.keys(c.answers);
+        screen.keys.keys("Z");
+        SaveCommand();
+        screen.expectNextKey('Z');
+        ASSERT_EQ(screen.keys.screensAtKey.size(), c.asked ? 3u : 2u);
+        if (c.asked) {
+            EXPECT_TRUE(contains(screen.keys.screensAtKey[1], kChangedQuestion));
+        }
+        const std::string after = readBytes(dir.file("KELBROSA.INF"));
+        EXPECT_EQ(contains(after, "Torw-Wuerfel    = 33\r\n"), c.overwritten);
+        if (!c.overwritten) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        // The file just written is the one known now: no question.
+        simParameters.goalkeeperDie = 34;
+        screen.keys.screensAtKey.clear();
+        screen.keys.keys("jZ");
+        SaveCommand();
+        screen.expectNextKey('Z');
+        EXPECT_EQ(screen.keys.screensAtKey.size(), 2u);
+        EXPECT_TRUE(contains(readBytes(dir.file("KELBROSA.INF")), "Torw-Wuerfel    = 34\r\n"));
+    }
+}
+
+// Another program holds the file's writer lock for longer than the save
+// waits: the save gives up with its message and writes nothing.
+TEST_F(LoadSave, ASaveWhileAnotherProgramWritesTheFileGivesUp) {
+    writeBytes(dir.file("KELBROSA.INF"), kVersion4 + kSettings);
+    platform::FileLock other;
+    int error = 0;
+    ASSERT_EQ(platform::lockFile("KELBROSA.INF", platform::LockKind::Exclusive, 0, other, error),
+              platform::LockResult::Locked);
+    screen.keys.keys("jxZ");
+    SaveCommand();
+    screen.expectNextKey('Z');
+    ASSERT_EQ(screen.keys.screensAtKey.size(), 3u);
+    EXPECT_TRUE(contains(screen.keys.screensAtKey[1], "Die Datei wird gerade von einem anderen Programm geschrieben!"));
+    EXPECT_EQ(readBytes(dir.file("KELBROSA.INF")), kVersion4 + kSettings);
 }
 
 TEST_F(LoadSave, ASaveIntoAReadOnlyDirectoryIsReported) {

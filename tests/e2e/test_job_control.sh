@@ -52,7 +52,7 @@ wait_for_text "Auswahl:"
 send_keys s
 wait_for_text "Diskette schreiben (J/N)"
 send_keys J
-wait_for_text "Die Datei konnte nicht geschrieben werden!"
+wait_for_text "Datei nicht geschrieben: File too large"
 program_exited && fail "the program ended at the file-size limit"
 cmp -s KELBROSA.INF old.inf || fail "the old file changed"
 ls -a | grep -q '\.tmp' && fail "temporary file left: $(ls -a)"

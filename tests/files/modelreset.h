@@ -3,6 +3,7 @@
 
 #include "model/model.h"
 #include "files/keywordfile.h"
+#include "files/loadsave.h"
 #include "files/matrixfile.h"
 #include "sim/sim.h"
 
@@ -15,6 +16,7 @@ inline void resetModel() {
     kb::simParameters.obfRule = true;
     kb::simParameters.disciplineMatrixFile.clear();
     kb::ForgetUnreadMatrixFile();
+    kb::ForgetDiskVersion();
     kb::displaySettings = kb::DisplaySettings{};
     // The text of colour scheme 1, written out: the files stand below the
     // screen that holds the schemes.

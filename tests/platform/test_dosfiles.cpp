@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/fileutil.h"
 #include "platform/files.h"
@@ -244,6 +247,143 @@ TEST_F(DosFiles, AReadOnlyFileOrDirectoryIsNotReplaced) {
     ::chmod(dir.file("Sub").c_str(), 0555);
     EXPECT_EQ(createForWrite("Sub/new.inf"), kNoFile);
     ::chmod(dir.file("Sub").c_str(), 0755);
+}
+
+namespace fulldisk {
+
+// The file-size limit set when the save reaches a step: a disk that fills
+// up during the in-place rewrite of a file with two links.
+struct LimitAt {
+    SaveStep step;
+    rlim_t limit;
+};
+LimitAt g_limits[2];
+void limitAtStep(SaveStep step) {
+    for (const LimitAt& l : g_limits) {
+        if (l.step != step) continue;
+        struct rlimit r {};
+        ::getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = l.limit;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+}
+
+}  // namespace fulldisk
+
+// The new content is longer than the old, and the disk has no room beyond
+// the old length once the rewrite starts: the old bytes go back and the
+// copy goes away; when even that fails, the kept copy is named. Either way
+// the system's reason is given.
+TEST_F(DosFiles, AFullDiskDuringTheInPlaceRewritePutsTheOldBytesBackElseNamesTheCopy) {
+    const std::string oldText(5000, 'o'), newText(9000, 'n');
+    struct Case {
+        const char* what;
+        rlim_t duringRewrite;
+        rlim_t whilePuttingBack;
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"room for the old bytes", 5000, 5000, true},
+        {"not even for them", 5000, 100, false},
+    };
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(dir.file("two.inf"), oldText);
+        ASSERT_EQ(::link(dir.file("two.inf").c_str(), dir.file("other.inf").c_str()), 0);
+        fulldisk::g_limits[0] = {SaveStep::TargetOpened, c.duringRewrite};
+        fulldisk::g_limits[1] = {SaveStep::OldBytesBack, c.whilePuttingBack};
+        setSaveStepHook(fulldisk::limitAtStep);
+        const FileHandle h = createForWrite("two.inf");
+        const bool wrote = h != kNoFile && writeChars(h, newText.data(), newText.size());
+        const bool closed = closeFile(h);
+        setSaveStepHook(nullptr);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+
+        EXPECT_TRUE(wrote);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(lastWriteFailure().reason, std::strerror(EFBIG));
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file("other.inf").c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 2u);  // still one file under two names
+        if (c.putBack) {
+            EXPECT_EQ(readBytes(dir.file("two.inf")), oldText);
+            EXPECT_EQ(lastWriteFailure().keptCopy, "");
+            EXPECT_EQ(listDir(dir.path), (std::vector<std::string>{"Sub", "other.inf", "two.inf"}));
+        } else {
+            EXPECT_NE(readBytes(dir.file("two.inf")), oldText);
+            const std::string kept = lastWriteFailure().keptCopy;
+            ASSERT_FALSE(kept.empty());
+            EXPECT_EQ(readBytes(kept), newText);
+            EXPECT_EQ(kept.rfind(".two.inf.new", 0), 0u);  // beside the file, as the name was given
+            ::unlink(kept.c_str());
+        }
+        ::unlink(dir.file("two.inf").c_str());
+        ::unlink(dir.file("other.inf").c_str());
+    }
+    std::signal(SIGXFSZ, previous);
+}
+
+// Root may give the new file the old one's owner and group; a user keeps
+// at least the group where it is one of theirs (here: root only).
+TEST_F(DosFiles, AReplacedFileKeepsItsOwnerGroupAndModeWhereTheProcessMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    for (int links : {1, 2}) {
+        SCOPED_TRACE(links);
+        writeBytes(dir.file("theirs.inf"), "old");
+        ASSERT_EQ(::chown(dir.file("theirs.inf").c_str(), 4321, 8765), 0);
+        ASSERT_EQ(::chmod(dir.file("theirs.inf").c_str(), 0640), 0);
+        if (links == 2) {
+            ASSERT_EQ(::link(dir.file("theirs.inf").c_str(), dir.file("link.inf").c_str()), 0);
+        }
+        ASSERT_TRUE(writeAll("theirs.inf", "new"));
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.file("theirs.inf").c_str(), &st), 0);
+        EXPECT_EQ(readBytes(dir.file("theirs.inf")), "new");
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 8765u);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        ::unlink(dir.file("theirs.inf").c_str());
+        ::unlink(dir.file("link.inf").c_str());
+    }
+}
+
+// Every way a file cannot be written says why, as the system says it.
+TEST_F(DosFiles, AWriteThatCannotStartGivesTheSystemsReason) {
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"nodir/x.inf", std::strerror(ENOENT)},
+        {"Sub", std::strerror(EISDIR)},
+        {"/dev/null", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(createHostFileForWrite(c.name), kNoFile);
+        EXPECT_EQ(lastWriteFailure().reason, c.reason);
+    }
+}
+
+// An output named exactly: no lookup of another spelling; a discarded file
+// leaves the old one and nothing else.
+TEST_F(DosFiles, AnExactlyNamedOutputIsTakenAsSpelledAndADiscardedOneLeavesNoTrace) {
+    writeBytes(dir.file("SCORES.CSV"), "upper");
+    FileHandle h = createHostFileForWrite("scores.csv");
+    ASSERT_NE(h, kNoFile);
+    ASSERT_TRUE(writeChars(h, "lower", 5));
+    ASSERT_TRUE(closeFile(h));
+    EXPECT_EQ(readBytes(dir.file("SCORES.CSV")), "upper");
+    EXPECT_EQ(readBytes(dir.file("scores.csv")), "lower");
+    h = createHostFileForWrite("scores.csv");
+    ASSERT_NE(h, kNoFile);
+    ASSERT_TRUE(writeChars(h, "gone", 4));
+    discardFile(h);
+    EXPECT_EQ(readBytes(dir.file("scores.csv")), "lower");
+    EXPECT_EQ(listDir(dir.path), (std::vector<std::string>{"SCORES.CSV", "Sub", "scores.csv"}));
 }
 
 }  // namespace

@@ -208,6 +208,8 @@ TEST(OptimiseCommandLine, RejectsBadValuesAndCombinations) {
         {{"--report", "--optimise", "a", "--vary", "players", "--total", "100"}, "--total goes with --vary rows or vms"},
         {{"--report", "--optimise", "a", "--top", "0"}, "--top: not a positive whole number: '0' (expected digits or a whole value such as 1e6)"},
         {{"--report", "--optimise", "a", "--into", "f"}, "--into: not a lineup (a..e, x..z): 'f'"},
+        {{"--report", "--optimise", "a", "--into", "a", "-"},
+         "--into writes into the parameter file, and '-' (standard input) is none: name the file"},
         {{"--report", "--optimise", "a", "--search-budget", "0"},
          "--search-budget: not a positive number of seconds: '0' (expected a number above 0 such as 0.05, .5 or "
          "5e-2)"},

@@ -129,6 +129,8 @@ TEST(ReportScoresOptions, PointsAndScoresTakenAndRefused) {
         {{"--report", "--points"}, "--points needs three numbers W,D,L"},
         {{"--report", "--scores"}, "--scores needs a file name"},
         {{"--report", "--scores="}, "--scores needs a file name"},
+        {{"--report", "--scores", "-"}, "--scores: '-' is not taken: standard output carries the report"},
+        {{"--report", "--scores=-"}, "standard output carries the report"},
         {{"--report", "--scores-min", "1.5"}, "--scores-min: not a probability from 0 to 1: '1.5'"},
         {{"--report", "--scores-min", "-1e-3"}, "--scores-min: not a probability"},
         {{"--report", "--scores-min", "nan"}, "--scores-min: not a probability"},
