@@ -22,6 +22,7 @@
 #include "sim/sim.h"
 #include "sim/zerosum.h"
 #include "summary.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -38,7 +39,7 @@ BENCHMARK(BM_ZeroSumGame5x3);
 double secondsOf(const CommandLine& cmd) {
     std::ostringstream out, err;
     const auto t0 = std::chrono::steady_clock::now();
-    if (RunReport(cmd, out, err, false) != 0) std::fprintf(stderr, "bench: report failed: %s", err.str().c_str());
+    if (RunReportPrinting(cmd, out, err) != 0) std::fprintf(stderr, "bench: report failed: %s", err.str().c_str());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

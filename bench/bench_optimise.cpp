@@ -83,11 +83,12 @@ void budgetLine(const char* name, std::vector<std::string> args, const std::stri
     const CommandLine cmd = ParseCommandLine(args);
     std::ostringstream out, err;
     const auto t0 = std::chrono::steady_clock::now();
-    const int status = RunReport(cmd, out, err, false);
+    const RunResult result = RunReport(cmd, out, err, false);
+    const int status = result.status;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::string stopped = out.str();
     const auto at = stopped.find("certified   ");
-    stopped = at == std::string::npos ? err.str() : stopped.substr(at + 12, stopped.find('\n', at) - at - 12);
+    stopped = at == std::string::npos ? result.error : stopped.substr(at + 12, stopped.find('\n', at) - at - 12);
     char text[400];
     std::snprintf(text, sizeof text, "optimise budget %s: search budget %g s, whole run %.3f s, time/budget %.2f (%s%s)",
                   name, budget, seconds, seconds / budget, status == 0 ? "" : "failed: ", stopped.c_str());

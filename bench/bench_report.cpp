@@ -24,6 +24,7 @@
 #include "sim/random.h"
 #include "sim/sim.h"
 #include "summary.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -77,7 +78,7 @@ void reportSummary() {
             engineLoop();
             auto t1 = Clock::now();
             std::ostringstream out, err;
-            if (RunReport(cmd, out, err, false) != 0) {
+            if (RunReportPrinting(cmd, out, err) != 0) {
                 std::fprintf(stderr, "bench: report failed: %s", err.str().c_str());
                 return;
             }
@@ -110,7 +111,7 @@ double bestReport(const std::string& file, long long games, int jobs, int rounds
     for (int round = 0; round < rounds; ++round) {
         std::ostringstream out, err;
         const auto t0 = std::chrono::steady_clock::now();
-        if (RunReport(cmd, out, err, false) != 0) {
+        if (RunReportPrinting(cmd, out, err) != 0) {
             std::fprintf(stderr, "bench: report failed: %s", err.str().c_str());
             return 1e30;
         }

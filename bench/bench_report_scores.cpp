@@ -21,6 +21,7 @@
 #include "sim/random.h"
 #include "sim/sim.h"
 #include "summary.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -40,7 +41,7 @@ double timeReport(const std::string& file, const std::string& scoresFile) {
     cmd.scoresFile = scoresFile;
     std::ostringstream out, err;
     const auto t0 = std::chrono::steady_clock::now();
-    if (RunReport(cmd, out, err, false) != 0) {
+    if (RunReportPrinting(cmd, out, err) != 0) {
         std::fprintf(stderr, "bench: report failed: %s", err.str().c_str());
         return -1;
     }

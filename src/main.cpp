@@ -38,12 +38,15 @@ int printOrFail(const char* text, const char* what) {
     return 0;
 }
 
-// The report; running out of memory is one line and exit status 1.
+// The report, and its error printed here; running out of memory is one
+// line and exit status 1.
 int reportOrFail(const kb::CommandLine& cmd) {
-    int status = 1;
+    kb::RunResult result;
     if (kb::platform::completedInMemory(
-            [&] { status = kb::RunReport(cmd, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1); }))
-        return status;
+            [&] { result = kb::RunReport(cmd, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1); })) {
+        std::fputs(result.error.c_str(), stderr);
+        return result.status;
+    }
     kb::platform::setProgressLineShown(false);
     if (::isatty(STDERR_FILENO) == 1) std::fputs("\r\033[K", stderr);  // a progress line may stand there
     std::fputs("kelbrosanter: out of memory\n", stderr);

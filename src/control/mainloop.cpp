@@ -25,7 +25,6 @@ namespace {
 constexpr const char* kOwnKeysRow = "            o=Optimieren, w=Wahl";
 
 // Ctrl-L: the terminal is repainted, as in any full-screen terminal program.
-constexpr int kKeyCtrlL = 12;
 
 void editTeam1(int key) {
     const int i = key - 'a' + 1;
@@ -106,7 +105,7 @@ bool DispatchKey() {
             DrawMainScreen();
             platform::repaintTerminal();  // also what others wrote into the terminal goes
             break;
-        case kKeyCtrlL:
+        case platform::kKeyCtrlL:
             platform::repaintTerminal();
             break;
         case 'q':

@@ -9,6 +9,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/keywait.h"
 #include "model/model.h"
+#include "model/pairing.h"
 #include "platform/platform.h"
 #include "screen/mainscreen.h"
 #include "screen/output.h"
@@ -21,7 +22,6 @@ namespace kb {
 namespace {
 
 // Ctrl-L repaints the terminal during the search as at the main menu.
-constexpr int kKeyCtrlL = 12;
 // The progress line is written at most this often.
 constexpr auto kProgressEvery = std::chrono::milliseconds(200);
 
@@ -79,7 +79,7 @@ bool askYesNo(const std::string& question, bool& answer) {
 // The other team's active lineups, each switched by its letter; RETURN
 // starts with those switched on (at least one).
 bool askOpponents(Choice& c) {
-    const int first = c.slot <= 5 ? 6 : 1, last = c.slot <= 5 ? 8 : 5;
+    const auto [first, last] = opposingSlots(c.slot);
     for (int k = first; k <= last; ++k) c.opponent[k] = lineup(k).active();
     for (;;) {
         std::string lead = " Gegner:";
@@ -108,7 +108,8 @@ bool runDialog(Choice& c) {
     c.target = slotForKey(ask(std::string(" Optimiere ") + letterOf(c.slot) + " nach ", " (a..e, x..z) ? "));
     if (c.target == 0) return false;
     bool anyOpponent = false;
-    for (int k = c.slot <= 5 ? 6 : 1; k <= (c.slot <= 5 ? 8 : 5); ++k) anyOpponent = anyOpponent || lineup(k).active();
+    for (int k = opposingSlots(c.slot).first; k <= opposingSlots(c.slot).last; ++k)
+        anyOpponent = anyOpponent || lineup(k).active();
     if (!anyOpponent || !askVary(c)) return false;
     if (!askYesNo(" Nur ausgewogene Aufstellungen (J/N) ? ", c.balanced)) return false;
     if (!askYesNo(" Torwart und Ausputzer unter ihren Wuerfeln (J/N) ? ", c.belowDice)) return false;
@@ -154,7 +155,7 @@ void watchSearch(const Choice& c) {
         while (platform::keyWaiting()) {
             const int key = platform::readKey();
             if (key == platform::kKeyEsc) StopScreenSearch();
-            if (key == kKeyCtrlL) platform::repaintTerminal();
+            if (key == platform::kKeyCtrlL) platform::repaintTerminal();
         }
         const auto now = std::chrono::steady_clock::now();
         if (now - shown >= kProgressEvery) {

@@ -181,7 +181,7 @@ RowShape shapeOf(const Un3Side& side, const RowRanges& r, int row, bool et) {
     double etValues = 0;
     for (int e = 0; e < l.etN; ++e)
         for (int g = 0; g < l.regN; ++g)
-            if (l.p[static_cast<std::size_t>(e) * static_cast<std::size_t>(l.regN) + static_cast<std::size_t>(g)] != 0) {
+            if (l.at(g, e) != 0) {
                 ++etValues;
                 break;
             }

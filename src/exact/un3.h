@@ -30,6 +30,13 @@ struct RowLaw {
     int regLo = 0, etLo = 0, regN = 1, etN = 1;
     Vec p{1.0};
     int nonzero = 1;
+
+    // The cell of regular value regLo + g and extra-time value etLo + e.
+    double& at(int g, int e) { return p[index(g, e)]; }
+    double at(int g, int e) const { return p[index(g, e)]; }
+    std::size_t index(int g, int e) const {
+        return static_cast<std::size_t>(e) * static_cast<std::size_t>(regN) + static_cast<std::size_t>(g);
+    }
 };
 
 // The rows of one side and the penalty tries it gives its opponent.

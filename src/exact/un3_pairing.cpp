@@ -24,8 +24,7 @@ std::vector<Entry> entries(const RowLaw& law) {
     std::vector<Entry> out;
     for (int e = 0; e < law.etN; ++e)
         for (int g = 0; g < law.regN; ++g) {
-            const double q = law.p[static_cast<std::size_t>(e) * static_cast<std::size_t>(law.regN) +
-                                   static_cast<std::size_t>(g)];
+            const double q = law.at(g, e);
             if (q != 0) out.push_back({law.regLo + g, law.etLo + e, q});
         }
     return out;
@@ -42,8 +41,7 @@ bool difference(const RowLaw& a, const RowLaw& b, WorkMeter& meter, std::vector<
     const std::vector<Entry> ea = entries(a), eb = entries(b);
     for (const Entry& x : ea)
         for (const Entry& y : eb)
-            d.p[static_cast<std::size_t>(x.et - y.et - etLo) * static_cast<std::size_t>(regN) +
-                static_cast<std::size_t>(x.reg - y.reg - regLo)] += x.p * y.p;
+            d.at(x.reg - y.reg - regLo, x.et - y.et - etLo) += x.p * y.p;
     out = entries(d);
     return true;
 }
@@ -234,8 +232,7 @@ std::vector<KeeperState> keeperStates(const RowLaw& law) {
     for (int e = 0; e < law.etN; ++e) {
         KeeperState k{law.etLo + e, 0, Dist{law.regLo, Vec(static_cast<std::size_t>(law.regN), 0.0)}};
         for (int g = 0; g < law.regN; ++g) {
-            const double q =
-                law.p[static_cast<std::size_t>(e) * static_cast<std::size_t>(law.regN) + static_cast<std::size_t>(g)];
+            const double q = law.at(g, e);
             k.p += q;
             k.regular.p[static_cast<std::size_t>(g)] = q;
         }

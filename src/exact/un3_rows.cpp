@@ -19,21 +19,17 @@ bool addPlayer(RowLaw& law, int r, int v, double p, bool extraTime, WorkMeter& m
     const int etLoss = extraTime ? v : 0;
     RowLaw next;
     next.regLo = law.regLo - loss.hi();
-    next.etLo = law.etLo - std::max(etLoss, 0);
+    next.etLo = law.etLo - etLoss;
     next.regN = law.regN + loss.hi();
-    next.etN = law.etN + std::max(etLoss, 0);
+    next.etN = law.etN + etLoss;
     if (!meter.hold(static_cast<std::size_t>(next.regN) * static_cast<std::size_t>(next.etN)) ||
         !meter.spend(kPlayerStep * static_cast<double>(law.regN) * law.etN * (static_cast<double>(loss.p.size()) + 1)))
         return false;
     next.p.assign(static_cast<std::size_t>(next.regN) * static_cast<std::size_t>(next.etN), 0.0);
-    auto at = [&next](int reg, int et) -> double& {
-        return next.p[static_cast<std::size_t>(et - next.etLo) * static_cast<std::size_t>(next.regN) +
-                      static_cast<std::size_t>(reg - next.regLo)];
-    };
+    auto at = [&next](int reg, int et) -> double& { return next.at(reg - next.regLo, et - next.etLo); };
     for (int e = 0; e < law.etN; ++e)
         for (int g = 0; g < law.regN; ++g) {
-            const double q = law.p[static_cast<std::size_t>(e) * static_cast<std::size_t>(law.regN) +
-                                   static_cast<std::size_t>(g)];
+            const double q = law.at(g, e);
             if (q == 0) continue;
             const int reg = law.regLo + g, et = law.etLo + e;
             at(reg, et) += q * (1 - p);

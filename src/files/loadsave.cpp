@@ -81,8 +81,14 @@ bool SaveScenario(const std::string& name, const Scenario& scenario, const Displ
 }
 
 LoadResult LoadParameterFile() {
-    // Taken before the load: a change between the two makes the save ask,
-    // which is the safe side.
+    // Read under the shared lock, so that a writer rewriting the file in
+    // place is never seen half done and the version remembered is the one
+    // loaded. (When a writer holds it for the whole wait, the file is read
+    // as it stands.)
+    platform::FileLock lock;
+    int error = 0;
+    (void)platform::lockFile(parameterFileName, platform::LockKind::Shared, platform::kLockWaitMilliseconds, lock,
+                             error);
     remember(parameterFileName);
     const std::unique_ptr<Scenario> s = programScenario();
     DisplaySettings display = displaySettings;

@@ -8,6 +8,13 @@
 
 namespace kb {
 
+// The lineup numbers of the team that lineup `slot` (1..8) plays against:
+// x..z (6..8) for a..e, a..e (1..5) for x..z.
+struct OpposingSlots {
+    int first, last;
+};
+constexpr OpposingSlots opposingSlots(int slot) { return slot <= 5 ? OpposingSlots{6, 8} : OpposingSlots{1, 5}; }
+
 class PairingId {
 public:
     static constexpr int kCount = 15;

@@ -24,7 +24,6 @@ void setColours(std::uint8_t fg, std::uint8_t bg) {
 }
 
 void setTextForeground(std::uint8_t fg) { g_console.fg = fg; }
-void setTextBackground(std::uint8_t bg) { g_console.bg = bg; }
 
 void lineBreak() {
     Console& c = g_console;

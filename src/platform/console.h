@@ -41,7 +41,6 @@ Console& console();
 void gotoXY(int column, int row);  // ignored outside 1..80 / 1..25
 void setColours(std::uint8_t fg, std::uint8_t bg);
 void setTextForeground(std::uint8_t fg);
-void setTextBackground(std::uint8_t bg);
 void writeChar(char c);            // '\n' is a line break
 void writeText(std::string_view s);
 void lineBreak();                  // column 1 of the next row; row 25 stays

@@ -16,6 +16,7 @@ namespace kb::platform {
 inline constexpr int kKeyReturn = 13;
 inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyEsc = 27;
+inline constexpr int kKeyCtrlL = 12;  // repaint
 inline constexpr int kKeyBackspace = 8;
 
 // What a backend provides. The terminal backend talks to a tty; the

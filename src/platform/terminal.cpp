@@ -449,7 +449,6 @@ void TerminalStop() {
     if (backend() == &g_backend) setBackend(nullptr);
 }
 
-bool TerminalActive() { return g_active != 0; }
 
 std::string tooSmallNotice() { return " Fenster zu klein: mindestens 80 x 25 Zeichen "; }
 

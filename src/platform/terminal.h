@@ -25,7 +25,6 @@ namespace kb::platform {
 // false with a one-line reason in `error` (the terminal is left alone).
 bool TerminalStart(std::string& error);
 void TerminalStop();
-bool TerminalActive();
 std::string tooSmallNotice();
 
 // The width of the terminal on fd in columns; 0 when fd is no terminal or

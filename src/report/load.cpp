@@ -116,14 +116,13 @@ std::string LoadReportScenario(const std::string& file, const std::string& matri
     return loadFrom(file, file, matrixFile, scenario, warnings);
 }
 
-std::unique_ptr<Scenario> LoadReportScenario(const std::string& file, const std::string& matrixFile,
-                                             std::ostream& err) {
+LoadedScenario LoadReportScenario(const std::string& file, const std::string& matrixFile, std::ostream& warnings) {
     auto scenario = std::make_unique<Scenario>();
-    std::string warnings;
-    const std::string error = LoadReportScenario(file, matrixFile, *scenario, warnings);
-    err << warnings << error;
-    if (!error.empty()) return nullptr;
-    return scenario;
+    std::string passedOver;
+    std::string error = LoadReportScenario(file, matrixFile, *scenario, passedOver);
+    warnings << passedOver;
+    if (!error.empty()) return {nullptr, RunResult::failed(std::move(error))};
+    return {std::move(scenario), {}};
 }
 
 }  // namespace kb

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/scenario.h"
+#include "report/result.h"
 
 namespace kb {
 
@@ -19,9 +20,12 @@ namespace kb {
 // was passed over.
 std::string LoadReportScenario(const std::string& file, const std::string& matrixFile, Scenario& scenario,
                                std::string& warnings);
-// The same on a new scenario, the warnings and the error written to err;
-// null when the scenario could not be loaded.
-std::unique_ptr<Scenario> LoadReportScenario(const std::string& file, const std::string& matrixFile,
-                                             std::ostream& err);
+// The same on a new scenario, the warnings written to `warnings`; no
+// scenario and the failure when it could not be loaded.
+struct LoadedScenario {
+    std::unique_ptr<Scenario> scenario;
+    RunResult failure;
+};
+LoadedScenario LoadReportScenario(const std::string& file, const std::string& matrixFile, std::ostream& warnings);
 
 }  // namespace kb

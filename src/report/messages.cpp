@@ -1,8 +1,12 @@
 #include "report/messages.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "report/writers.h"
 
 namespace kb::report_messages {
@@ -164,6 +168,26 @@ std::string noActivePairing(const std::string& file, int team) {
                         : team == 2 ? "no lineup of team 2 (x..z) is active"
                                     : "no lineup of team 1 (a..e) and none of team 2 (x..z) is active";
     return line("no active pairing in " + quoted(file) + ": " + which);
+}
+
+namespace {
+
+// Seconds with the fewest digits (two at least) that still show them over
+// the budget.
+std::string secondsOver(double s, double budget) {
+    std::string text;
+    for (int digits = 2; digits <= 17; ++digits) {
+        const int magnitude = s > 0 ? static_cast<int>(std::floor(std::log10(s))) : 0;
+        text = platform::formatFixed(s, std::max(0, digits - 1 - magnitude));
+        if (std::strtod(text.c_str(), nullptr) > budget) break;
+    }
+    return text + " s";
+}
+
+}  // namespace
+
+std::string pairingOverBudget(const std::string& name, double estimate, double budget) {
+    return name + " (about " + secondsOver(estimate, budget) + ")";
 }
 
 std::string overBudget(double budget, const std::string& over) {

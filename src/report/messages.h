@@ -71,6 +71,9 @@ std::string ignoredLine(const std::string& file, int number, const std::string& 
 std::string noMatrixRow(const std::string& file);
 // which: the teams without an active lineup (1, 2, or 0 for both)
 std::string noActivePairing(const std::string& file, int team);
+// One pairing of that list: its name and the estimate, with as many
+// digits as show it over the budget ("a-x (about 2.5 s)").
+std::string pairingOverBudget(const std::string& name, double estimate, double budget);
 // over: "a-x (about 2.5 s), b-y (about 12 s)"
 std::string overBudget(double budget, const std::string& over);
 // lacking: "a-x, c-y", the exact pairings that ran out of memory

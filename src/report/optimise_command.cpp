@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "model/pairing.h"
 #include "files/lineup_slot.h"
 #include "optimise/run.h"
 #include "platform/cpus.h"
@@ -27,7 +28,7 @@ namespace msg = report_messages;
 std::vector<int> opponentsOf(const Scenario& s, const OptimiseOptions& o) {
     std::vector<int> out = o.against;
     if (out.empty())
-        for (int k = o.lineup <= 5 ? 6 : 1; k <= (o.lineup <= 5 ? 8 : 5); ++k)
+        for (int k = opposingSlots(o.lineup).first; k <= opposingSlots(o.lineup).last; ++k)
             if (s.lineup(k).active()) out.push_back(k);
     for (int k : out)
         if (!s.lineup(k).active()) return {};
@@ -49,9 +50,10 @@ std::string overBudget(const Lineup& base, const Opposition& opp, const Optimise
     std::string over;
     for (std::size_t k = 0; k < outcomes.size(); ++k) {
         if (!outcomes[k].overBudget) continue;
-        over += (over.empty() ? "" : ", ") + pairingName(o.lineup, o.against[k]);
-        if (cost[k] >= kExactRefusalFactor * opp.rule.budget)
-            over += " (about " + platform::formatFixed(cost[k], cost[k] < 10 ? 1 : 0) + " s)";
+        if (!over.empty()) over += ", ";
+        over += cost[k] >= kExactRefusalFactor * opp.rule.budget
+                    ? msg::pairingOverBudget(pairingName(o.lineup, o.against[k]), cost[k], opp.rule.budget)
+                    : pairingName(o.lineup, o.against[k]);
     }
     return over;
 }
@@ -92,21 +94,15 @@ std::string boundsGiven(const OptimiseOptions& o) {
     return out;
 }
 
-// The squad file's players; false after an error line.
-bool readSquad(const std::string& file, SquadFile& squad, std::ostream& err) {
+// The squad file's players; the error line, or "".
+std::string readSquad(const std::string& file, SquadFile& squad) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     errno = 0;
     if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        err << msg::cannotReadSquad(file, msg::systemReason());
-        return false;
-    }
-    if (const std::string e = ParseSquadText(text.str(), squad); !e.empty()) {
-        err << msg::cannotReadSquad(file, e);
-        return false;
-    }
-    return true;
+    if (!in || in.bad()) return msg::cannotReadSquad(file, msg::systemReason());
+    if (const std::string e = ParseSquadText(text.str(), squad); !e.empty()) return msg::cannotReadSquad(file, e);
+    return "";
 }
 
 // The search and its output, for a scenario read and checked.
@@ -134,16 +130,14 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
     return out;
 }
 
-// --into: the best lineup written into slot `into` of the file; the exit
-// status, with the error written.
-int writeInto(const std::string& file, int into, const Lineup& best, std::ostream& err) {
+// --into: the best lineup written into slot `into` of the file.
+RunResult writeInto(const std::string& file, int into, const Lineup& best) {
     SlotWriteFailure why;
     switch (WriteLineupIntoSlot(file, into, best, &why)) {
         case SlotWriteResult::Written:
-            return 0;
+            return RunResult::done();
         case SlotWriteResult::Busy:
-            err << msg::beingWritten(file);
-            return 1;
+            return RunResult::failed(msg::beingWritten(file));
         case SlotWriteResult::NotParameterFile:
             why.reason = "it is no longer a parameter file of version 4";
             break;
@@ -156,50 +150,40 @@ int writeInto(const std::string& file, int into, const Lineup& best, std::ostrea
         case SlotWriteResult::NotWritten:
             break;
     }
-    err << msg::cannotWriteInto(file, LineupLetter(into), why.reason, why.keptCopy);
-    return 1;
+    return RunResult::failed(msg::cannotWriteInto(file, LineupLetter(into), why.reason, why.keptCopy));
 }
 
 }  // namespace
 
-int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
+RunResult RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
-    const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
-    if (!scenario) return 1;
+    const LoadedScenario loaded = LoadReportScenario(file, cmd.matrixFile, err);
+    if (!loaded.scenario) return loaded.failure;
+    const Scenario* scenario = loaded.scenario.get();
     OptimiseOptions o = cmd.optimise;
     const std::string letter = LineupLetter(o.lineup);
-    if (!scenario->lineup(o.lineup).active()) {
-        err << msg::lineupNotActive(file, letter);
-        return 1;
-    }
+    if (!scenario->lineup(o.lineup).active())
+        return RunResult::failed(msg::lineupNotActive(file, letter));
     o.against = opponentsOf(*scenario, o);
-    if (o.against.empty()) {
-        err << msg::noOpponents(file, letter);
-        return 1;
-    }
+    if (o.against.empty())
+        return RunResult::failed(msg::noOpponents(file, letter));
     std::vector<Lineup> opponents;
     for (int k : o.against) opponents.push_back(scenario->lineup(k));
     Opposition opp = makeOpposition(opponents, scenario->parameters, scenario->matrix, o.lineup > 5);
     opp.rule = {cmd.method == ReportMethod::Auto, cmd.budget, cmd.games, cmd.seedGiven ? cmd.seed : kDefaultSeed};
     const Lineup& base = scenario->lineup(o.lineup);
-    if (const std::string over = opp.rule.simulateOverBudget ? "" : overBudget(base, opp, o); !over.empty()) {
-        err << msg::overBudget(cmd.budget, over);
-        return 1;
-    }
+    if (const std::string over = opp.rule.simulateOverBudget ? "" : overBudget(base, opp, o); !over.empty())
+        return RunResult::failed(msg::overBudget(cmd.budget, over));
     SquadFile squad;
-    if (!o.squadFile.empty() && !readSquad(o.squadFile, squad, err)) return 1;
+    if (!o.squadFile.empty())
+        if (const std::string e = readSquad(o.squadFile, squad); !e.empty()) return RunResult::failed(e);
     const SpaceRequest space = requestOf(o, o.squadFile.empty() ? nullptr : &squad);
-    if (countCandidates(makeSearchSpace(base, space)) == 0) {
-        err << msg::noCandidates(boundsGiven(o));
-        return 1;
-    }
+    if (countCandidates(makeSearchSpace(base, space)) == 0) return RunResult::failed(msg::noCandidates(boundsGiven(o)));
     CommandLine c = cmd;
     c.optimise = o;
     OptimiseOutput result = search(c, *scenario, opp, space, progress, err);
-    if (result.rows.size() < 2 && result.end == OptimiseEnd::Completed) {  // a large squad thinned to nothing
-        err << msg::noCandidates(boundsGiven(o));
-        return 1;
-    }
+    if (result.rows.size() < 2 && result.end == OptimiseEnd::Completed)  // a large squad thinned to nothing
+        return RunResult::failed(msg::noCandidates(boundsGiven(o)));
     result.header = ReportHeader{file,
                                  cmd.seedGiven ? cmd.seed : kDefaultSeed,
                                  cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount(),
@@ -221,11 +205,9 @@ int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bo
     errno = 0;
     WriteOptimise(out, cmd.format, result);
     out.flush();
-    if (!out) {
-        err << msg::cannotWrite(msg::systemReason());
-        return 1;
-    }
-    return o.into > 0 && result.rows.size() > 1 ? writeInto(file, o.into, result.rows[1].lineup, err) : 0;
+    if (!out)
+        return RunResult::failed(msg::cannotWrite(msg::systemReason()));
+    return o.into > 0 && result.rows.size() > 1 ? writeInto(file, o.into, result.rows[1].lineup) : RunResult::done();
 }
 
 }  // namespace kb

@@ -6,11 +6,12 @@
 #include <iosfwd>
 
 #include "report/options.h"
+#include "report/result.h"
 
 namespace kb {
 
-// The exit status: 0, or 1 after an error line on err. progress: show the
-// progress line on err.
-int RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress);
+// How the run ended; warnings and the progress line (progress: shown) go
+// to err.
+RunResult RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress);
 
 }  // namespace kb

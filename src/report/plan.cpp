@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "report/messages.h"
 
 namespace kb {
 
@@ -19,15 +20,6 @@ bool anyActive(const Scenario& s, int first, int last) {
 // An estimate over the budget for a message: two significant digits, more
 // where that would not show it above the budget (0.0012 against 0.001,
 // 1.004 against 1).
-std::string formatSeconds(double s, double budget) {
-    std::string text;
-    for (int digits = 2; digits <= 17; ++digits) {
-        const int magnitude = s > 0 ? static_cast<int>(std::floor(std::log10(s))) : 0;
-        text = platform::formatFixed(s, std::max(0, digits - 1 - magnitude));
-        if (std::strtod(text.c_str(), nullptr) > budget) break;
-    }
-    return text + " s";
-}
 
 }  // namespace
 
@@ -57,7 +49,7 @@ std::string ChooseMethods(PairingPlan& plan, ReportMethod method, double budget)
         p.method = fits ? PairingMethod::Exact : PairingMethod::Simulated;
         if (fits || method == ReportMethod::Sim) continue;
         if (!over.empty()) over += ", ";
-        over += p.id.name() + " (about " + formatSeconds(p.estimate, budget) + ")";
+        over += report_messages::pairingOverBudget(p.id.name(), p.estimate, budget);
     }
     return over;
 }

@@ -49,34 +49,30 @@ public:
     ~ScoreFile() {
         if (handle_ != platform::kNoFile) platform::discardFile(handle_);
     }
-    // False, with the error written, when it cannot be opened.
-    bool open(const std::string& name, std::ostream& err) {
+    RunResult open(const std::string& name) {
         handle_ = platform::createHostFileForWrite(name);
-        if (handle_ != platform::kNoFile) return true;
-        err << report_messages::cannotWriteScores(name, platform::lastWriteFailure().reason);
-        return false;
+        if (handle_ != platform::kNoFile) return RunResult::done();
+        return RunResult::failed(report_messages::cannotWriteScores(name, platform::lastWriteFailure().reason));
     }
-    // Writes the rows and puts the file in place; false, with the error
-    // written, when that failed.
-    bool write(const std::string& text, const std::string& name, std::ostream& err) {
+    // Writes the rows and puts the file in place.
+    RunResult write(const std::string& text, const std::string& name) {
         const platform::FileHandle h = handle_;
         handle_ = platform::kNoFile;
         const bool written = platform::writeChars(h, text.data(), text.size());
         if (!written) platform::discardFile(h);
-        if (written && platform::closeFile(h)) return true;
-        err << report_messages::cannotWriteScores(name, platform::lastWriteFailure().reason);
-        return false;
+        if (written && platform::closeFile(h)) return RunResult::done();
+        return RunResult::failed(report_messages::cannotWriteScores(name, platform::lastWriteFailure().reason));
     }
 
 private:
     platform::FileHandle handle_ = platform::kNoFile;
 };
 
-bool writeScores(ScoreFile& file, const CommandLine& cmd, const PairingPlan& plan, const ScoreRowsById& exact,
-                 const ScoreRowsById& simulated, std::ostream& err) {
+RunResult writeScores(ScoreFile& file, const CommandLine& cmd, const PairingPlan& plan, const ScoreRowsById& exact,
+                      const ScoreRowsById& simulated) {
     std::ostringstream text;
     WriteScores(text, ScoresInPlanOrder(plan, exact, simulated), cmd.scoresMin);
-    return file.write(text.str(), cmd.scoresFile, err);
+    return file.write(text.str(), cmd.scoresFile);
 }
 
 // The identity of a file: device and inode; false when there is none.
@@ -100,81 +96,71 @@ std::string scoresOverInput(const CommandLine& cmd, const std::string& file, con
     return "";
 }
 
-// Where the exact pairings' progress and errors go.
+// Where the exact pairings' progress goes.
 struct ExactOutput {
     std::ostream& err;
     bool progress;
     ProgressLine::Columns columns;
 };
 
-// The exact pairings, before the simulated ones: one that runs out of
-// memory or stops at the budget is simulated under auto (no result here)
-// and fails the report under exact (nullopt, the error written).
-std::optional<std::vector<std::optional<PairingResult>>> computeExact(const CommandLine& cmd, PairingPlan& plan,
-                                                                      const ExactSides& sides,
-                                                                      const RunSettings& settings,
-                                                                      const ExactOutput& to, ScoreRowsById* scores) {
+// The exact pairings, before the simulated ones, into `exact`: one that
+// runs out of memory or stops at the budget is simulated under auto (no
+// result here) and fails the report under exact.
+RunResult computeExact(const CommandLine& cmd, PairingPlan& plan, const ExactSides& sides,
+                       const RunSettings& settings, const ExactOutput& to, ScoreRowsById* scores,
+                       std::vector<std::optional<PairingResult>>& exact) {
     ProgressLine line(to.err, to.progress, 0.0, to.columns);
     std::string stopped;
-    std::vector<std::optional<PairingResult>> exact = RunExactPairings(
+    exact = RunExactPairings(
         plan, sides, {settings.jobs, cmd.budget, settings.points}, line.exactFunction(), stopped, scores);
     line.finish();
-    if (!stopped.empty() && cmd.method == ReportMethod::Exact) {
-        to.err << report_messages::overBudget(cmd.budget, stopped);
-        return std::nullopt;
-    }
+    if (!stopped.empty() && cmd.method == ReportMethod::Exact)
+        return RunResult::failed(report_messages::overBudget(cmd.budget, stopped));
     const std::string lacking = SimulateLacking(plan, exact);
-    if (!lacking.empty() && cmd.method == ReportMethod::Exact) {
-        to.err << report_messages::outOfMemoryFor(lacking);
-        return std::nullopt;
-    }
-    return exact;
+    if (!lacking.empty() && cmd.method == ReportMethod::Exact)
+        return RunResult::failed(report_messages::outOfMemoryFor(lacking));
+    return RunResult::done();
 }
 
 }  // namespace
 
-int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
+RunResult RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress) {
     if (cmd.optimise.lineup > 0) return RunOptimise(cmd, out, err, progress);
     if (cmd.decide.sensitivity > 0) return RunSensitivity(cmd, out, err);
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
-    const std::unique_ptr<Scenario> scenario = LoadReportScenario(file, cmd.matrixFile, err);
-    if (!scenario) return 1;
-    if (const std::string e = scoresOverInput(cmd, file, *scenario); !e.empty()) {
-        err << e;
-        return 2;
-    }
-    if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0) {
-        err << report_messages::noActivePairing(file, team);
-        return 1;
-    }
-    if (const std::string e = CheckWeights(*scenario, cmd.decide, file); !e.empty()) {
-        err << e;
-        return 2;
-    }
+    const LoadedScenario loaded = LoadReportScenario(file, cmd.matrixFile, err);
+    if (!loaded.scenario) return loaded.failure;
+    const Scenario* scenario = loaded.scenario.get();
+    if (std::string e = scoresOverInput(cmd, file, *scenario); !e.empty()) return RunResult::failed(std::move(e), 2);
+    if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0)
+        return RunResult::failed(report_messages::noActivePairing(file, team));
+    if (std::string e = CheckWeights(*scenario, cmd.decide, file); !e.empty()) return RunResult::failed(std::move(e), 2);
     PairingPlan plan = PlanPairings(*scenario);
     // Sides are prepared only when a pairing may be computed exactly.
     const ExactSides sides = cmd.method != ReportMethod::Sim ? PrepareExactSides(*scenario) : ExactSides{};
     if (cmd.method != ReportMethod::Sim) EstimateExactCosts(plan, sides);
     const std::string over = ChooseMethods(plan, cmd.method, cmd.budget);
-    if (cmd.method == ReportMethod::Exact && !over.empty()) {
-        err << report_messages::overBudget(cmd.budget, over);
-        return 1;
-    }
+    if (cmd.method == ReportMethod::Exact && !over.empty())
+        return RunResult::failed(report_messages::overBudget(cmd.budget, over));
     const RunSettings settings = settingsOf(cmd);
     const bool scores = !cmd.scoresFile.empty();
     ScoreFile scoresFile;
-    if (scores && !scoresFile.open(cmd.scoresFile, err)) return 1;
+    if (scores)
+        if (RunResult opened = scoresFile.open(cmd.scoresFile); !opened.ok()) return opened;
     ScoreRowsById exactScoreRows, simulatedScoreRows;
     const ProgressLine::Columns columns = [] { return platform::terminalColumns(STDERR_FILENO); };
-    std::optional<std::vector<std::optional<PairingResult>>> computed = computeExact(
-        cmd, plan, sides, settings, {err, progress, columns}, scores ? &exactScoreRows : nullptr);
-    if (!computed) return 1;
-    std::vector<std::optional<PairingResult>>& exact = *computed;
+    std::vector<std::optional<PairingResult>> exact;
+    if (RunResult computed = computeExact(cmd, plan, sides, settings, {err, progress, columns},
+                                          scores ? &exactScoreRows : nullptr, exact);
+        !computed.ok())
+        return computed;
     ProgressLine line(err, progress, settings.precision, columns);
     const std::vector<PairingResult> simulated =
         RunSimulatedPairings(plan, *scenario, settings, line.function(), scores ? &simulatedScoreRows : nullptr);
     line.finish();
-    if (scores && !writeScores(scoresFile, cmd, plan, exactScoreRows, simulatedScoreRows, err)) return 1;
+    if (scores)
+        if (RunResult written = writeScores(scoresFile, cmd, plan, exactScoreRows, simulatedScoreRows); !written.ok())
+            return written;
 
     const ReportHeader header{file,       settings.seed,        settings.jobs,        settings.games,
                               settings.precision, cmd.method, cmd.budget, scenario->parameters,
@@ -186,11 +172,8 @@ int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool
     else
         WriteReport(out, cmd.format, header, rows);
     out.flush();
-    if (!out) {
-        err << report_messages::cannotWrite(report_messages::systemReason());
-        return 1;
-    }
-    return 0;
+    if (!out) return RunResult::failed(report_messages::cannotWrite(report_messages::systemReason()));
+    return RunResult::done();
 }
 
 }  // namespace kb

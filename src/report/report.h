@@ -6,11 +6,13 @@
 #include <iosfwd>
 
 #include "report/options.h"
+#include "report/result.h"
 
 namespace kb {
 
-// Runs the report; returns the exit status. Rows go to out, errors and
-// progress to err. progress: show a progress line on err (a terminal).
-int RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress);
+// Runs the report (or the optimiser, or the sensitivity) and returns how
+// it ended. Rows go to out, warnings and the progress line to err.
+// progress: show a progress line on err (a terminal).
+RunResult RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err, bool progress);
 
 }  // namespace kb

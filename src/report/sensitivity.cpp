@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 
+#include "model/pairing.h"
 #include "platform/platform.h"
 #include "report/decide.h"
 #include "report/load.h"
@@ -243,36 +244,29 @@ void writeJson(std::ostream& out, const ReportHeader& h, const Lineup& l, int li
 
 }  // namespace
 
-int RunSensitivity(const CommandLine& cmd, std::ostream& out, std::ostream& err) {
+RunResult RunSensitivity(const CommandLine& cmd, std::ostream& out, std::ostream& err) {
     const std::string file = cmd.fileGiven ? cmd.file : std::string("KELBROSA.INF");
-    const std::unique_ptr<Scenario> s = LoadReportScenario(file, cmd.matrixFile, err);
-    if (!s) return 1;
+    const LoadedScenario loaded = LoadReportScenario(file, cmd.matrixFile, err);
+    if (!loaded.scenario) return loaded.failure;
+    const Scenario* s = loaded.scenario.get();
     const int lineup = cmd.decide.sensitivity;
     const Lineup& l = s->lineup(lineup);
-    if (!l.active()) {
-        err << msg::lineupNotActive(file, letterOf(lineup));
-        return 1;
-    }
-    if (const std::string e = CheckWeights(*s, cmd.decide, file); !e.empty()) {
-        err << e;
-        return 2;
-    }
+    if (!l.active())
+        return RunResult::failed(msg::lineupNotActive(file, letterOf(lineup)));
+    if (std::string e = CheckWeights(*s, cmd.decide, file); !e.empty()) return RunResult::failed(std::move(e), 2);
     const int otherTeam = lineup <= 5 ? 2 : 1;
     std::vector<int> opponents;
     std::vector<Lineup> opponentLineups;
-    for (int k = otherTeam == 2 ? 6 : 1; k <= (otherTeam == 2 ? 8 : 5); ++k)
+    for (int k = opposingSlots(lineup).first; k <= opposingSlots(lineup).last; ++k)
         if (s->lineup(k).active()) {
             opponents.push_back(k);
             opponentLineups.push_back(s->lineup(k));
         }
-    if (opponents.empty()) {
-        err << msg::noOpponents(file, letterOf(lineup));
-        return 1;
-    }
+    if (opponents.empty())
+        return RunResult::failed(msg::noOpponents(file, letterOf(lineup)));
     const int total = cmd.optimise.total;
     if (total >= 0 && total != l.rowValueTotal()) {
-        err << "kelbrosanter: " << msg::totalNotKept(total, letterOf(lineup), l.rowValueTotal()) << '\n';
-        return 2;
+        return RunResult::failed("kelbrosanter: " + msg::totalNotKept(total, letterOf(lineup), l.rowValueTotal()) + "\n", 2);
     }
     Opposition opposition = makeOpposition(opponentLineups, s->parameters, s->matrix, lineup > 5);
     opposition.rule.budget = cmd.budget;
@@ -280,10 +274,8 @@ int RunSensitivity(const CommandLine& cmd, std::ostream& out, std::ostream& err)
     Objective f{opposition, cmd.optimise.objective, cmd.points,
                 NormalisedWeights(TeamWeights(*s, cmd.decide, otherTeam)), opponents, {}};
     const std::optional<Table> t = tableOf(l, lineup, total >= 0, f);
-    if (!t) {
-        err << msg::sensitivityOverBudget(cmd.budget, f.over);
-        return 1;
-    }
+    if (!t)
+        return RunResult::failed(msg::sensitivityOverBudget(cmd.budget, f.over));
     const ReportHeader header{file, 0, 1, 0, 0.0, ReportMethod::Exact, cmd.budget, s->parameters, s->matrixFile, cmd.points, false};
     switch (cmd.format) {
         case ReportFormat::Text: writeText(out, l, lineup, f, *t); break;
@@ -291,11 +283,9 @@ int RunSensitivity(const CommandLine& cmd, std::ostream& out, std::ostream& err)
         case ReportFormat::Json: writeJson(out, header, l, lineup, f, *t); break;
     }
     out.flush();
-    if (!out) {
-        err << msg::cannotWrite(msg::systemReason());
-        return 1;
-    }
-    return 0;
+    if (!out)
+        return RunResult::failed(msg::cannotWrite(msg::systemReason()));
+    return RunResult::done();
 }
 
 }  // namespace kb

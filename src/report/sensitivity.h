@@ -10,6 +10,7 @@
 
 #include "model/model.h"
 #include "report/options.h"
+#include "report/result.h"
 
 namespace kb {
 
@@ -21,8 +22,8 @@ namespace kb {
 // the lineup would be empty.
 std::optional<Lineup> WithPoint(const Lineup& lineup, int row, int delta);
 
-// The exit status: 0, 1 after an error line on err, 2 for a weight of an
-// empty lineup or a total that is not the lineup's own.
-int RunSensitivity(const CommandLine& cmd, std::ostream& out, std::ostream& err);
+// How the run ended: status 2 for a weight of an empty lineup or a total
+// that is not the lineup's own; warnings go to err.
+RunResult RunSensitivity(const CommandLine& cmd, std::ostream& out, std::ostream& err);
 
 }  // namespace kb

@@ -35,7 +35,7 @@ const char* methodName(const PairingResult& r) { return r.exact ? "exact" : "sim
 
 const char* methodName(ReportMethod m) { return wordOf(kMethodWords, m); }
 
-const char* yesNo(bool b) { return b ? "true" : "false"; }
+const char* jsonBool(bool b) { return b ? "true" : "false"; }
 
 // The simulation parameters as a JSON object: the dice, the penalties,
 // extra time and shoot-out, the foul rule ("obf" or "un3") with the red-card
@@ -44,8 +44,8 @@ std::string parametersObject(const SimParameters& p, const std::string& matrixFi
     std::ostringstream o;
     o << "{\"goalkeeper_die\": " << p.goalkeeperDie << ", \"sweeper_die\": " << p.sweeperDie
       << ", \"penalty_die\": " << p.penaltyDie << ", \"penalty_percent\": " << p.penaltyPercent
-      << ", \"penalty_miss_percent\": " << p.penaltyMissPercent << ", \"extra_time\": " << yesNo(p.extraTime)
-      << ", \"shootout\": " << yesNo(p.shootout) << ", \"rule\": \"" << (p.obfRule ? "obf" : "un3")
+      << ", \"penalty_miss_percent\": " << p.penaltyMissPercent << ", \"extra_time\": " << jsonBool(p.extraTime)
+      << ", \"shootout\": " << jsonBool(p.shootout) << ", \"rule\": \"" << (p.obfRule ? "obf" : "un3")
       << "\", \"red_card_rate\": " << p.redCardRate
       << ", \"matrix_file\": " << (matrixFile.empty() ? std::string("null") : jsonString(matrixFile)) << "}";
     return o.str();

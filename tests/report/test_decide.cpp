@@ -18,6 +18,7 @@
 #include "report/sensitivity.h"
 #include "sim/sim.h"
 #include "support/lineup_figures.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -67,7 +68,7 @@ protected:
         const CommandLine cmd = ParseCommandLine(args);
         if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};
         std::ostringstream out, err;
-        const int status = RunReport(cmd, out, err, false);
+        const int status = RunReportPrinting(cmd, out, err);
         return {status, out.str(), err.str()};
     }
 

@@ -22,6 +22,7 @@
 #include "report/report.h"
 #include "report/report_support.h"
 #include "sim/sim.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -82,7 +83,7 @@ protected:
         const CommandLine cmd = ParseCommandLine(args);
         if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};
         std::ostringstream out, err;
-        const int status = RunReport(cmd, out, err, false);
+        const int status = RunReportPrinting(cmd, out, err);
         return {status, out.str(), err.str()};
     }
 
@@ -374,8 +375,9 @@ TEST_F(OptimiseRun, TheBranchAndBoundAsTheExhaustiveSearchWhereRowStepsMovePlaye
                                   line("Team z", "0307131210-1121005-1130908-100000000020000000000"));
     setSimulationDefaults();
     std::ostringstream err;
-    const std::unique_ptr<Scenario> s = LoadReportScenario(path, "", err);
-    ASSERT_TRUE(s) << err.str();
+    const LoadedScenario loaded = LoadReportScenario(path, "", err);
+    const std::unique_ptr<Scenario>& s = loaded.scenario;
+    ASSERT_TRUE(s) << loaded.failure.error;
     const Opposition opp = makeOpposition({s->lineup(6), s->lineup(7), s->lineup(8)}, s->parameters, s->matrix, false);
     OptimiseRequest r;
     r.space.mode = VaryMode::Rows;
@@ -417,7 +419,7 @@ TEST_F(OptimiseRun, TheGivenLineupsFiguresAreTheReportsExactOnesFromItsSide) {
                              .out);
     setSimulationDefaults();
     std::ostringstream out, err;
-    ASSERT_EQ(RunReport(ParseCommandLine({"--report", "--method", "exact", "--format", "csv", path}), out, err, false),
+    ASSERT_EQ(RunReportPrinting(ParseCommandLine({"--report", "--method", "exact", "--format", "csv", path}), out, err),
               0);
     const auto report = csv(out.str());  // pairing,method,games,win,draw,loss,...
     ASSERT_GE(one.size(), 2u);

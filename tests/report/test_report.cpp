@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "sim/random.h"
 #include "sim/sim.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -76,7 +77,7 @@ protected:
         std::ostringstream out, err;
         if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};
         EXPECT_EQ(cmd.mode, CommandMode::Report);
-        int status = RunReport(cmd, out, err, false);
+        int status = RunReportPrinting(cmd, out, err);
         return {status, out.str(), err.str()};
     }
 

@@ -24,6 +24,7 @@
 #include "model/model.h"
 #include "sim/golden_lineups.h"
 #include "sim/sim.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -186,7 +187,7 @@ TEST_F(ReportGolden, OutputsAsRecorded) {
         const CommandLine cmd = ParseCommandLine(prepare(c));
         ASSERT_EQ(cmd.mode, CommandMode::Report) << c.name << ": " << cmd.error;
         std::ostringstream out, err;
-        ASSERT_EQ(RunReport(cmd, out, err, false), 0) << c.name << ": " << err.str();
+        ASSERT_EQ(RunReportPrinting(cmd, out, err), 0) << c.name << ": " << err.str();
         // The JSON names the parameter file: the temporary folder is not part
         // of the record.
         std::string text = out.str();

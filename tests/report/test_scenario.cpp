@@ -20,6 +20,7 @@
 #include "report/report.h"
 #include "report/report_support.h"
 #include "sim/sim.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -75,7 +76,7 @@ protected:
         const CommandLine cmd = ParseCommandLine(args);
         std::ostringstream out, err;
         Output o;
-        o.status = RunReport(cmd, out, err, false);
+        o.status = RunReportPrinting(cmd, out, err);
         o.out = out.str();
         o.err = err.str();
         return o;

@@ -21,6 +21,7 @@
 #include "report/report_support.h"
 #include "report/simrun.h"
 #include "sim/sim.h"
+#include "report/run_report.h"
 
 namespace kb {
 namespace {
@@ -87,7 +88,7 @@ protected:
         const CommandLine cmd = ParseCommandLine(args);
         EXPECT_EQ(cmd.mode, CommandMode::Report) << cmd.error;
         std::ostringstream out, err;
-        const int status = RunReport(cmd, out, err, false);
+        const int status = RunReportPrinting(cmd, out, err);
         std::string scores;
         if (!scoresFile.empty()) {
             std::ifstream in(scoresFile, std::ios::binary);
