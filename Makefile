@@ -98,7 +98,7 @@ test-tsan:
 	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform tests_control
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_platform --gtest_filter='ThreadPool.*' && \
 	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report && \
-	    TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='ExactCells*:*Optimise*'
+	    TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='ExactCells*:ScreenSearch*'
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }
