@@ -235,7 +235,7 @@ struct Tree {
             if (eval.halted != StopReason::None) continue;
             bound = std::min(bound, j.inherited);
             if (const SquadNode* n = std::get_if<SquadNode>(&nodes[j.node]); n && n->placed == 0 && bound != kNone)
-                addDominatedRoots(*n, bound);
+                addDominatedRoots(SquadNode(*n), bound);  // a copy: adding nodes moves them
             if (!j.expand || bound == kNone) continue;
             push(j.node, bound, true);
             if (bound > anyBound) std::tie(bestAny, anyBound) = std::pair{j.node, bound};
