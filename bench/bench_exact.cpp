@@ -177,7 +177,7 @@ void ordinarySummary() {
 void hostileSummary() {
     constexpr int kPairings = 300;
     constexpr double kBudget = 0.05;
-    bench::Hostile h{12345};
+    bench::Hostile h{{12345}};
     double worst = 0;
     Ratios r;
     for (int n = 0; n < kPairings; ++n) {

@@ -1,85 +1,132 @@
-// The lineup optimiser: a rows search of lineup a of the benchmark's
-// lineups against x, y and z (objective: expected points 3-1-0), branch
-// and bound on one thread, under OBF and under UN3, both without extra
-// time, with the goalkeeper row at 20 or below and the balance rule (the
-// space users search; left free, the best lineup puts the goalkeeper at
-// the goalkeeper die and everything else in attack, and the search of
-// about 4 million lineups takes minutes). Gives the evaluations, the time,
-// the certified gap, the best lineup's row values and the bounds it
-// touches.
+// The lineup optimiser, as summary lines: lineup a of the benchmark's
+// lineups against x, y and z (objective: expected points 3-1-0) under OBF
+// and under UN3, both without extra time.
+// - The free rows search (every row value 0..99, the lineup's total) by
+//   the branch and bound, on one thread: evaluations, seconds, certified.
+// - The squad of 16 (a's own 11 and 5 on the bench) with the default
+//   search budget on one thread, and the same search on six threads: its
+//   wall time against one thread's.
+// - The metered work against the wall time of one thread: a search budget
+//   of 60 is meant as about 60 s of one core.
+// - The three commands that once overran their search budget, run through
+//   the report's command line: the time of the whole run against the
+//   budget.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bench_lineups.h"
-#include "optimise/objective.h"
-#include "optimise/search.h"
-#include "optimise/space.h"
+#include "optimise/run.h"
+#include "report/optimise_writers.h"
+#include "report/options.h"
+#include "report/report.h"
 #include "summary.h"
 
 namespace kb {
 namespace {
 
-struct Bounds {
-    const char* name;
-    SpaceRequest request;
-};
-
-SpaceRequest belowTheGoalkeeperDie() {
-    SpaceRequest r;
-    r.high[0] = 20;
-    r.balanced = true;
-    return r;
+OptimiseFindings optimise(const bench::Rule& rule, const OptimiseRequest& r) {
+    bench::setUpLineups();
+    simParameters.obfRule = rule.obf;
+    simParameters.extraTime = false;
+    simParameters.shootout = false;
+    const Opposition o = makeOpposition({team2(1), team2(2), team2(3)}, simParameters, disciplineMatrix, false);
+    return RunOptimiser(team1(1), o, r);
 }
 
-const Bounds kBounds[] = {{"T=0-20 balanced", belowTheGoalkeeperDie()}};
+void line(const std::string& what, const bench::Rule& rule, const OptimiseFindings& f) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "optimise %s, %s: %s, %lld evaluations of %lld lineups, %.2f s, work %.2f s (wall/work %.2f), "
+                  "certified %s, best %.6f points (given lineup %.6f)",
+                  what.c_str(), rule.name, SearchWayName(f.way), static_cast<long long>(f.evaluations),
+                  static_cast<long long>(f.feasible), f.seconds, f.work, f.work > 0 ? f.seconds / f.work : 0.0,
+                  f.certified ? "yes" : "no", f.rows.size() > 1 ? f.rows[1].objective : 0.0,
+                  f.rows.empty() ? 0.0 : f.rows[0].objective);
+    bench::addSummaryLine(text);
+}
 
-// "A low, V low, ..." for the bounds the lineup stands on.
-std::string touched(const BoundTouches& t) {
-    std::string out;
-    for (int r = 0; r < 5; ++r) {
-        if (t.low[r]) out += std::string(out.empty() ? "" : ", ") + "TAVMS"[r] + " low";
-        if (t.high[r]) out += std::string(out.empty() ? "" : ", ") + "TAVMS"[r] + " high";
-    }
-    if (t.balance) out += std::string(out.empty() ? "" : ", ") + "balance";
-    return out.empty() ? "none" : out;
+// The example file of the program's examples directory, as shipped.
+const char* const kExample =
+    "Version         = Kelbrosanter * 4\n"
+    "Torw-Wuerfel    = 28\nAusp-Wuerfel    = 30\nElfm-Wuerfel    = 40\nElfm-Wahrsch.   = 10\n"
+    "Elfm-Fehl-Wk    =  0\nUpdateFrequenz  =  5\nSpOhneUnterbr   =  1000\n"
+    "Verlaengerung   = %s\nElfm-Schiessen  = %s\nOberfoulstrafen = %s\nDMatrix-Datei   = \nUN3-RK-Wk       = 75\n"
+    "Team a          = 1406070706-1090908-1111010-100010201010000020002\n"
+    "Team b          = 12-108080707-1090808-1121110-100000302010000000200\n"
+    "Team c          = 1505070706-1080808-1131211-100010101010100000002\n"
+    "Team d          = 11081010-1090909-11413-100000400020200000100\n"
+    "Team e          = 130706060606-1070707-11312-101020101010000000000\n"
+    "Team x          = 1306080808-1090909-1121110-100000202010000000002\n"
+    "Team y          = 12-109090909-1080808-11211-100000301000000010000\n"
+    "Team z          = 12090909-11010-1131212-101010202020002000000\n";
+
+std::string exampleFile(bool obf, bool extraTime) {
+    char text[2000];
+    std::snprintf(text, sizeof text, kExample, extraTime ? "J" : "N", extraTime ? "J" : "N", obf ? "J" : "N");
+    const std::filesystem::path p = std::filesystem::temp_directory_path() / "kb-bench-optimise.inf";
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+}
+
+// A command through the report's command line: the wall time of the whole
+// run against its search budget.
+void budgetLine(const char* name, std::vector<std::string> args, const std::string& file, double budget) {
+    args.insert(args.begin(), "--report");
+    args.push_back("--jobs");
+    args.push_back("1");
+    args.push_back(file);
+    setSimulationDefaults();
+    const CommandLine cmd = ParseCommandLine(args);
+    std::ostringstream out, err;
+    const auto t0 = std::chrono::steady_clock::now();
+    const RunResult result = RunReport(cmd, out, err, false);
+    const int status = result.status;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::string stopped = out.str();
+    const auto at = stopped.find("certified   ");
+    stopped = at == std::string::npos ? result.error : stopped.substr(at + 12, stopped.find('\n', at) - at - 12);
+    char text[400];
+    std::snprintf(text, sizeof text, "optimise budget %s: search budget %g s, whole run %.3f s, time/budget %.2f (%s%s)",
+                  name, budget, seconds, seconds / budget, status == 0 ? "" : "failed: ", stopped.c_str());
+    bench::addSummaryLine(text);
 }
 
 void optimiseSummary() {
-    for (const Bounds& bounds : kBounds)
     for (const bench::Rule& rule : bench::kRules) {
-        bench::setUpLineups();
-        simParameters.obfRule = rule.obf;
-        simParameters.extraTime = false;
-        simParameters.shootout = false;
-        const Opposition o = makeOpposition({team2(1), team2(2), team2(3)}, simParameters, disciplineMatrix, false);
-        const SearchSpace space = makeSearchSpace(team1(1), bounds.request);
-        SearchSettings s;
-        s.secondsPerEvaluation = evaluationCostEstimate(team1(1), o);
-        s.budgetSeconds = 3600;  // a generous ceiling: the figure is the search's own need
-        s.method = SearchMethod::BranchAndBound;
-        s.margin = searchMargin(ObjectiveKind::Points, o.opponents.size());
-        const BatchObjective f = serialObjective(
-            [&](const Lineup& l) { return objectiveValue(ObjectiveKind::Points, evaluateOutcomes(l, o), PointsRule{}); });
-        const auto t0 = std::chrono::steady_clock::now();
-        const SearchResult r = runSearch(space, f, s);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const Lineup& b = r.best.front().lineup;
-        char line[400];
-        std::snprintf(line, sizeof line,
-                      "optimise rows a vs x,y,z %s, %s: %lld evaluations of %lld feasible, %.1f s, certified %s gap %.4f, "
-                      "best %d-%d-%d-%d-%d at %.6f points (given lineup %d-%d-%d-%d-%d), touching %s",
-                      bounds.name, rule.name, static_cast<long long>(r.evaluations), static_cast<long long>(r.feasible), seconds,
-                      r.certified ? "yes" : "no", r.gap, b.rowValues[1], b.rowValues[2], b.rowValues[3],
-                      b.rowValues[4], b.rowValues[5], r.best.front().objective, team1(1).rowValues[1],
-                      team1(1).rowValues[2], team1(1).rowValues[3], team1(1).rowValues[4], team1(1).rowValues[5],
-                      touched(r.touches).c_str());
-        bench::addSummaryLine(line);
+        OptimiseRequest rows;
+        rows.space.mode = VaryMode::Rows;
+        rows.method = SearchMethod::BranchAndBound;
+        rows.searchBudget = 3600;  // a generous ceiling: the figure is the search's own need
+        line("free rows a vs x,y,z, 1 thread", rule, optimise(rule, rows));
+
+        OptimiseRequest squad;  // 10 outfield players of a's own, 5 on the bench, a's goalkeeper
+        squad.space.bench = {12, 9, 8, 8, 5};
+        const OptimiseFindings one = optimise(rule, squad);
+        line("squad of 16 a vs x,y,z, 1 thread", rule, one);
+        squad.jobs = 6;
+        const OptimiseFindings six = optimise(rule, squad);
+        line("squad of 16 a vs x,y,z, 6 threads", rule, six);
+        char text[200];
+        std::snprintf(text, sizeof text, "optimise squad of 16, %s: 6 threads %.2fx as fast as 1 (the same result: %s)",
+                      rule.name, six.seconds > 0 ? one.seconds / six.seconds : 0.0,
+                      one.rows.size() == six.rows.size() && one.evaluations == six.evaluations ? "yes" : "no");
+        bench::addSummaryLine(text);
     }
-    bench::addSummaryLine(
-        "optimise margins against three: points 0.0133, minpoints 0.04, win 0.004; the largest drop of one row "
-        "value +1 measured 0.0207 points against one opponent under OBF (0.0013 in the average of three), 0.0294 "
-        "with extra time (0.0022), 0.0068 under UN3 (0.0026) (tests_report *LargestDrop*)");
+    budgetLine("UN3 extra time, a, 0.01", {"--optimise", "a", "--search-budget", "0.01"}, exampleFile(false, true), 0.01);
+    budgetLine("b, bench of 12, 0.01",
+               {"--optimise", "b", "--vary", "players", "--bench", "9,7,12,15,3,11,8,14,10,6,13,5", "--search-budget",
+                "0.01"},
+               exampleFile(true, false), 0.01);
+    budgetLine("auto, exact budget 0.0001, 1",
+               {"--optimise", "a", "--method", "auto", "--budget", "0.0001", "--games", "20000", "--search-budget", "1"},
+               exampleFile(false, true), 1);
+    budgetLine("a squad of 16, 60",
+               {"--optimise", "a", "--bench", "12,9,8,8,5", "--balanced", "--search-budget", "60"},
+               exampleFile(false, true), 60);
     setSimulationDefaults();
     clearAllLineupsAndStats();
 }

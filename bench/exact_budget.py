@@ -8,8 +8,9 @@ file of many chances with red-card rate 1. Runs
 
     kelbrosanter --report --method exact --jobs 1 --budget B FILE
 
-on each and prints the largest wall time / budget, with how many pairings
-were computed, stopped at the budget or refused by the estimate.
+on each and prints the largest wall time / budget (the whole process), with
+how many pairings were computed, stopped at the budget or the memory cap,
+or refused by the estimate.
 
     bench/exact_budget.py [--files N] [--seed S] [--binary build/kelbrosanter]
 """
@@ -94,7 +95,7 @@ def main():
     r = random.Random(args.seed)
     kinds = ["ordinary", "many chances", "hardness 99", "dice 1", "issue"]
     worst = (0.0, "")
-    counts = {"computed": 0, "stopped": 0, "refused": 0, "other": 0}
+    counts = {"computed": 0, "stopped": 0, "refused": 0, "out of memory": 0, "other": 0}
     with tempfile.TemporaryDirectory() as tmp:
         for n in range(args.files):
             kind = kinds[n % len(kinds)] if n % 10 else "issue" if n == 0 else kinds[n % len(kinds)]
@@ -120,6 +121,8 @@ def main():
                 counts["refused"] += 1
             elif "budget" in err:
                 counts["stopped"] += 1
+            elif "not enough memory" in err:
+                counts["out of memory"] += 1
             else:
                 counts["other"] += 1
                 print("file %d (%s): %s" % (n, kind, err.strip()), file=sys.stderr)

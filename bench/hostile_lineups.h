@@ -4,20 +4,16 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "sim/sim.h"
 #include "support/lineup_figures.h"
+#include "support/ordinary_lineups.h"
 
 namespace kb::bench {
 
-struct Hostile {
-    std::uint64_t state;
-    int next(int n) {  // 0..n-1
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
-    }
+// The draws of the ordinary lineups, with the top value a third of the time.
+struct Hostile : support::OrdinaryDraws {
     int value(int top) { return next(3) == 0 ? top : next(top + 1); }
 };
 

@@ -183,7 +183,7 @@ std::optional<ExactFigures> ExactCellFigures(const Lineup& team1, const Lineup& 
     const ExactRun run = computeExact(one, two, params, matrix, request);
     if (!run.completed()) return std::nullopt;
     const ExactResult& r = run.outcome;
-    return ExactFigures{r.win, r.draw, r.loss, r.goals1, r.goals2};
+    return r;
 }
 
 }  // namespace kb

@@ -43,7 +43,7 @@ Accumulator* DefencePairs::accumulator(int d1, int d2, int m1, int m2) {
     auto [it, fresh] = accIds_.emplace(key, accs_.size());
     if (fresh) {
         accs_.push_back(Accumulator{d1, d2, {}});
-        accs_.back().counts.lanes = gridsOf(rules_);
+        accs_.back().counts.lanes = lanes_ > 0 ? lanes_ : gridsOf(rules_);
     }
     Accumulator& acc = accs_[it->second];
     const std::size_t added = acc.counts.ensure(m1, m2);
@@ -146,13 +146,18 @@ int gridsOf(const Rules& rules) {
     return rules.extraTime || rules.shootout ? 3 : 1;
 }
 
-PairingFigures DefencePairs::contract() {
-    PairingFigures out;
+bool DefencePairs::buildDefences() {
     for (Defence& d : defences_) {
         if (!meter_.hold(static_cast<std::size_t>(d.needed + 1) * static_cast<std::size_t>(d.needed + d.tries + 1)))
-            return out;
-        if (!d.build(rules_, meter_)) return out;
+            return false;
+        if (!d.build(rules_, meter_)) return false;
     }
+    return true;
+}
+
+PairingFigures DefencePairs::contract() {
+    PairingFigures out;
+    if (!buildDefences()) return out;
     TeamTwoSums sums;
     for (const Accumulator& acc : accs_) {
         const Defence& against1 = defences_[static_cast<std::size_t>(acc.defence2)];  // team 1's goals

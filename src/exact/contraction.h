@@ -71,6 +71,10 @@ public:
     // The grids of a pair of defences, grown to hold counts up to (m1, m2);
     // null when that is more memory than the meter allows.
     Accumulator* accumulator(int d1, int d2, int m1, int m2);
+    // Lanes of the grids made from now on other than the rules' own.
+    void setLanes(int lanes) { lanes_ = lanes; }
+    // The goal tables of every defence; false when the meter stopped.
+    bool buildDefences();
     // The pairing's figures; meaningless when the meter stopped on the way.
     PairingFigures contract();
 
@@ -80,6 +84,7 @@ public:
 private:
     const Rules& rules_;
     bool level_, tied_;
+    int lanes_ = 0;  // 0: the rules' own
     WorkMeter& meter_;
     std::vector<Defence> defences_;
     std::unordered_map<std::uint64_t, int> defenceIds_;

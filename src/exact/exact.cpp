@@ -68,9 +68,34 @@ PairingFigures compute(const PreparedSide& one, const PreparedSide& two, const R
     return b != nullptr ? un3Pairing(rules, *a, *b, meter) : PairingFigures{};
 }
 
+// Under UN3 with extra time: the outcome and the score grids, both from
+// the rows. The shoot-out won by team 1 is the win less the final grid's
+// wins (after regular or extra time).
+void rowScores(const PreparedSide& one, const PreparedSide& two, const Rules& rules, WorkMeter& meter,
+               ExactRun& run) {
+    Un3Side spare1, spare2;
+    const Un3Side* a = fullRows(one, rules, spare1, meter);
+    const Un3Side* b = a != nullptr ? fullRows(two, rules, spare2, meter) : nullptr;
+    if (b == nullptr) return;
+    const PairingFigures f = un3Pairing(rules, *a, *b, meter);
+    Grid regular, final;
+    if (meter.stopped || !un3Scores(rules, *a, *b, meter, regular, final)) return;
+    run.outcome = f.outcome;
+    run.level = f.level;
+    run.shootout = f.shootout;
+    run.regular = scoreGridOf(regular);
+    run.finalScore = scoreGridOf(final);
+    if (!rules.shootout) return;
+    double ahead = 0;
+    for (int x = 0; x <= run.finalScore.max1; ++x)
+        for (int y = 0; y < x && y <= run.finalScore.max2; ++y) ahead += run.finalScore.at(x, y);
+    run.shootoutWin = f.outcome.win - ahead;
+}
+
 // What the request is expected to cost, in seconds.
 double estimateOf(const ExactSide& team1, const ExactSide& team2, const SimParameters& params, const Rules& rules,
                   bool scores) {
+    if (scores && byRows(rules)) return exactCostEstimate(team1, team2, params) * kRowScoresCostFactor;
     if (scores) return componentCostEstimate(team1, team2, rules) * kScoresCostFactor;
     return exactCostEstimate(team1, team2, params);
 }
@@ -130,7 +155,9 @@ ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimP
     WorkMeter meter = WorkMeter::forSeconds(request.budget);
     meter.cancel = request.cancel;
     meter.spend(kCallUnits);
-    if (request.scores) {
+    if (request.scores && byRows(rules)) {
+        rowScores(*team1.prepared, *team2.prepared, rules, meter, run);
+    } else if (request.scores) {
         Side spare1, spare2;
         const Side* one = builtSide(team1, rules, spare1, meter);
         const Side* two = one != nullptr ? builtSide(team2, rules, spare2, meter) : nullptr;

@@ -31,14 +31,9 @@ namespace kb {
 
 // win, draw and loss are fractions (0..1) for team 1, each computed on its
 // own (they add up to 1 up to rounding); goals1 and goals2 are the average
-// regular-time goals per game of team 1 and team 2.
-struct ExactResult {
-    double win = 0;
-    double draw = 0;
-    double loss = 0;
-    double goals1 = 0;
-    double goals2 = 0;
-};
+// regular-time goals per game of team 1 and team 2: the figures an exact
+// cell of the screen shows.
+using ExactResult = ExactFigures;
 
 namespace exact_detail {
 struct PreparedSide;

@@ -40,21 +40,6 @@ struct LevelLaw {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-// The part of a grid that holds non-zero entries, as a ScoreGrid.
-ScoreGrid scoreGrid(const Grid& g) {
-    ScoreGrid out;
-    for (int x = 0; x < g.n1; ++x)
-        for (int y = 0; y < g.n2; ++y)
-            if (g.at(x, y) != 0) {
-                out.max1 = std::max(out.max1, x);
-                out.max2 = std::max(out.max2, y);
-            }
-    out.p.assign(at(out.max1 + 1) * at(out.max2 + 1), 0.0);
-    for (int x = 0; x <= std::min(out.max1, g.n1 - 1); ++x)
-        for (int y = 0; y <= std::min(out.max2, g.n2 - 1); ++y) out.p[at(x) * at(out.max2 + 1) + at(y)] = g.at(x, y);
-    return out;
-}
-
 class ScoreComputation {
 public:
     ScoreComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter)
@@ -307,7 +292,7 @@ private:
                 out.outcome.goals1 += x * p;
                 out.outcome.goals2 += y * p;
             }
-        out.regular = scoreGrid(regular);
+        out.regular = scoreGridOf(regular);
         for (std::size_t k = 0; k < laws_.size(); ++k) {
             const LevelLaw& law = laws_[k];
             double levelAll = 0;
@@ -320,7 +305,7 @@ private:
             out.shootout += levelAll * et[1];
             out.shootoutWin += levelAll * et[1] * law.shootout.win;
         }
-        if (rules_.extraTime) out.finalScore = scoreGrid(finalGrid(regular));
+        if (rules_.extraTime) out.finalScore = scoreGridOf(finalGrid(regular));
     }
 
     // The regular grid with every level score carried on through extra time.
@@ -361,6 +346,21 @@ private:
 };
 
 }  // namespace
+
+// The part of a grid that holds non-zero entries, as a ScoreGrid.
+ScoreGrid scoreGridOf(const Grid& g) {
+    ScoreGrid out;
+    for (int x = 0; x < g.n1; ++x)
+        for (int y = 0; y < g.n2; ++y)
+            if (g.at(x, y) != 0) {
+                out.max1 = std::max(out.max1, x);
+                out.max2 = std::max(out.max2, y);
+            }
+    out.p.assign(at(out.max1 + 1) * at(out.max2 + 1), 0.0);
+    for (int x = 0; x <= std::min(out.max1, g.n1 - 1); ++x)
+        for (int y = 0; y <= std::min(out.max2, g.n2 - 1); ++y) out.p[at(x) * at(out.max2 + 1) + at(y)] = g.at(x, y);
+    return out;
+}
 
 void scoreComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter, ExactRun& run) {
     ScoreComputation computation(rules, one, two, meter);

@@ -11,6 +11,7 @@
 // is level when play ends stays level in the final grid.
 #pragma once
 
+#include "exact/contraction.h"
 #include "exact/exact.h"
 #include "exact/sides.h"
 #include "exact/work.h"
@@ -21,8 +22,17 @@ namespace kb::exact_detail {
 // shares, grids); meaningless when the meter stopped.
 void scoreComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter, ExactRun& run);
 
+// The part of a grid (goals of team 1 by team 2's) that holds non-zero
+// entries.
+ScoreGrid scoreGridOf(const Grid& g);
+
 // The scores' share of the pairing's cost: they are expected to take at
 // most this many times the outcome's estimate.
 inline constexpr double kScoresCostFactor = 3.0;
+// The same for the scores from the rows (UN3 with extra time), which go
+// over the state pairs once more with the joint law of the extra-time
+// goals of both sides in place of their difference (measured: 180 to 350
+// times the outcome on ordinary lineups).
+inline constexpr double kRowScoresCostFactor = 300.0;
 
 }  // namespace kb::exact_detail

@@ -52,6 +52,12 @@ Un3Side un3Rows(const Lineup& l, const Rules& rules, WorkMeter& meter);
 // The units un3Pairing spends on the two sides (an estimate; both built).
 double un3Units(const Rules& rules, const Un3Side& one, const Un3Side& two);
 
+// The score grids of the pairing after regular time and when play ends
+// (the rules with extra time), by goals of team 1 and team 2; false when
+// the meter stopped.
+bool un3Scores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
+               Grid& final);
+
 // The pairing's figures; meaningless when the meter stopped.
 PairingFigures un3Pairing(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter);
 

@@ -114,13 +114,16 @@ std::vector<Vec> binomialRows(int n, double p) {
     return rows;
 }
 
-Resolved resolve(const GroupLaw& g, const std::vector<Vec>& goals1, const std::vector<Vec>& goals2) {
+// width2 0: the law of the difference of the extra-time goals; above 0:
+// the joint law of both, goals1 x width2 + goals2 (so that two such laws
+// convolve as sequences while the goals2 stay below width2).
+Resolved resolve(const GroupLaw& g, const std::vector<Vec>& goals1, const std::vector<Vec>& goals2, int width2) {
     Resolved r;
     r.n1 = maxOf(g, &GroupPoint::c1) + 1;
     r.n2 = maxOf(g, &GroupPoint::c2) + 1;
     const int x2 = maxOf(g, &GroupPoint::x2);
-    r.dlo = -x2;
-    r.nd = maxOf(g, &GroupPoint::x1) + x2 + 1;
+    r.dlo = width2 > 0 ? 0 : -x2;
+    r.nd = width2 > 0 ? maxOf(g, &GroupPoint::x1) * width2 + x2 + 1 : maxOf(g, &GroupPoint::x1) + x2 + 1;
     std::vector<int> index(static_cast<std::size_t>(r.n1) * static_cast<std::size_t>(r.n2), -1);
     for (const GroupPoint& p : g) {
         int& k = index[static_cast<std::size_t>(p.c1) * static_cast<std::size_t>(r.n2) + static_cast<std::size_t>(p.c2)];
@@ -133,7 +136,11 @@ Resolved resolve(const GroupLaw& g, const std::vector<Vec>& goals1, const std::v
         const Vec& a = goals1[static_cast<std::size_t>(p.x1)];
         const Vec& b = goals2[static_cast<std::size_t>(p.x2)];
         for (std::size_t i = 0; i < a.size(); ++i)
-            for (std::size_t j = 0; j < b.size(); ++j) d[i + static_cast<std::size_t>(x2 - static_cast<int>(j))] += p.p * a[i] * b[j];
+            for (std::size_t j = 0; j < b.size(); ++j) {
+                const std::size_t at = width2 > 0 ? i * static_cast<std::size_t>(width2) + j
+                                                  : i + static_cast<std::size_t>(x2 - static_cast<int>(j));
+                d[at] += p.p * a[i] * b[j];
+            }
     }
     return r;
 }
@@ -256,33 +263,62 @@ public:
         : rules_(rules), one_(one), two_(two), meter_(meter), pairs_(rules, meter) {}
 
     PairingFigures run() {
+        if (!walk()) return {};
+        return pairs_.contract();
+    }
+
+    // The score grids after regular time and when play ends: every cell of
+    // the joint chance counts carries the joint law of the extra-time goals
+    // of both sides (in lanes), contracted on the diagonal of the regular
+    // score. False when the meter stopped.
+    bool scores(Grid& regular, Grid& final) {
+        width2_ = 1;  // set for real once the groups are known
+        if (!walk()) return false;
+        return contractScores(regular, final);
+    }
+
+private:
+    // The groups of the pairing and every pair of states; false when the
+    // meter stopped.
+    bool walk() {
         std::vector<Entry> diffA, diffB, diffM;
         if (!difference(one_.row[kRowS], two_.row[kRowV], meter_, diffA) ||
             !difference(two_.row[kRowS], one_.row[kRowV], meter_, diffB) ||
             !difference(one_.row[kRowM], two_.row[kRowM], meter_, diffM))
-            return {};
+            return false;
         const std::vector<KeeperState> k1 = keeperStates(one_.row[kRowT]), k2 = keeperStates(two_.row[kRowT]);
         const std::vector<SweeperState> s1 = sweeperStates(one_.row[kRowA]), s2 = sweeperStates(two_.row[kRowA]);
         const bool et = rules_.extraTime;
         // A map insertion for each difference and sweeper state.
         if (!meter_.spend(kRowLawStep * 50.0 * static_cast<double>(diffA.size() * s2.size() + diffB.size() * s1.size() +
                                                       diffM.size())))
-            return {};
+            return false;
         mid_ = midfieldGroup(diffM, et);
         for (const SweeperState& s : s2) attack1_.push_back(attackGroup(diffA, s.reg, s.et, et, true));
         for (const SweeperState& s : s1) attack2_.push_back(attackGroup(diffB, s.reg, s.et, et, false));
+        if (width2_ > 0) {
+            // The most extra-time goals of each side: of the three groups.
+            auto most = [this](int GroupPoint::*field) {
+                int a = 0, b = 0;
+                for (const GroupLaw& g : attack1_) a = std::max(a, maxOf(g, field));
+                for (const GroupLaw& g : attack2_) b = std::max(b, maxOf(g, field));
+                return a + b + maxOf(mid_, field);
+            };
+            most1_ = most(&GroupPoint::x1);
+            width2_ = most(&GroupPoint::x2) + 1;
+            pairs_.setLanes((most1_ + 1) * width2_);
+        }
         for (std::size_t a = 0; a < k1.size(); ++a)
             for (std::size_t b = 0; b < s1.size(); ++b)
                 for (std::size_t c = 0; c < k2.size(); ++c)
                     for (std::size_t d = 0; d < s2.size(); ++d) {
                         const State one{static_cast<int>(a), &k1[a], &s1[b], b};
                         const State two{static_cast<int>(c), &k2[c], &s2[d], d};
-                        if (!statePair(one, two)) return {};
+                        if (!statePair(one, two)) return false;
                     }
-        return pairs_.contract();
+        return true;
     }
 
-private:
     struct State {
         int keeperId;
         const KeeperState* keeper;
@@ -307,8 +343,8 @@ private:
         const GroupLaw& ga = attack1_[two.sweeperIndex];
         const GroupLaw& gb = attack2_[one.sweeperIndex];
         if (!meter_.spend(kGroupStep * (resolveUnits(ga) + resolveUnits(gb) + resolveUnits(mid_)))) return false;
-        const Resolved a = resolve(ga, goals1, goals2), b = resolve(gb, goals1, goals2);
-        const Resolved c = resolve(mid_, goals1, goals2);
+        const Resolved a = resolve(ga, goals1, goals2, width2_), b = resolve(gb, goals1, goals2, width2_);
+        const Resolved c = resolve(mid_, goals1, goals2, width2_);
         // The products, the index of the cells and the cells' differences.
         const double index = static_cast<double>(a.n1 + b.n1) * (a.n2 + b.n2);
         if (!meter_.spend(kGroupStep * (static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * b.nd + 2) +
@@ -316,7 +352,9 @@ private:
             return false;
         const Resolved h = convolve(a, b);
         const bool level = rules_.extraTime || rules_.shootout;
-        const double perCell = level ? static_cast<double>(c.nd) * gridsOf(rules_) : 1.0;
+        const double perCell = width2_ > 0 ? static_cast<double>(c.nd) * h.nd
+                               : level   ? static_cast<double>(c.nd) * gridsOf(rules_)
+                                         : 1.0;
         if (!meter_.spend(kCellStep * static_cast<double>(h.cells.size()) *
                           (static_cast<double>(c.cells.size()) * perCell + h.nd)))
             return false;
@@ -326,8 +364,85 @@ private:
         if (acc == nullptr) return false;
         const Level so = rules_.shootout ? shootoutOutcome(rules_, one.keeper->et, two.keeper->et) : Level{};
         const double w = one.keeper->p * one.sweeper->p * two.keeper->p * two.sweeper->p;
-        addCells(*acc, w, h, c, so);
+        if (width2_ > 0) addGoalCells(*acc, w, h, c);
+        else addCells(*acc, w, h, c, so);
         return true;
+    }
+
+    // Each pair of cells with the joint law of the extra-time goals, in the
+    // lanes of its cell of counts.
+    static void addGoalCells(Accumulator& acc, double w, const Resolved& h, const Resolved& c) {
+        for (std::size_t i = 0; i < h.cells.size(); ++i)
+            for (std::size_t j = 0; j < c.cells.size(); ++j) {
+                double* lanes = &acc.counts.at(h.cells[i].first + c.cells[j].first, h.cells[i].second + c.cells[j].second);
+                const Vec &x = h.diff[i], &y = c.diff[j];
+                for (std::size_t s = 0; s < x.size(); ++s) {
+                    if (x[s] == 0) continue;
+                    const double ws = w * x[s];
+                    for (std::size_t t = 0; t < y.size(); ++t) lanes[s + t] += ws * y[t];
+                }
+            }
+    }
+
+    // The regular grid (team 1's goals by team 2's) and the final one: the
+    // regular grid off its diagonal, and each level regular score carried
+    // on by the extra-time goals of its lanes.
+    bool contractScores(Grid& regular, Grid& final) {
+        if (!pairs_.buildDefences()) return false;
+        int len1 = 1, len2 = 1;
+        for (const Accumulator& acc : pairs_.accumulators()) {
+            len1 = std::max(len1, static_cast<int>(pairs_.defences()[static_cast<std::size_t>(acc.defence2)].pmf[0].size()));
+            len2 = std::max(len2, static_cast<int>(pairs_.defences()[static_cast<std::size_t>(acc.defence1)].pmf[0].size()));
+        }
+        const std::size_t lanes = static_cast<std::size_t>((most1_ + 1) * width2_);
+        regular = Grid{};
+        regular.ensure(len1 - 1, len2 - 1);
+        std::vector<Vec> diagonal(static_cast<std::size_t>(std::min(len1, len2)), Vec(lanes, 0.0));
+        if (!meter_.hold(regular.v.size() + diagonal.size() * lanes)) return false;
+        Vec row;
+        for (const Accumulator& acc : pairs_.accumulators()) {
+            const Defence& against1 = pairs_.defences()[static_cast<std::size_t>(acc.defence2)];  // team 1's goals
+            const Defence& against2 = pairs_.defences()[static_cast<std::size_t>(acc.defence1)];  // team 2's goals
+            const Grid& g = acc.counts;
+            const std::size_t l1 = against1.pmf[0].size(), l2 = against2.pmf[0].size();
+            for (int c1 = 0; c1 < g.n1; ++c1) {
+                if (!meter_.spend(kScoreStep * static_cast<double>(g.n2) * (static_cast<double>(l2) + lanes) * 4))
+                    return false;
+                const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
+                row.assign(l2, 0.0);
+                bool any = false;
+                for (int c2 = 0; c2 < g.n2; ++c2) {
+                    const double* w = g.v.data() + g.index(c1, c2);
+                    double total = 0;
+                    for (std::size_t k = 0; k < lanes; ++k) total += w[k];
+                    if (total == 0) continue;
+                    any = true;
+                    const Vec& g2 = against2.pmf[static_cast<std::size_t>(c2)];
+                    for (std::size_t y = 0; y < l2; ++y) row[y] += total * g2[y];
+                    for (std::size_t d = 0; d < std::min(l1, l2); ++d) {
+                        const double t = g1[d] * g2[d];
+                        if (t == 0) continue;
+                        double* out = diagonal[d].data();
+                        for (std::size_t k = 0; k < lanes; ++k) out[k] += t * w[k];
+                    }
+                }
+                if (!any) continue;
+                for (std::size_t x = 0; x < l1; ++x) {
+                    if (g1[x] == 0) continue;
+                    for (std::size_t y = 0; y < l2; ++y) regular.at(static_cast<int>(x), static_cast<int>(y)) += g1[x] * row[y];
+                }
+            }
+        }
+        final = regular;
+        for (int d = 0; d < std::min(final.n1, final.n2); ++d) final.at(d, d) = 0;
+        final.ensure(len1 - 1 + most1_, len2 - 1 + width2_ - 1);
+        for (std::size_t d = 0; d < diagonal.size(); ++d)
+            for (std::size_t k = 0; k < lanes; ++k) {
+                if (diagonal[d][k] == 0) continue;
+                const int e1 = static_cast<int>(k) / width2_, e2 = static_cast<int>(k) % width2_;
+                final.at(static_cast<int>(d) + e1, static_cast<int>(d) + e2) += diagonal[d][k];
+            }
+        return !meter_.stopped;
     }
 
     void addCells(Accumulator& acc, double w, const Resolved& h, const Resolved& c, const Level& so) const {
@@ -371,6 +486,8 @@ private:
     const Un3Side& two_;
     WorkMeter& meter_;
     DefencePairs pairs_;
+    int width2_ = 0;  // 0: the outcome (goal differences); above 0: the scores
+    int most1_ = 0;
     GroupLaw mid_;
     std::vector<GroupLaw> attack1_;  // per sweeper state of team 2
     std::vector<GroupLaw> attack2_;  // per sweeper state of team 1
@@ -381,6 +498,12 @@ private:
 PairingFigures un3Pairing(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter) {
     Un3Computation computation(rules, one, two, meter);
     return computation.run();
+}
+
+bool un3Scores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
+               Grid& final) {
+    Un3Computation computation(rules, one, two, meter);
+    return computation.scores(regular, final);
 }
 
 }  // namespace kb::exact_detail

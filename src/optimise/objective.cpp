@@ -24,25 +24,6 @@ double objectiveValue(ObjectiveKind kind, const std::vector<Outcome>& outcomes, 
     return kind == ObjectiveKind::MinPoints ? least : sum / static_cast<double>(outcomes.size());
 }
 
-double defaultMargin(ObjectiveKind kind) {
-    switch (kind) {
-        case ObjectiveKind::Points: return 0.01;
-        case ObjectiveKind::MinPoints: return 0.04;
-        case ObjectiveKind::Win: return 0.004;
-    }
-    return 0.04;
-}
-
-double searchMargin(ObjectiveKind kind, std::size_t opponents) {
-    const double n = static_cast<double>(std::max<std::size_t>(opponents, 1));
-    switch (kind) {
-        case ObjectiveKind::Points: return std::max(defaultMargin(kind), defaultMargin(ObjectiveKind::MinPoints) / n);
-        case ObjectiveKind::Win: return std::max(defaultMargin(kind), 4 * defaultMargin(kind) / n);
-        case ObjectiveKind::MinPoints: return defaultMargin(kind);
-    }
-    return defaultMargin(ObjectiveKind::MinPoints);
-}
-
 Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& params,
                           const DisciplineMatrix& matrix, bool asTeam2) {
     std::vector<ExactSide> sides;
@@ -54,6 +35,12 @@ Opposition makeOpposition(std::vector<Lineup> opponents, const SimParameters& pa
 }
 
 namespace {
+
+// What a simulated match costs, in the exact meter's units, so that the
+// search budget holds for simulated pairings too: the report plays 15
+// pairings of 10^6 matches in about 0.8 s on one core (27 units a match),
+// with room to spare.
+constexpr double kSimulatedUnitsPerGame = 40;
 
 Lineup prepared(const Lineup& candidate, const Opposition& o) {
     Lineup l = candidate;
@@ -94,9 +81,15 @@ Outcome evaluateOutcome(const PreparedCandidate& c, std::size_t k, const Opposit
     const ExactRun run =
         o.asTeam2 ? computeExact(other, c.side, o.params, request) : computeExact(c.side, other, o.params, request);
     if (!run.completed()) {
+        if (!o.rule.simulateOverBudget) {  // no figures: the caller stops at it
+            Outcome none{0, 0, 0, false};
+            none.overBudget = true;
+            none.units = run.units;
+            return none;
+        }
         Outcome out = simulated(c.lineup, k, o);
         out.overBudget = true;
-        out.units = run.units;
+        out.units = run.units + kSimulatedUnitsPerGame * static_cast<double>(o.rule.games);
         return out;
     }
     const ExactResult& r = run.outcome;

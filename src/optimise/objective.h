@@ -38,22 +38,6 @@ double expectedPoints(const Outcome& o, const PointsRule& rule);
 // 0 without opponents.
 double objectiveValue(ObjectiveKind kind, const std::vector<Outcome>& outcomes, const PointsRule& rule);
 
-// The margin a branch and bound adds to the objective at a box's upper
-// corner for this objective: three to four times the largest fall of the
-// objective over one step of one row value (+1, the players formed anew)
-// measured on the usual lineups a..e against x..z under OBF with and
-// without extra time and under UN3 (points 0.0026, minpoints 0.012, win
-// 0.0013). Steps that kept the number of players per row never fell.
-double defaultMargin(ObjectiveKind kind);
-// The margin for a search against `opponents` lineups. One pairing alone
-// falls further over one step than the average of three (under OBF with
-// extra time by up to 0.029 points against one opponent, 0.0022 in the
-// average of three), so the averaged objectives widen the margin as the
-// opponents get fewer: points to 0.04 / opponents (0.04 being the margin
-// of the worst opponent's points, which is one pairing), win to 0.016 /
-// opponents, never below defaultMargin.
-double searchMargin(ObjectiveKind kind, std::size_t opponents);
-
 // How a pairing is found: computed exactly within `budget` seconds of the
 // exact module's work meter (infinite: no time limit, the memory cap
 // holds anyway), or, where that stops, simulated with `games` matches on a

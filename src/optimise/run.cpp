@@ -1,28 +1,39 @@
 #include "optimise/run.h"
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <new>
 
+#include "exact/exact.h"
 #include "platform/threadpool.h"
 
 namespace kb {
 
 namespace {
 
-// What the evaluations have seen: their count, and whether any pairing
-// was simulated.
+// What the evaluations have seen: their count, their metered work, whether
+// any pairing was simulated, and whether one was over its exact budget.
 struct EvaluationLog {
     std::int64_t count = 0;
+    double units = 0;
     bool simulated = false;
-    double best = std::numeric_limits<double>::quiet_NaN();  // of the lineups within the space
+    bool overBudget = false;
+    double best = std::numeric_limits<double>::quiet_NaN();
+
+    void note(const std::vector<Outcome>& outcomes) {
+        for (const Outcome& x : outcomes) {
+            units += x.units;
+            simulated = simulated || !x.exact;
+            overBudget = overBudget || x.overBudget;
+        }
+    }
 };
 
 // The outcomes of each lineup of a batch against each opponent, in the
 // batch's order: the lineups prepared, then every pairing of the batch
-// spread over the threads (a branch and bound hands out batches of two
-// lineups, whose pairings still keep several threads busy). Running out
-// of memory on a thread is answered by the caller, on this thread.
+// spread over the threads. Running out of memory on a thread is answered
+// by the caller, on this thread.
 std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, const Opposition& opp,
                                              platform::ThreadPool& pool) {
     std::vector<PreparedCandidate> prepared(batch.size());
@@ -37,14 +48,19 @@ std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, c
     return out;
 }
 
+// A lineup with a pairing the exact computation could not finish has no
+// value under --method exact: the search stops before the next batch.
 BatchObjective batchObjective(const SearchSpace& space, const Opposition& opp, const OptimiseRequest& r,
                               platform::ThreadPool& pool, EvaluationLog& log, const OptimiseHooks& hooks) {
     return [&space, &opp, &r, &pool, &log, &hooks](const std::vector<Lineup>& batch, std::vector<double>& values) {
         const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, pool);
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            values[i] = objectiveValue(r.objective, outcomes[i], r.points);
-            for (const Outcome& x : outcomes[i]) log.simulated = log.simulated || !x.exact;
-            if (feasibleRowPoint(space, rowPointOf(batch[i])) && !(values[i] <= log.best)) log.best = values[i];
+            log.note(outcomes[i]);
+            bool unfinished = false;
+            for (const Outcome& x : outcomes[i]) unfinished = unfinished || (x.overBudget && !opp.rule.simulateOverBudget);
+            values[i] = unfinished ? -std::numeric_limits<double>::infinity()
+                                   : objectiveValue(r.objective, outcomes[i], r.points);
+            if (!unfinished && withinSpace(space, batch[i]) && !(values[i] <= log.best)) log.best = values[i];
         }
         log.count += static_cast<std::int64_t>(batch.size());
         if (hooks.progress) hooks.progress(log.count, log.best);
@@ -54,37 +70,55 @@ BatchObjective batchObjective(const SearchSpace& space, const Opposition& opp, c
 OptimiseRow rowOf(const Lineup& l, const Opposition& opp, const OptimiseRequest& r, EvaluationLog& log) {
     OptimiseRow row{l, 0, evaluateOutcomes(l, opp)};
     row.objective = objectiveValue(r.objective, row.outcomes, r.points);
-    for (const Outcome& x : row.outcomes) log.simulated = log.simulated || !x.exact;
+    log.note(row.outcomes);
     return row;
+}
+
+OptimiseEnd endOf(const SearchResult& found, bool pairingOver) {
+    if (pairingOver) return OptimiseEnd::PairingOverBudget;
+    if (found.stopped == StopReason::Budget) return OptimiseEnd::Budget;
+    return found.stopped == StopReason::Stopped ? OptimiseEnd::Stopped : OptimiseEnd::Completed;
 }
 
 }  // namespace
 
+bool boundsHold(ObjectiveKind objective, const PointsRule& p) {
+    return objective == ObjectiveKind::Win || (p.win >= p.draw && p.draw >= p.loss);
+}
+
 OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const OptimiseRequest& r,
                               const OptimiseHooks& hooks) {
-    const SearchSpace space = makeSearchSpace(base, r.space);
-    SearchSettings s;
-    s.top = r.top;
-    s.budgetSeconds = r.searchBudget;
-    s.secondsPerEvaluation = evaluationCostEstimate(base, opp);
-    s.margin = searchMargin(r.objective, opp.opponents.size());
-    EvaluationLog log;
     const auto start = std::chrono::steady_clock::now();
-    s.stop = hooks.stop;
+    OptimiseFindings out;
+    const SearchSpace space = makeSearchSpace(base, r.space);
+    out.feasible = countCandidates(space, &out.feasibleExact);
+    if (out.feasible == 0) return out;
+    EvaluationLog log;
     platform::ThreadPool own(r.pool != nullptr ? 1 : r.jobs);
     platform::ThreadPool& pool = r.pool != nullptr ? *r.pool : own;
-    const SearchResult found = runSearch(space, batchObjective(space, opp, r, pool, log, hooks), s);
-    OptimiseFindings out;
     out.rows.push_back(rowOf(base, opp, r, log));
+    // Under --method exact a pairing that does not finish ends the search.
+    const bool exactOnly = !opp.rule.simulateOverBudget;
+    SearchSettings s;
+    s.top = r.top;
+    s.method = r.method;
+    s.budget = r.searchBudget * kExactUnitsPerSecond;
+    s.work = [&log] { return log.units; };
+    s.workPerEvaluation = log.units;  // the given lineup's
+    s.boundsHold = boundsHold(r.objective, r.points);
+    s.stop = [&] { return (exactOnly && log.overBudget) || (hooks.stop && hooks.stop()); };
+    const SearchResult found = runSearch(space, batchObjective(space, opp, r, pool, log, hooks), s);
+    const bool pairingOver = exactOnly && log.overBudget;
     for (const RankedLineup& b : found.best) out.rows.push_back(rowOf(b.lineup, opp, r, log));
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out.evaluations = found.evaluations;
-    out.feasible = found.feasible;
+    out.way = found.way;
     out.exhaustive = found.exhaustive;
-    out.certified = found.certified && !log.simulated;
-    out.gap = found.gap;
-    if (found.interrupted) out.end = OptimiseEnd::Stopped;
+    out.end = endOf(found, pairingOver);
+    out.simulated = log.simulated;
+    out.certified = found.certified && !log.simulated && out.end == OptimiseEnd::Completed;
     out.touches = found.touches;
+    out.work = log.units / kExactUnitsPerSecond;
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return out;
 }
 

@@ -1,7 +1,12 @@
-// One run of the optimiser: the space formed from the request, the search
-// run with its evaluations spread over a pool of threads in fixed batches
-// (so that the result is the same for any number of threads), then the
-// given lineup and the best found evaluated once more for the output.
+// One run of the optimiser: the given lineup evaluated, the space formed
+// from the request, the search run with its evaluations spread over a pool
+// of threads in fixed batches (so that the result is the same for any
+// number of threads), then the best found evaluated once more for the
+// output. The whole run, the given lineup's evaluation included, is
+// charged to the search budget: the work meter's units of the pairings
+// computed, summed over the threads, at the meter's rate of one core of
+// the development machine. It is checked before every batch, so a run ends
+// within its budget plus one batch.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +27,15 @@ class ThreadPool;
 }
 
 // What a run is asked: the space, the objective, how many best lineups
-// and the budget of the whole search.
+// and the budget of the whole run.
 struct OptimiseRequest {
     SpaceRequest space;
     ObjectiveKind objective = ObjectiveKind::Points;
     PointsRule points;
     int top = 1;
-    double searchBudget = 60;  // seconds
+    double searchBudget = 60;  // seconds of metered work of one core
     int jobs = 1;              // threads, the calling one included
+    SearchMethod method = SearchMethod::Auto;
     // Threads of the caller's to evaluate on instead of `jobs` new ones
     // (the screen's workers; the calling thread is then one of them).
     platform::ThreadPool* pool = nullptr;
@@ -50,13 +56,19 @@ enum class OptimiseEnd { Completed, Budget, Stopped, PairingOverBudget };
 // then the search's figures.
 struct OptimiseFindings {
     std::vector<OptimiseRow> rows;  // rank 0 first
-    std::int64_t evaluations = 0;
+    std::int64_t evaluations = 0;   // the search's, without the output's
     std::int64_t feasible = 0;
-    bool exhaustive = false;
-    double seconds = 0;
-    bool certified = false;  // and no pairing simulated
-    double gap = 0;
+    bool feasibleExact = true;      // else at most `feasible`
+    SearchWay way = SearchWay::Exhaustive;
+    bool exhaustive = false;        // every candidate evaluated
+    double seconds = 0;             // the whole run
+    double work = 0;                // metered work of the whole run, in seconds of one core
+    // No lineup of the space beats the ranks found: the search ran to its
+    // end by enumeration or by bounds that hold, and no pairing was
+    // simulated.
+    bool certified = false;
     OptimiseEnd end = OptimiseEnd::Completed;
+    bool simulated = false;         // a pairing was simulated (--method auto)
     BoundTouches touches;
 };
 
@@ -69,7 +81,12 @@ struct OptimiseHooks {
     std::function<void(std::int64_t evaluations, double best)> progress;
 };
 
+// Empty rows when the space holds no lineup (nothing is evaluated then).
 OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opposition, const OptimiseRequest& request,
                               const OptimiseHooks& hooks = {});
+
+// Do the bounds of a branch and bound hold for this objective and points
+// (more wins and fewer defeats never worth less)?
+bool boundsHold(ObjectiveKind objective, const PointsRule& points);
 
 }  // namespace kb

@@ -7,21 +7,23 @@
 // for any number of threads. Ties are broken by the smaller candidate key
 // (row values T, A, V, M, S first).
 //
-// Exhaustive where the feasible count times the cost of one evaluation
-// fits the budget (or when asked for). Otherwise, for row values, a
-// depth-first branch and bound over boxes of row values, seeded by hill
-// climbing (moves of 16, 8, 4, 2 and 1 points between rows): a box is
-// bounded by the objective at its upper corner (every row at the box's
-// high end) plus a margin. The objective does not fall when a row value
-// rises with the players' structure kept, but the players formed from row
-// values change structure at some steps (a player moves to another row),
-// where it can fall slightly; the margin covers those steps. Lineups that
-// assign players, where they are too many, are searched by hill climbing
-// (one player moved or two exchanged), without a certificate.
+// Exhaustive where the candidates times the work of one evaluation fit the
+// budget (or when asked for). Otherwise, where the bounds hold (see
+// SearchSettings::boundsHold), a best-first branch and bound: over boxes
+// of row values, a box bounded by its upper corner evaluated once for each
+// number of players per row V, M, S that its lineups have (with the
+// players formed as the editor forms them, a lineup whose rows are no
+// higher and whose players stand in the same rows is never better); over
+// squad assignments as optimise_squad.h describes. Each batch takes the
+// best boxes or nodes left and evaluates the bounds and leaves of all of
+// them together. Where the bounds do not hold and the space is too large,
+// hill climbing from several starts, labelled as such and never
+// certified.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "model/model.h"
@@ -37,13 +39,25 @@ using BatchObjective = std::function<void(const std::vector<Lineup>& lineups, st
 BatchObjective serialObjective(std::function<double(const Lineup&)> objective);
 
 enum class SearchMethod { Auto, Exhaustive, BranchAndBound };
+// How a search ran: what the output calls it.
+enum class SearchWay { Exhaustive, BranchAndBound, HillClimbing };
+// Why a search ended before its end: the budget used, or the stop hook.
+enum class StopReason { None, Budget, Stopped };
 
 struct SearchSettings {
     int top = 1;
     SearchMethod method = SearchMethod::Auto;
-    double budgetSeconds = 60;        // the whole search
-    double secondsPerEvaluation = 0;  // an estimate; 0 means unknown (cheap)
-    double margin = 0.01;             // in units of the objective (defaultMargin)
+    // The whole search's work, in the units of `work` (or, without it, in
+    // evaluations); checked before each batch.
+    double budget = std::numeric_limits<double>::infinity();
+    // The work done so far; empty: the evaluations so far.
+    std::function<double()> work;
+    // What one evaluation is expected to take, in the same units (for the
+    // choice of an exhaustive search); 0: nothing.
+    double workPerEvaluation = 0;
+    // More wins and fewer defeats are never worth less (the win objective,
+    // or points with W >= D >= L): the bounds of the branch and bound hold.
+    bool boundsHold = true;
     std::size_t batchSize = 64;
     // A box with at most this many feasible points is evaluated whole.
     std::int64_t leafSize = 24;
@@ -69,15 +83,14 @@ struct BoundTouches {
 struct SearchResult {
     std::vector<RankedLineup> best;  // at most `top`, best first
     std::int64_t evaluations = 0;    // calls of the objective
-    std::int64_t feasible = 0;       // candidates in the space
+    std::int64_t feasible = 0;       // candidates in the space (at most, unless feasibleExact)
+    bool feasibleExact = true;
+    SearchWay way = SearchWay::Exhaustive;
     bool exhaustive = false;
-    // No lineup of the space beats best[0] by more than `gap`: exactly
-    // (gap 0) after an exhaustive search; after a branch and bound that
-    // ran to its end, up to the margin that its bounds relied on. A branch
-    // and bound stopped by the budget gives the highest bound it left
-    // unexplored as the gap, uncertified; hill climbing gives no gap.
+    // No lineup of the space beats the ranks found (ran to its end, by
+    // enumeration or by bounds that hold).
     bool certified = false;
-    double gap = 0;
+    StopReason stopped = StopReason::None;
     bool interrupted = false;  // ended by settings.stop
     BoundTouches touches;
 };

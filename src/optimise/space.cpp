@@ -4,6 +4,7 @@
 #include <map>
 
 #include "sim/sim.h"
+#include <functional>
 
 namespace kb {
 
@@ -29,67 +30,20 @@ bool clipped(const SearchSpace& space, RowBox& box) {
     return tightenBox(box, space.total);
 }
 
-// Players mode: how many of one value stand in each place.
-struct Assignment {
-    int sweeper = -1;
-    std::vector<int> rows[3];  // V, M, S in falling order
-    int used = 0;
-};
-
-Lineup lineupOfAssignment(const Lineup& base, const Assignment& a) {
-    Lineup l = base;
-    l.sweeper = static_cast<int16>(a.sweeper);
-    for (int r = 0; r < 3; ++r)
-        for (int slot = 0; slot < kSlotsPerRow; ++slot)
-            l.fieldPlayers[r][slot] =
-                static_cast<int16>(slot < static_cast<int>(a.rows[r].size()) ? a.rows[r][slot] : -1);
-    recomputeRowValues(l);
-    return l;
-}
-
-struct PlayerEnumeration {
-    const SearchSpace& space;
-    std::vector<std::pair<int, int>> groups;  // value, how many, falling values
-    bool sweeperOptional;
-    const std::function<void(const Lineup&)>& found;
-
-    // Places group g's players: `left` of them still to place from bin
-    // `bin` on (0 sweeper, 1..3 rows, 4 unused).
-    void place(std::size_t g, int bin, int left, Assignment& a) {
-        if (g == groups.size()) {
-            if (a.sweeper < 0 && !sweeperOptional) return;
-            Lineup l = lineupOfAssignment(space.base, a);
-            if (withinSpace(space, l)) found(l);
-            return;
-        }
-        const int value = groups[g].first;
-        if (bin == 4) {
-            place(g + 1, 0, g + 1 < groups.size() ? groups[g + 1].second : 0, a);
-            return;
-        }
-        const int room = bin == 0 ? (a.sweeper < 0 ? 1 : 0)
-                                  : kSlotsPerRow - static_cast<int>(a.rows[bin - 1].size());
-        const int most = std::min({left, room, kMaxPlayers - 1 - a.used});
-        for (int n = 0; n <= most; ++n) {
-            for (int k = 0; k < n; ++k) (bin == 0 ? (void)(a.sweeper = value) : a.rows[bin - 1].push_back(value));
-            a.used += n;
-            place(g, bin + 1, left - n, a);
-            a.used -= n;
-            for (int k = 0; k < n; ++k) (bin == 0 ? (void)(a.sweeper = -1) : a.rows[bin - 1].pop_back());
-        }
-    }
-};
-
 // Players mode: the players of each place (0 sweeper, 1..3 rows V, M, S,
 // 4 the bench: the pool's players that do not play).
 using Places = std::array<std::vector<int>, 5>;
 
-Places placesOf(const SearchSpace& space, const Lineup& l) {
+// `foreign`: a player of the lineup is not in the pool.
+Places placesOf(const SearchSpace& space, const Lineup& l, bool* foreign = nullptr) {
     Places p;
     std::vector<int> bench = space.pool;
     auto take = [&](int place, int v) {
         p[static_cast<std::size_t>(place)].push_back(v);
-        if (auto it = std::find(bench.begin(), bench.end(), v); it != bench.end()) bench.erase(it);
+        if (auto it = std::find(bench.begin(), bench.end(), v); it != bench.end())
+            bench.erase(it);
+        else if (foreign)
+            *foreign = true;
     };
     if (l.sweeper >= 0) take(0, l.sweeper);
     for (int r = kRowV; r <= kRowS; ++r)
@@ -101,25 +55,69 @@ Places placesOf(const SearchSpace& space, const Lineup& l) {
 // The lineup of the places, if the editor allows it and it lies in the space.
 bool lineupOfPlaces(const SearchSpace& space, Places p, bool sweeperOptional, Lineup& out) {
     if (p[0].size() > 1 || (p[0].empty() && !sweeperOptional)) return false;
-    Assignment a;
-    a.sweeper = p[0].empty() ? -1 : p[0][0];
-    a.used = static_cast<int>(p[0].size());
+    std::size_t used = p[0].size();
+    std::array<std::vector<int>, 3> rows;
     for (int r = 0; r < 3; ++r) {
         std::vector<int>& row = p[static_cast<std::size_t>(r + 1)];
         if (row.size() > kSlotsPerRow) return false;
         std::sort(row.begin(), row.end(), std::greater<int>());
-        a.rows[r] = row;
-        a.used += static_cast<int>(row.size());
+        rows[static_cast<std::size_t>(r)] = row;
+        used += row.size();
     }
-    if (a.used > kMaxPlayers - 1) return false;
-    out = lineupOfAssignment(space.base, a);
+    if (used > kMaxPlayers - 1) return false;
+    const HardnessFigures& h = space.squad.hardness.front();
+    if (p[0].empty() && h[1] > 0) return false;
+    out = squadLineup(space.base, space.squad.keepers.front(), h, p[0].empty() ? -1 : p[0][0], rows);
     return withinSpace(space, out);
 }
 
-bool sweeperOptional(const SearchSpace& space) {
-    // Without a sweeper the editor would drop the sweeper row's hardness
-    // and extra points; they are kept, so such a row needs its sweeper.
-    return space.base.hardness[kRowA] == 0 && space.base.extraPoints[kRowA] == 0;
+// Without a sweeper the editor would drop the sweeper row's hardness and
+// extra points; they are kept, so such a row needs its sweeper.
+bool sweeperOptional(const SearchSpace& space) { return space.squad.sweeperOptional; }
+
+// The hardness figures a search tries: the base's, or every choice within
+// the request's bounds (and total).
+std::vector<HardnessFigures> hardnessChoices(const Lineup& base, const SpaceRequest& r) {
+    const bool vary = r.varyHardness || r.mode == VaryMode::Hardness;
+    if (!vary) return {{base.hardness[1], base.hardness[2], base.hardness[3], base.hardness[4], base.hardness[5]}};
+    std::vector<HardnessFigures> out;
+    const int lo = std::max(0, r.hardnessLow), hi = std::min(kMaxFigure, r.hardnessHigh);
+    HardnessFigures h{};
+    const std::function<void(int, int)> fill = [&](int row, int sum) {
+        if (row == 5) {
+            if (r.hardnessTotal < 0 || sum == r.hardnessTotal) out.push_back(h);
+            return;
+        }
+        for (int v = lo; v <= hi; ++v) {
+            if (r.hardnessTotal >= 0 && sum + v > r.hardnessTotal) break;
+            h[static_cast<std::size_t>(row)] = v;
+            fill(row + 1, sum + v);
+        }
+    };
+    fill(0, 0);
+    return out;
+}
+
+Squad squadOf(const Lineup& base, const SpaceRequest& r, const std::vector<int>& pool) {
+    Squad q;
+    q.base = base;
+    q.outfield = pool;
+    q.keepers = r.keepers;
+    std::sort(q.keepers.begin(), q.keepers.end(), std::greater<int>());
+    q.keepers.erase(std::unique(q.keepers.begin(), q.keepers.end()), q.keepers.end());
+    if (q.keepers.empty()) q.keepers.push_back(base.goalkeeper);
+    q.hardness = hardnessChoices(base, r);
+    const bool varyHardness = r.varyHardness || r.mode == VaryMode::Hardness;
+    q.sweeperOptional = base.extraPoints[kRowA] == 0 && (varyHardness || base.hardness[kRowA] == 0);
+    q.fixedPlayers = r.mode == VaryMode::Hardness;
+    return q;
+}
+
+// Do the bounds or the balance rule leave out lineups of a squad?
+bool thinned(const SearchSpace& s) {
+    for (int r = 0; r < 5; ++r)
+        if (s.low[r] > 0 || s.high[r] < kMaxFigure) return true;
+    return s.balanced;
 }
 
 }  // namespace
@@ -152,14 +150,19 @@ SearchSpace makeSearchSpace(const Lineup& base, const SpaceRequest& request) {
             s.low[r] = std::max(s.low[r], v);
             s.high[r] = std::min(s.high[r], v);
         }
-    if (request.mode == VaryMode::Players) {
-        if (base.sweeper >= 0) s.pool.push_back(base.sweeper);
-        for (int r = kRowV; r <= kRowS; ++r)
-            for (int slot = 1; slot <= kSlotsPerRow && base.player(r, slot) >= 0; ++slot)
-                s.pool.push_back(base.player(r, slot));
+    if (request.mode == VaryMode::Players || request.mode == VaryMode::Hardness) {
+        if (request.squadGiven) {
+            s.pool = request.squad;
+        } else {
+            if (base.sweeper >= 0) s.pool.push_back(base.sweeper);
+            for (int r = kRowV; r <= kRowS; ++r)
+                for (int slot = 1; slot <= kSlotsPerRow && base.player(r, slot) >= 0; ++slot)
+                    s.pool.push_back(base.player(r, slot));
+        }
         for (int v : request.bench)
             if (v >= 0 && v <= kMaxFigure) s.pool.push_back(v);
         std::sort(s.pool.begin(), s.pool.end(), std::greater<int>());
+        s.squad = squadOf(base, request, s.pool);
     }
     return s;
 }
@@ -245,16 +248,42 @@ void forEachRowPoint(const SearchSpace& space, const RowBox& box, const std::fun
 
 namespace {
 
-// Every candidate of players mode, in no particular order.
+// Every candidate of players and hardness mode, in no particular order.
 void forEachPlayerCandidate(const SearchSpace& space, const std::function<void(const Lineup&)>& fn) {
-    std::map<int, int, std::greater<int>> counts;
-    for (int v : space.pool) ++counts[v];
-    PlayerEnumeration e{space, {counts.begin(), counts.end()}, sweeperOptional(space), fn};
-    Assignment a;
-    e.place(0, 0, e.groups.empty() ? 0 : e.groups[0].second, a);
+    forEachSquadLineup(space.squad, [&](const Lineup& l) {
+        if (withinSpace(space, l)) fn(l);
+    });
 }
 
 }  // namespace
+
+void forEachCandidate(const SearchSpace& space, const std::function<void(const Lineup&)>& fn) {
+    if (space.mode == VaryMode::Players || space.mode == VaryMode::Hardness)
+        forEachPlayerCandidate(space, fn);
+    else
+        forEachRowPoint(space, wholeBox(space), [&](const RowPoint& p) { fn(candidateAtRowPoint(space, p)); });
+}
+
+std::vector<Lineup> spreadPlayerLineups(const SearchSpace& space) {
+    const Squad& q = space.squad;
+    std::vector<Structure> largest;
+    for (const Structure& s : squadStructures(q))
+        if (isLargest(q, s) && structureFits(q, s, q.hardness.front())) largest.push_back(s);
+    std::vector<Lineup> out;
+    if (largest.empty()) return out;
+    for (std::size_t i : {std::size_t{0}, largest.size() / 2, largest.size() - 1}) {
+        SquadNode n;
+        n.counts = largest[i];
+        while (!isComplete(n)) {
+            const std::vector<SquadNode> parts = splitNode(q, n);
+            if (parts.empty()) break;
+            n = parts.front();
+        }
+        const Lineup l = boundLineup(q, n);
+        if (isComplete(n) && withinSpace(space, l)) out.push_back(l);
+    }
+    return out;
+}
 
 std::vector<Lineup> playerCandidates(const SearchSpace& space) {
     std::vector<Lineup> out;
@@ -296,7 +325,9 @@ std::vector<Lineup> playerNeighbours(const SearchSpace& space, const Lineup& l) 
 }
 
 bool asPlayerCandidate(const SearchSpace& space, const Lineup& l, Lineup& out) {
-    return lineupOfPlaces(space, placesOf(space, l), sweeperOptional(space), out);
+    bool foreign = false;
+    const Places p = placesOf(space, l, &foreign);
+    return !foreign && lineupOfPlaces(space, p, sweeperOptional(space), out);
 }
 
 CandidateKey candidateKey(const Lineup& l) {
@@ -305,16 +336,79 @@ CandidateKey candidateKey(const Lineup& l) {
     k[5] = l.sweeper;
     for (int r = 0; r < 3; ++r)
         for (int slot = 0; slot < kSlotsPerRow; ++slot) k[6 + 6 * r + slot] = l.fieldPlayers[r][slot];
+    k[24] = l.goalkeeper;
+    for (int r = 0; r < 5; ++r) k[25 + r] = l.hardness[r + 1];
     return k;
 }
 
-std::int64_t countCandidates(const SearchSpace& space) {
-    if (space.mode == VaryMode::Players) {
+std::int64_t countCandidates(const SearchSpace& space, bool* exact) {
+    if (exact) *exact = true;
+    if (space.mode == VaryMode::Players || space.mode == VaryMode::Hardness) {
+        // Counted by structure; enumerated only where bounds thin out a
+        // squad that is small enough to list quickly.
+        constexpr std::int64_t kListed = 200000;
+        const std::int64_t most = countSquadLineups(space.squad);
+        if (!thinned(space)) return most;
+        if (most > kListed) {
+            if (exact) *exact = false;
+            return most;
+        }
         std::int64_t n = 0;
         forEachPlayerCandidate(space, [&](const Lineup&) { ++n; });
         return n;
     }
     return countRowPoints(space, wholeBox(space));
+}
+
+RowCounts rowCountsAt(const SearchSpace& space, const RowPoint& p) {
+    // distributeRowValues: two players a row, three more by the claims.
+    int claim[3];
+    RowCounts n{2, 2, 2};
+    for (int r = 0; r < 3; ++r) claim[r] = p[static_cast<std::size_t>(r + 2)] - rowFloor(space.base, r + 3);
+    for (int k = 0; k < 3; ++k) {
+        int best = 0;
+        for (int r = 1; r < 3; ++r)
+            if (claim[r] > claim[best]) best = r;
+        ++n[static_cast<std::size_t>(best)];
+        claim[best] -= 10;
+    }
+    return n;
+}
+
+std::vector<RowCounts> rowCountsIn(const SearchSpace& space, const RowBox& box) {
+    RowBox b = box;
+    std::vector<RowCounts> out;
+    if (!clipped(space, b)) return out;
+    bool seen[6][6][6] = {};
+    for (int v = b.low[2]; v <= b.high[2]; ++v)
+        for (int m = b.low[3]; m <= b.high[3]; ++m)
+            for (int s = b.low[4]; s <= b.high[4]; ++s) {
+                if (space.balanced && !isBalanced({0, 0, v, m, s})) continue;
+                if (pairsOfSum(b, space.total - v - m - s) == 0) continue;
+                const RowCounts c = rowCountsAt(space, {0, 0, v, m, s});
+                bool& mark = seen[c[0]][c[1]][c[2]];
+                if (!mark) out.push_back(c);
+                mark = true;
+            }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Lineup lineupWithCounts(const SearchSpace& space, const RowPoint& p, const RowCounts& counts) {
+    Lineup l = candidateAtRowPoint(space, p);
+    for (int r = 0; r < 3; ++r) {
+        int rest = std::max(0, p[static_cast<std::size_t>(r + 2)] - rowFloor(space.base, r + 3));
+        const int n = counts[static_cast<std::size_t>(r)];
+        for (int slot = 0; slot < kSlotsPerRow; ++slot) {
+            int v = -1;
+            if (slot < n) {
+                v = (rest + (n - slot) - 1) / (n - slot);
+                rest -= v;
+            }
+            l.fieldPlayers[r][slot] = static_cast<int16>(v);
+        }
+    }
+    return l;
 }
 
 bool withinSpace(const SearchSpace& space, const Lineup& l) {

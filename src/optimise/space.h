@@ -1,9 +1,11 @@
-// The lineups an optimisation may choose from: row values formed into
-// players as the lineup editor forms them (all five rows, or V, M and S
-// with the goalkeeper and sweeper rows kept), or the lineup's own players
-// and a bench assigned to the sweeper place and the rows V, M and S within
-// the editor's limits. Bounds per row, the balance rule and the editor's
-// 0..99 per figure hold for every candidate.
+// The lineups an optimisation may choose from: the squad's players (the
+// lineup's own or a squad file's, and a bench) assigned to the sweeper
+// place and the rows V, M and S within the editor's limits, a goalkeeper
+// among the keepers, and, where asked, the rows' hardness; the hardness
+// alone with the lineup's players; or, as what-if modes, row values formed
+// into players as the lineup editor forms them (all five rows, or V, M and
+// S with the goalkeeper and sweeper rows kept). Bounds per row, the
+// balance rule and the editor's 0..99 per figure hold for every candidate.
 //
 // Candidates come in one fixed order: by their row values T, A, V, M, S,
 // smallest first (for player assignments, then by the players). The same
@@ -17,12 +19,15 @@
 
 #include "model/model.h"
 #include "model/words.h"
+#include "optimise/squad.h"
 
 namespace kb {
 
-enum class VaryMode { Rows, Vms, Players };
-inline constexpr Word<VaryMode> kVaryWords[] = {
-    {"rows", VaryMode::Rows}, {"vms", VaryMode::Vms}, {"players", VaryMode::Players}};
+enum class VaryMode { Rows, Vms, Players, Hardness };
+inline constexpr Word<VaryMode> kVaryWords[] = {{"players", VaryMode::Players},
+                                                {"hardness", VaryMode::Hardness},
+                                                {"rows", VaryMode::Rows},
+                                                {"vms", VaryMode::Vms}};
 
 // Row values T, A, V, M, S (index 0..4).
 using RowPoint = std::array<int, 5>;
@@ -30,12 +35,23 @@ using RowPoint = std::array<int, 5>;
 // What the caller asks for. Rows out of range of a bound are left out;
 // total < 0 keeps the lineup's own total (rows and vms).
 struct SpaceRequest {
-    VaryMode mode = VaryMode::Rows;
+    VaryMode mode = VaryMode::Players;
     int total = -1;
     RowPoint low = {0, 0, 0, 0, 0};
     RowPoint high = {99, 99, 99, 99, 99};
     bool balanced = false;
     std::vector<int> bench;  // further player values (players mode)
+    // Players mode: a squad that replaces the lineup's own players, and
+    // the keepers to choose from (none: the lineup's own goalkeeper).
+    bool squadGiven = false;
+    std::vector<int> squad;
+    std::vector<int> keepers;
+    // Players mode with varyHardness, and hardness mode: each row's
+    // hardness within hardnessLow..hardnessHigh, their sum hardnessTotal
+    // (-1: any).
+    bool varyHardness = false;
+    int hardnessLow = 0, hardnessHigh = 5;
+    int hardnessTotal = -1;
 };
 
 // The space with its effective bounds. In rows and vms mode a row value
@@ -50,6 +66,7 @@ struct SearchSpace {
     RowPoint high{};
     bool balanced = false;
     std::vector<int> pool;  // players mode: sweeper, field players, bench
+    Squad squad;            // players and hardness modes
 };
 
 SearchSpace makeSearchSpace(const Lineup& base, const SpaceRequest& request);
@@ -86,6 +103,13 @@ RowBox wholeBox(const SearchSpace& space);
 // falling order of value.
 std::vector<Lineup> playerCandidates(const SearchSpace& space);
 
+// Every candidate of the space, unsorted for players and hardness (as
+// found, without holding them), in order for row values.
+void forEachCandidate(const SearchSpace& space, const std::function<void(const Lineup&)>& fn);
+// Players mode: a few lineups spread over the structures with the best
+// players in the first places, to start a climb from.
+std::vector<Lineup> spreadPlayerLineups(const SearchSpace& space);
+
 // Players mode: the candidates one move away from a candidate (one player
 // moved to another place, the bench included, or two players of different
 // value exchanged), in order.
@@ -96,11 +120,24 @@ bool asPlayerCandidate(const SearchSpace& space, const Lineup& lineup, Lineup& o
 
 // The order key of a candidate: row values T..S, then sweeper and the
 // field players. Smaller keys win ties.
-using CandidateKey = std::array<int16, 5 + 1 + 18>;
+// The goalkeeper and the hardness follow (both can differ where the row
+// values do not).
+using CandidateKey = std::array<int16, 5 + 1 + 18 + 1 + 5>;
 CandidateKey candidateKey(const Lineup& lineup);
 
-// How many candidates the space holds.
-std::int64_t countCandidates(const SearchSpace& space);
+// How many candidates the space holds; where the row bounds or the balance
+// rule thin out a large squad, at most so many (exact false).
+std::int64_t countCandidates(const SearchSpace& space, bool* exact = nullptr);
+
+// Rows and vms: the numbers of players in rows V, M and S that the
+// candidates of a box have (as distributeRowValues forms them), and the
+// lineup with the given row values whose rows hold that many players
+// (their shares as equal as possible, the larger first; in vms mode the
+// base's goalkeeper and sweeper).
+using RowCounts = std::array<int, 3>;
+std::vector<RowCounts> rowCountsIn(const SearchSpace& space, const RowBox& box);
+RowCounts rowCountsAt(const SearchSpace& space, const RowPoint& p);
+Lineup lineupWithCounts(const SearchSpace& space, const RowPoint& p, const RowCounts& counts);
 
 // Does the lineup obey the editor's limits (every figure 0..99 or an empty
 // place, at most 11 players, at most six in a row, rows filled from the

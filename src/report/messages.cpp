@@ -95,6 +95,8 @@ std::string outputOverInput(const std::string& option, const std::string& output
 std::string benchNeedsPlayers() { return "--bench goes with --vary players"; }
 
 std::string totalNeedsRows() { return "--total goes with --vary rows or vms"; }
+std::string squadNeedsPlayers() { return "--squad goes with --vary players"; }
+std::string hardnessNeedsVary() { return "--hardness-total and --range H= go with --vary hardness or players,hardness"; }
 
 std::string optimiseNeedsExact() {
     return "--optimise computes the pairings exactly: --method exact (default) or auto";
@@ -217,8 +219,13 @@ std::string noOpponents(const std::string& file, const std::string& letter) {
                 ": no lineup of the other team is active (or --against names an inactive one)");
 }
 
-std::string noCandidates() {
-    return line("no lineup fits the bounds (--range, --balanced, --total, --bench)");
+std::string noCandidates(const std::string& given) {
+    if (given.empty()) return line("no lineup fits: the lineup's totals are out of range");
+    return line("no lineup fits the bounds (" + given + ")");
+}
+
+std::string cannotReadSquad(const std::string& file, const std::string& why) {
+    return line("cannot read the squad file " + quoted(file) + ": " + why);
 }
 
 std::string cannotWriteInto(const std::string& file, const std::string& letter, const std::string& why,

@@ -42,6 +42,8 @@ std::string outputOverInput(const std::string& option, const std::string& output
                             const std::string& input);
 std::string benchNeedsPlayers();
 std::string totalNeedsRows();
+std::string squadNeedsPlayers();
+std::string hardnessNeedsVary();
 std::string optimiseNeedsExact();
 
 // --decide, --sensitivity and --weights.
@@ -87,7 +89,10 @@ std::string cannotWriteScores(const std::string& file, const std::string& why);
 // letter: "a".."e", "x".."z"
 std::string lineupNotActive(const std::string& file, const std::string& letter);
 std::string noOpponents(const std::string& file, const std::string& letter);
-std::string noCandidates();
+// The bounds given, as "--range, --total"; "": none (the lineup's own
+// totals are out of range).
+std::string noCandidates(const std::string& given);
+std::string cannotReadSquad(const std::string& file, const std::string& why);
 // why: the system's reason or what is wrong with the file; keptCopy: where
 // the new content stays when the file was left damaged ("" when it was not)
 std::string cannotWriteInto(const std::string& file, const std::string& letter, const std::string& why,

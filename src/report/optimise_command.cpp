@@ -1,6 +1,8 @@
 #include "report/optimise_command.h"
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <ostream>
 
@@ -56,7 +58,7 @@ std::string overBudget(const Lineup& base, const Opposition& opp, const Optimise
     return over;
 }
 
-SpaceRequest requestOf(const OptimiseOptions& o) {
+SpaceRequest requestOf(const OptimiseOptions& o, const SquadFile* squad) {
     SpaceRequest r;
     r.mode = o.vary;
     r.total = o.total;
@@ -64,15 +66,51 @@ SpaceRequest requestOf(const OptimiseOptions& o) {
     r.high = o.high;
     r.balanced = o.balanced;
     r.bench = o.bench;
+    if (squad) {
+        r.squadGiven = true;
+        r.squad = squad->outfield;
+        r.keepers = squad->keepers;
+    }
+    r.varyHardness = o.varyHardness;
+    r.hardnessLow = o.hardnessLow;
+    r.hardnessHigh = o.hardnessHigh;
+    r.hardnessTotal = o.hardnessTotal;
     return r;
 }
 
+// The bounds the options give, for the message of an empty space.
+std::string boundsGiven(const OptimiseOptions& o) {
+    std::string out;
+    auto add = [&](bool given, const char* name) {
+        if (given) out += (out.empty() ? "" : ", ") + std::string(name);
+    };
+    bool range = o.hardnessRangeGiven;
+    for (int r = 0; r < 5; ++r) range = range || o.low[r] > 0 || o.high[r] < 99;
+    add(range, "--range");
+    add(o.balanced, "--balanced");
+    add(o.total >= 0, "--total");
+    add(o.hardnessTotal >= 0, "--hardness-total");
+    add(!o.squadFile.empty(), "--squad");
+    return out;
+}
+
+// The squad file's players; the error line, or "".
+std::string readSquad(const std::string& file, SquadFile& squad) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    errno = 0;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) return msg::cannotReadSquad(file, msg::systemReason());
+    if (const std::string e = ParseSquadText(text.str(), squad); !e.empty()) return msg::cannotReadSquad(file, e);
+    return "";
+}
+
 // The search and its output, for a scenario read and checked.
-OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Opposition& opp, bool progress,
-                      std::ostream& err) {
+OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Opposition& opp,
+                      const SpaceRequest& space, bool progress, std::ostream& err) {
     const OptimiseOptions& o = cmd.optimise;
     OptimiseRequest request;
-    request.space = requestOf(o);
+    request.space = space;
     request.objective = o.objective;
     request.points = o.points;
     request.top = o.top;
@@ -136,11 +174,28 @@ RunResult RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& e
     const Lineup& base = scenario->lineup(o.lineup);
     if (const std::string over = opp.rule.simulateOverBudget ? "" : overBudget(base, opp, o); !over.empty())
         return RunResult::failed(msg::overBudget(cmd.budget, over));
-    if (countCandidates(makeSearchSpace(base, requestOf(o))) == 0)
-        return RunResult::failed(msg::noCandidates());
+    SquadFile squad;
+    if (!o.squadFile.empty())
+        if (const std::string e = readSquad(o.squadFile, squad); !e.empty()) return RunResult::failed(e);
+    const SpaceRequest space = requestOf(o, o.squadFile.empty() ? nullptr : &squad);
+    if (countCandidates(makeSearchSpace(base, space)) == 0) return RunResult::failed(msg::noCandidates(boundsGiven(o)));
     CommandLine c = cmd;
     c.optimise = o;
-    OptimiseOutput result = search(c, *scenario, opp, progress, err);
+    OptimiseOutput result = search(c, *scenario, opp, space, progress, err);
+    if (result.rows.size() < 2 && result.end == OptimiseEnd::Completed)  // a large squad thinned to nothing
+        return RunResult::failed(msg::noCandidates(boundsGiven(o)));
+    result.header = ReportHeader{file,
+                                 cmd.seedGiven ? cmd.seed : kDefaultSeed,
+                                 cmd.jobs > 0 ? cmd.jobs : platform::usableCpuCount(),
+                                 cmd.games,
+                                 0.0,
+                                 cmd.method == ReportMethod::Auto ? ReportMethod::Auto : ReportMethod::Exact,
+                                 cmd.budget,
+                                 scenario->parameters,
+                                 scenario->matrixFile,
+                                 o.points,
+                                 cmd.pointsGiven};
+    result.varyHardness = o.varyHardness;
     result.file = file;
     result.lineup = o.lineup;
     result.against = o.against;
@@ -152,7 +207,7 @@ RunResult RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& e
     out.flush();
     if (!out)
         return RunResult::failed(msg::cannotWrite(msg::systemReason()));
-    return o.into > 0 ? writeInto(file, o.into, result.rows[1].lineup) : RunResult::done();
+    return o.into > 0 && result.rows.size() > 1 ? writeInto(file, o.into, result.rows[1].lineup) : RunResult::done();
 }
 
 }  // namespace kb

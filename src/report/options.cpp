@@ -221,25 +221,55 @@ bool takeValues(const std::string& v, std::vector<int>& out) {
     return true;
 }
 
-// "T=0-20,S=30-50": bounds of the rows T, A, V, M, S, each at most once.
-bool takeRange(const std::string& v, RowPoint& low, RowPoint& high) {
-    RowPoint lo = low, hi = high;
+// "T=0-20,S=30-50": bounds of the rows T, A, V, M, S, each at most once;
+// "H=0-3" bounds each row's hardness.
+bool takeRange(const std::string& v, OptimiseOptions& o) {
+    RowPoint lo = o.low, hi = o.high;
+    int hardLo = o.hardnessLow, hardHi = o.hardnessHigh;
     std::string seen;
     for (const std::string& part : commaParts(v)) {
         const std::size_t dash = part.find('-', 2);
-        const char* row = part.size() > 2 && part[1] == '=' ? std::strchr("TAVMS", part[0]) : nullptr;
+        const char* row = part.size() > 2 && part[1] == '=' ? std::strchr("TAVMSH", part[0]) : nullptr;
         if (row == nullptr || part[0] == '\0' || dash == std::string::npos || seen.find(part[0]) != std::string::npos)
             return false;
-        const auto r = static_cast<std::size_t>(row - "TAVMS");
+        const auto r = static_cast<std::size_t>(row - "TAVMSH");
         int a = 0, b = 0;
         if (!takeSmall(part.substr(2, dash - 2), 0, 99, a) || !takeSmall(part.substr(dash + 1), 0, 99, b) || a > b)
             return false;
-        lo[r] = a;
-        hi[r] = b;
+        if (r == 5) {
+            hardLo = a;
+            hardHi = b;
+        } else {
+            lo[r] = a;
+            hi[r] = b;
+        }
         seen += part[0];
     }
-    low = lo;
-    high = hi;
+    o.low = lo;
+    o.high = hi;
+    o.hardnessRangeGiven = o.hardnessRangeGiven || seen.find('H') != std::string::npos;
+    o.hardnessLow = hardLo;
+    o.hardnessHigh = hardHi;
+    return true;
+}
+
+// "players", "hardness", "players,hardness" (either order), "rows", "vms".
+bool takeVary(const std::string& v, OptimiseOptions& o) {
+    const std::vector<std::string> parts = commaParts(v);
+    const bool players = std::find(parts.begin(), parts.end(), "players") != parts.end();
+    const bool hardness = std::find(parts.begin(), parts.end(), "hardness") != parts.end();
+    if (parts.size() == 2 && players && hardness) {
+        o.vary = VaryMode::Players;
+        o.varyHardness = true;
+        return true;
+    }
+    if (parts.size() != 1) return false;
+    o.varyHardness = false;
+    if (v == "players") o.vary = VaryMode::Players;
+    else if (v == "hardness") o.vary = VaryMode::Hardness;
+    else if (v == "rows") o.vary = VaryMode::Rows;
+    else if (v == "vms") o.vary = VaryMode::Vms;
+    else return false;
     return true;
 }
 
@@ -361,10 +391,17 @@ const std::vector<OptionEntry> kOptions = {
          return takeWord("objective", v, kObjectiveWords, c.optimise.objective);
      }},
     {"vary", "V", kOptimiseMode,
-     "rows (default): the five row values, players formed as the editor forms them; vms: only V, M and S; "
-     "players: L's own players and the bench in the sweeper place and rows V, M, S",
-     "rows, vms or players", false, [] { return wordList(kVaryWords, " ", " "); },
-     [](const std::string& v, CommandLine& c) { return takeWord("way to vary", v, kVaryWords, c.optimise.vary); }},
+     "players (default): L's own players (or --squad) and the bench in the sweeper place, rows V, M, S or the "
+     "bench, the goalkeeper among the keepers; hardness: each row's hardness; players,hardness: both; rows: the "
+     "five row values, players formed as the editor forms them; vms: only V, M and S (rows and vms are what-if "
+     "modes)",
+     "players, hardness, players,hardness, rows or vms", false,
+     [] { return wordList(kVaryWords, " ", " ") + " players,hardness"; },
+     [](const std::string& v, CommandLine& c) {
+         return takeVary(v, c.optimise)
+                    ? ""
+                    : msg::unknownChoice("way to vary", v, "players, hardness, players,hardness, rows or vms");
+     }},
     {"total", "N", kOptimiseMode | kSensitivityMode, "the row values' sum (rows, vms; default: the lineup's own)", "a number", false,
      nullptr,
      [](const std::string& v, CommandLine& c) {
@@ -375,12 +412,25 @@ const std::vector<OptionEntry> kOptions = {
      [](const std::string& v, CommandLine& c) {
          return takeValues(v, c.optimise.bench) ? "" : msg::notOneOf("a list of player values 0..99, as 9,7", v);
      }},
-    {"range", "R", kOptimiseMode, "bounds per row, as T=0-20,S=30-50", "row bounds, as T=0-20,S=30-50", false,
-     nullptr,
+    {"squad", "FILE", kOptimiseMode,
+     "the squad instead of L's own players: values 0..99, one a line or comma-separated, keepers as T14",
+     "a file name", true, nullptr,
      [](const std::string& v, CommandLine& c) {
-         return takeRange(v, c.optimise.low, c.optimise.high)
-                    ? ""
-                    : msg::notOneOf("row bounds ROW=LO-HI with ROW one of T, A, V, M, S and 0 <= LO <= HI <= 99", v);
+         c.optimise.squadFile = v;
+         return std::string();
+     }},
+    {"range", "R", kOptimiseMode, "bounds per row, as T=0-20,S=30-50; H=0-3 each row's hardness where it varies",
+     "row bounds, as T=0-20,S=30-50", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takeRange(v, c.optimise) ? ""
+                                         : msg::notOneOf("row bounds ROW=LO-HI with ROW one of T, A, V, M, S (or H for "
+                                                         "each row's hardness) and 0 <= LO <= HI <= 99",
+                                                         v);
+     }},
+    {"hardness-total", "N", kOptimiseMode, "the sum of the five hardness figures where the hardness varies",
+     "a number", false, nullptr,
+     [](const std::string& v, CommandLine& c) {
+         return takeCountInto(v, 0, 495, " (five rows of at most 99)", c.optimise.hardnessTotal);
      }},
     {"balanced", nullptr, kOptimiseMode, "leave out lineups the screen marks as unbalanced", nullptr, false, nullptr,
      [](const std::string&, CommandLine& c) {
@@ -395,7 +445,8 @@ const std::vector<OptionEntry> kOptions = {
          return c.optimise.into ? "" : msg::notOneOf(kLineupNeeds, v);
      }},
     {"search-budget", "SECONDS", kOptimiseMode,
-     "seconds the whole search may take (default 60): exhaustive where it fits, else branch and bound",
+     "seconds of metered work the whole run may do, summed over the threads (default 60): exhaustive where it "
+     "fits, else branch and bound",
      "a number of seconds", false, nullptr,
      [](const std::string& v, CommandLine& c) {
          return takePositive(v, c.optimise.searchBudget) ? "" : msg::notPositiveNumber("seconds", v);
@@ -512,7 +563,10 @@ std::string checkOptimise(const CommandLine& c) {
             return msg::optionError("--against", msg::notOfOtherTeam(std::string(
                                                      1, static_cast<char>(k <= 5 ? 'a' + k - 1 : 'x' + k - 6))));
     if (!o.bench.empty() && o.vary != VaryMode::Players) return msg::benchNeedsPlayers();
-    if (o.total >= 0 && o.vary == VaryMode::Players) return msg::totalNeedsRows();
+    if (!o.squadFile.empty() && o.vary != VaryMode::Players) return msg::squadNeedsPlayers();
+    if (o.total >= 0 && (o.vary == VaryMode::Players || o.vary == VaryMode::Hardness)) return msg::totalNeedsRows();
+    const bool hardness = o.varyHardness || o.vary == VaryMode::Hardness;
+    if ((o.hardnessRangeGiven || o.hardnessTotal >= 0) && !hardness) return msg::hardnessNeedsVary();
     if (o.methodGiven && c.method == ReportMethod::Sim) return msg::optimiseNeedsExact();
     return "";
 }

@@ -36,9 +36,14 @@ struct OptimiseOptions {
     int lineup = 0;               // 1..8 for a..e, x..z; 0: no optimisation
     std::vector<int> against;     // lineup numbers; empty: the other team's active ones
     ObjectiveKind objective = ObjectiveKind::Points;
-    VaryMode vary = VaryMode::Rows;
+    VaryMode vary = VaryMode::Players;
+    bool varyHardness = false;    // with players: the hardness too
     int total = -1;               // -1: the lineup's own
     std::vector<int> bench;       // further player values (--vary players)
+    std::string squadFile;        // "" = the lineup's own players
+    int hardnessLow = 0, hardnessHigh = 5;  // --range H=LO-HI
+    bool hardnessRangeGiven = false;
+    int hardnessTotal = -1;       // -1: any
     RowPoint low = {0, 0, 0, 0, 0};
     RowPoint high = {99, 99, 99, 99, 99};
     bool balanced = false;

@@ -57,7 +57,6 @@ int parseMatrixRow(DisciplineMatrix& matrix, int row, std::string_view text) {
     return column;
 }
 
-void parseMatrixRow(int row, std::string_view text) { (void)parseMatrixRow(disciplineMatrix, row, text); }
 
 DisciplineMatrix builtInMatrix() {
     DisciplineMatrix m;

@@ -112,8 +112,6 @@ void setSimulationDefaults();
 // row; its column holds 0, as do all columns after it. Returns the number
 // of columns read from the text (0 to 11).
 int parseMatrixRow(DisciplineMatrix& matrix, int row, std::string_view text);
-// The same on the program's discipline matrix.
-void parseMatrixRow(int row, std::string_view text);
 // The matrix of the ten built-in row texts, the one the simulation starts
 // with.
 DisciplineMatrix builtInMatrix();

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "exact/exact.h"
+#include "exact/scores.h"
+#include "exact/sides.h"
 #include "sim/helpers.h"
 #include "sim/random.h"
 #include "sim/sim.h"
@@ -270,6 +272,46 @@ TEST(ExactScores, RegularGridAgreesWithSimulatedScores) {
     ASSERT_GT(freedom, 20);
     // About five standard deviations above the mean of the chi-square law.
     EXPECT_LT(chi, freedom + 5 * std::sqrt(2 * freedom)) << cells << " cells";
+    setSimulationDefaults();
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+// Under UN3 with extra time the grids come from the rows; on small lineups
+// they equal, score by score, the grids of the walk over the components.
+TEST(ExactScores, UnderUn3WithExtraTimeTheRowsGiveTheWalksGrids) {
+    using namespace exact_detail;
+    const support::Figures few1{10, 5, {12}, {10, 9}, {13, 12}, {1, 0, 0, 1, 1}, {0, 0, 0, 2, 0}};
+    const support::Figures few2{9, -1, {11, 10}, {10, 10}, {12}, {1, 1, 0, 2, 0}, {0, 0, 1, 0, 0}};
+    for (bool shootout : {false, true}) {
+        const SimParameters p = withRules(false, true, shootout, 600);
+        Lineup one = support::build(few1), two = support::build(few2);
+        buildDrawTable(one, false);
+        buildDrawTable(two, false);
+        const ExactRun rows = computeExact(one, two, p, disciplineMatrix, ExactRequest{60.0, true});
+        ASSERT_TRUE(rows.completed()) << shootout;
+        const Rules rules = rulesOf(p);
+        WorkMeter meter;
+        const Side a = makeSide(one, rules, disciplineMatrix, std::numeric_limits<double>::infinity(), meter);
+        const Side b = makeSide(two, rules, disciplineMatrix, std::numeric_limits<double>::infinity(), meter);
+        ExactRun walk;
+        scoreComputation(rules, a, b, meter, walk);
+        ASSERT_FALSE(meter.stopped);
+        for (const auto& [mine, theirs] : {std::pair{&rows.regular, &walk.regular},
+                                           std::pair{&rows.finalScore, &walk.finalScore}}) {
+            ASSERT_FALSE(mine->empty());
+            for (int g1 = 0; g1 <= std::max(mine->max1, theirs->max1); ++g1)
+                for (int g2 = 0; g2 <= std::max(mine->max2, theirs->max2); ++g2)
+                    EXPECT_NEAR(mine->at(g1, g2), theirs->at(g1, g2), 1e-12) << g1 << ":" << g2 << " " << shootout;
+        }
+        EXPECT_NEAR(rows.shootoutWin, walk.shootoutWin, 1e-12);
+        EXPECT_NEAR(rows.outcome.win, walk.outcome.win, 1e-12);
+        EXPECT_NEAR(rows.level, walk.level, 1e-12);
+    }
     setSimulationDefaults();
 }
 

@@ -3,7 +3,9 @@
 // ask for it.
 #pragma once
 
+#include <algorithm>
 #include <map>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "optimise/objective.h"
@@ -53,6 +55,29 @@ inline MemoOutcomes memoAgainst(const std::vector<int>& opponents, const SimPara
     std::vector<Lineup> ls;
     for (int k : opponents) ls.push_back(usual(k));
     return MemoOutcomes{makeOpposition(ls, p, defaultMatrix(), asTeam2), {}, 0};
+}
+
+// Every feasible candidate, ranked by the objective and then by the key.
+inline std::vector<std::pair<double, CandidateKey>> exhaustiveRanking(const SearchSpace& space, const BatchObjective& f) {
+    std::vector<Lineup> all;
+    forEachCandidate(space, [&](const Lineup& l) { all.push_back(l); });
+    std::vector<double> v(all.size());
+    f(all, v);
+    std::vector<std::pair<double, CandidateKey>> ranked;
+    for (std::size_t i = 0; i < all.size(); ++i) ranked.push_back({v[i], candidateKey(all[i])});
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    return ranked;
+}
+
+inline void expectSameTop(const SearchResult& r, const std::vector<std::pair<double, CandidateKey>>& ranked, int top,
+                   const char* what) {
+    ASSERT_EQ(r.best.size(), std::min<std::size_t>(static_cast<std::size_t>(top), ranked.size())) << what;
+    for (std::size_t i = 0; i < r.best.size(); ++i) {
+        EXPECT_EQ(candidateKey(r.best[i].lineup), ranked[i].second) << what << " rank " << i + 1;
+        EXPECT_EQ(r.best[i].objective, ranked[i].first) << what << " rank " << i + 1;
+    }
 }
 
 }  // namespace kb::test

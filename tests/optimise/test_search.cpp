@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 
 #include "optimise/search.h"
@@ -18,6 +19,8 @@ namespace {
 using test::memoAgainst;
 using test::MemoOutcomes;
 using test::usual;
+using test::exhaustiveRanking;
+using test::expectSameTop;
 
 // Lineups without hardness: under UN3 with extra time nobody can be sent
 // off, which keeps the exact computation fast there.
@@ -32,33 +35,6 @@ MemoOutcomes lightMemo(const SimParameters& p) {
         makeOpposition({support::build(kLight[1]), support::build(kLight[2])}, p, test::defaultMatrix(), false),
         {},
         0};
-}
-
-// Every feasible candidate, ranked by the objective and then by the key.
-std::vector<std::pair<double, CandidateKey>> exhaustiveRanking(const SearchSpace& space, const BatchObjective& f) {
-    std::vector<Lineup> all;
-    if (space.mode == VaryMode::Players)
-        all = playerCandidates(space);
-    else
-        forEachRowPoint(space, wholeBox(space),
-                        [&](const RowPoint& p) { all.push_back(candidateAtRowPoint(space, p)); });
-    std::vector<double> v(all.size());
-    f(all, v);
-    std::vector<std::pair<double, CandidateKey>> ranked;
-    for (std::size_t i = 0; i < all.size(); ++i) ranked.push_back({v[i], candidateKey(all[i])});
-    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    return ranked;
-}
-
-void expectSameTop(const SearchResult& r, const std::vector<std::pair<double, CandidateKey>>& ranked, int top,
-                   const char* what) {
-    ASSERT_EQ(r.best.size(), std::min<std::size_t>(static_cast<std::size_t>(top), ranked.size())) << what;
-    for (std::size_t i = 0; i < r.best.size(); ++i) {
-        EXPECT_EQ(candidateKey(r.best[i].lineup), ranked[i].second) << what << " rank " << i + 1;
-        EXPECT_EQ(r.best[i].objective, ranked[i].first) << what << " rank " << i + 1;
-    }
 }
 
 struct SmallCase {
@@ -105,7 +81,6 @@ TEST_P(SmallSpaces, EachObjectiveAsTheExhaustiveSearch) {
             expectSameTop(r, ranked, s.top, c.name);
             EXPECT_TRUE(r.certified);
             EXPECT_EQ(r.exhaustive, method == SearchMethod::Auto);
-            EXPECT_EQ(r.gap, r.exhaustive ? 0.0 : s.margin);
             EXPECT_EQ(r.feasible, static_cast<std::int64_t>(ranked.size()));
         }
     }
@@ -140,7 +115,10 @@ TEST(OptimiseSearch, PlayersWithABenchOfTwoAsTheExhaustiveSearch) {
     }
 }
 
-TEST(OptimiseSearch, PlayersBeyondTheBudgetClimbToALineupNoNeighbourBeats) {
+// Where a draw is worth more than a win no bound holds: a space too large
+// for the budget is climbed, labelled so and never certified; one that
+// fits is enumerated, even when a branch and bound is asked for.
+TEST(OptimiseSearch, WhereTheBoundsFailOnlyAnEnumerationIsCertified) {
     MemoOutcomes memo = memoAgainst({6, 7}, test::rules(true, false));
     const Lineup base = usual(4);  // sweeper 8, V 10 10, M 9 9 9, S 14 13
     SpaceRequest req;
@@ -148,11 +126,14 @@ TEST(OptimiseSearch, PlayersBeyondTheBudgetClimbToALineupNoNeighbourBeats) {
     req.bench = {12, 6};
     req.balanced = true;
     const SearchSpace space = makeSearchSpace(base, req);
-    const BatchObjective f = memo.objective(ObjectiveKind::Points);
+    const BatchObjective f = memo.objective(ObjectiveKind::Points, PointsRule{1, 3, 0});
     SearchSettings s;
-    s.method = SearchMethod::BranchAndBound;  // not exhaustive
+    s.boundsHold = false;
+    s.workPerEvaluation = 1;
+    s.budget = static_cast<double>(countCandidates(space)) / 2;  // an enumeration does not fit
     const SearchResult r = runSearch(space, f, s);
     ASSERT_EQ(r.best.size(), 1u);
+    EXPECT_EQ(r.way, SearchWay::HillClimbing);
     EXPECT_FALSE(r.certified);
     const Lineup& best = r.best[0].lineup;
     EXPECT_TRUE(withinSpace(space, best));
@@ -166,6 +147,17 @@ TEST(OptimiseSearch, PlayersBeyondTheBudgetClimbToALineupNoNeighbourBeats) {
     std::vector<double> v(others.size());
     f(others, v);
     for (double x : v) EXPECT_GE(r.best[0].objective, x);
+
+    SpaceRequest small = req;
+    small.low = {0, 0, 18, 24, 26};
+    small.high = {99, 99, 26, 30, 34};
+    const SearchSpace fits = makeSearchSpace(base, small);
+    s.budget = std::numeric_limits<double>::infinity();
+    s.method = SearchMethod::BranchAndBound;
+    const SearchResult e = runSearch(fits, f, s);
+    EXPECT_EQ(e.way, SearchWay::Exhaustive);
+    EXPECT_TRUE(e.certified);
+    expectSameTop(e, exhaustiveRanking(fits, f), 1, "points 1,3,0");
 }
 
 // A batch objective that spreads each batch over `threads` threads.
@@ -312,20 +304,6 @@ TEST(OptimiseSearch, BoundsTheBestLineupTouches) {
     EXPECT_EQ(t.high, (std::array<bool, 5>{false, true, false, false, true}));
     EXPECT_FALSE(t.balance);  // 45 < 3 x 20 - 3
     EXPECT_TRUE(boundTouches(space, lineupAtRowPoint(usual(1), {14, 7, 20, 20, 57})).balance);
-}
-
-TEST(OptimiseObjective, MarginsWidenAsTheOpponentsGetFewer) {
-    struct Case {
-        ObjectiveKind kind;
-        std::size_t opponents;
-        double margin;
-    };
-    const Case cases[] = {{ObjectiveKind::Points, 1, 0.04},   {ObjectiveKind::Points, 2, 0.02},
-                          {ObjectiveKind::Points, 3, 0.04 / 3}, {ObjectiveKind::Points, 5, 0.01},
-                          {ObjectiveKind::Win, 1, 0.016},     {ObjectiveKind::Win, 4, 0.004},
-                          {ObjectiveKind::Win, 5, 0.004},     {ObjectiveKind::MinPoints, 1, 0.04},
-                          {ObjectiveKind::MinPoints, 3, 0.04}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(searchMargin(c.kind, c.opponents), c.margin) << c.opponents;
 }
 
 TEST(OptimiseObjective, PointsMinPointsAndWinFromTheOutcomes) {

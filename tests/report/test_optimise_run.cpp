@@ -4,6 +4,7 @@
 // ones, simulation under auto, the run's errors, and --into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,9 @@
 #include <unistd.h>
 
 #include "files/keywordfile.h"
+#include "files/paramfile.h"
+#include "optimise/run.h"
+#include "report/load.h"
 #include "report/options.h"
 #include "report/report.h"
 #include "report/report_support.h"
@@ -98,10 +102,16 @@ std::vector<std::string> split(const std::string& s, char by) {
     return out;
 }
 
+// The fields of a CSV line, an empty last one included.
+std::vector<std::string> fields(const std::string& l) {
+    std::vector<std::string> f = split(l + ",", ',');
+    return f;
+}
+
 // The CSV's lines, each split at its commas.
 std::vector<std::vector<std::string>> csv(const std::string& out) {
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& l : split(out, '\n')) rows.push_back(split(l, ','));
+    for (const std::string& l : split(out, '\n')) rows.push_back(fields(l));
     return rows;
 }
 
@@ -132,15 +142,28 @@ TEST(OptimiseCommandLine, TakesTheOptimisersOptions) {
     EXPECT_EQ(o.points.loss, -1);
     EXPECT_EQ(c.method, ReportMethod::Auto);
 
-    const CommandLine d = ParseCommandLine({"--report", "--optimise", "a", "--total", "150"});
+    const CommandLine d = ParseCommandLine({"--report", "--optimise", "a", "--vary", "rows", "--total", "150"});
     ASSERT_EQ(d.mode, CommandMode::Report) << d.error;
     EXPECT_EQ(d.optimise.total, 150);
     EXPECT_EQ(d.optimise.vary, VaryMode::Rows);
+    EXPECT_EQ(ParseCommandLine({"--report", "--optimise", "a"}).optimise.vary, VaryMode::Players) << "the default";
     EXPECT_EQ(d.optimise.objective, ObjectiveKind::Points);
     EXPECT_EQ(d.optimise.top, 1);
     EXPECT_EQ(d.optimise.searchBudget, 60);
     EXPECT_FALSE(d.optimise.methodGiven);
     EXPECT_EQ(ParseCommandLine({"--report"}).optimise.lineup, 0) << "a report, no optimisation";
+
+    const CommandLine h = ParseCommandLine({"--report", "--optimise", "a", "--vary", "hardness,players", "--squad",
+                                            "squad.txt", "--range", "H=1-3,V=10-30", "--hardness-total", "6"});
+    ASSERT_EQ(h.mode, CommandMode::Report) << h.error;
+    EXPECT_EQ(h.optimise.vary, VaryMode::Players);
+    EXPECT_TRUE(h.optimise.varyHardness);
+    EXPECT_EQ(h.optimise.squadFile, "squad.txt");
+    EXPECT_EQ(h.optimise.hardnessLow, 1);
+    EXPECT_EQ(h.optimise.hardnessHigh, 3);
+    EXPECT_EQ(h.optimise.low[2], 10);
+    EXPECT_EQ(h.optimise.hardnessTotal, 6);
+    EXPECT_EQ(ParseCommandLine({"--report", "--optimise", "a", "--vary", "hardness"}).optimise.vary, VaryMode::Hardness);
 }
 
 TEST(OptimiseCommandLine, RejectsBadValuesAndCombinations) {
@@ -169,10 +192,18 @@ TEST(OptimiseCommandLine, RejectsBadValuesAndCombinations) {
         {{"--report", "--optimise", "a", "--against", "x,"}, "--against: not a list of lineups, as x,y,z: 'x,'"},
         {{"--report", "--optimise", "a", "--objective", "goals"},
          "--objective: unknown objective 'goals' (points, minpoints or win)"},
-        {{"--report", "--optimise", "a", "--vary", "all"}, "--vary: unknown way to vary 'all' (rows, vms or players)"},
+        {{"--report", "--optimise", "a", "--vary", "all"},
+         "--vary: unknown way to vary 'all' (players, hardness, players,hardness, rows or vms)"},
+        {{"--report", "--optimise", "a", "--vary", "rows,hardness"},
+         "--vary: unknown way to vary 'rows,hardness' (players, hardness, players,hardness, rows or vms)"},
+        {{"--report", "--optimise", "a", "--vary", "rows", "--squad", "f"}, "--squad goes with --vary players"},
+        {{"--report", "--optimise", "a", "--hardness-total", "3"},
+         "--hardness-total and --range H= go with --vary hardness or players,hardness"},
+        {{"--report", "--optimise", "a", "--range", "H=0-2"},
+         "--hardness-total and --range H= go with --vary hardness or players,hardness"},
         {{"--report", "--optimise", "a", "--total", "496"},
          "--total: too large: '496' (at most 495 (five rows of at most 99))"},
-        {{"--report", "--optimise", "a", "--bench", "9"}, "--bench goes with --vary players"},
+        {{"--report", "--optimise", "a", "--vary", "vms", "--bench", "9"}, "--bench goes with --vary players"},
         {{"--report", "--optimise", "a", "--vary", "players", "--bench", "9,100"},
          "--bench: not a list of player values 0..99, as 9,7: '9,100'"},
         {{"--report", "--optimise", "a", "--vary", "players", "--total", "100"}, "--total goes with --vary rows or vms"},
@@ -198,8 +229,8 @@ TEST(OptimiseCommandLine, RejectsBadValuesAndCombinations) {
     const char* const badRanges[] = {"T=5-2", "Q=1-2", "T=1-2,T=3-4", "T=1-100", "T=1", "T=-1-2", "S=1-2,", "=1-2"};
     for (const char* r : badRanges)
         EXPECT_EQ(ParseCommandLine({"--report", "--optimise", "a", "--range", r}).error,
-                  std::string("--range: not row bounds ROW=LO-HI with ROW one of T, A, V, M, S and 0 <= LO <= HI "
-                              "<= 99: '") + r + "'");
+                  std::string("--range: not row bounds ROW=LO-HI with ROW one of T, A, V, M, S (or H for each row's "
+                              "hardness) and 0 <= LO <= HI <= 99: '") + r + "'");
 }
 
 TEST_F(OptimiseRun, RankZeroIsTheGivenLineupAndTheRestAreTheBestInOrder) {
@@ -211,7 +242,7 @@ TEST_F(OptimiseRun, RankZeroIsTheGivenLineupAndTheRestAreTheBestInOrder) {
     const std::vector<std::string> header = {"rank", "lineup", "T", "A", "V", "M", "S", "players", "objective",
                                              "points_x", "win_x", "draw_x", "loss_x", "points_y", "win_y", "draw_y",
                                              "loss_y", "evaluations", "feasible", "seconds", "certified", "gap",
-                                             "touched"};
+                                             "touched", "search", "stopped", "warning"};
     EXPECT_EQ(rows[0], header);
     EXPECT_EQ(rows[1][0], "0");
     EXPECT_EQ(rows[1][7], kA) << "the given lineup as the file has it";
@@ -229,26 +260,32 @@ TEST_F(OptimiseRun, RankZeroIsTheGivenLineupAndTheRestAreTheBestInOrder) {
     }
     for (std::size_t i = 2; i + 1 < rows.size(); ++i) EXPECT_GE(std::stod(rows[i][8]), std::stod(rows[i + 1][8]));
     EXPECT_GE(std::stod(rows[2][8]), std::stod(rows[1][8]));
-    EXPECT_EQ(fromEnd(rows[1], 6), "106") << "exhaustive: every lineup once";
-    EXPECT_EQ(fromEnd(rows[1], 5), "106");
-    EXPECT_EQ(fromEnd(rows[1], 3), "true");
-    EXPECT_EQ(fromEnd(rows[1], 2), "0.000000000");
+    EXPECT_EQ(fromEnd(rows[1], 9), "106") << "exhaustive: every lineup once";
+    EXPECT_EQ(fromEnd(rows[1], 8), "106");
+    EXPECT_EQ(fromEnd(rows[1], 6), "true");
+    EXPECT_EQ(fromEnd(rows[1], 5), "0.000000000");
+    EXPECT_EQ(fromEnd(rows[1], 3), "exhaustive");
+    EXPECT_EQ(fromEnd(rows[1], 2), "");
 }
 
-// The output without its seconds (CSV column, JSON field, text figure).
+// The output without its seconds (CSV column, JSON field, text figure)
+// and the JSON header's jobs.
 std::string withoutSeconds(const std::string& out) {
     std::string s;
     for (const std::string& l : split(out, '\n')) {
         std::string x = l;
         if (const auto at = x.find("seconds "); at != std::string::npos) x.erase(at, x.find(',', at) - at);
         if (const auto at = x.find("\"seconds\": "); at != std::string::npos) x.erase(at);
+        if (x.find("  \"jobs\": ") == 0) x.clear();  // the JSON header's threads
         s += x + "\n";
     }
     if (s.find("rank,") == 0) {  // CSV: the seconds column
         std::string t;
+        const std::vector<std::string> header = fields(split(s, '\n').front());
+        const auto at = std::find(header.begin(), header.end(), "seconds") - header.begin();
         for (const std::string& l : split(s, '\n')) {
-            std::vector<std::string> f = split(l, ',');
-            if (f.size() > 4) f.erase(f.end() - 4);
+            std::vector<std::string> f = fields(l);
+            f.erase(f.begin() + at);
             for (std::size_t i = 0; i < f.size(); ++i) t += (i ? "," : "") + f[i];
             t += "\n";
         }
@@ -272,23 +309,101 @@ TEST_F(OptimiseRun, TheSameBytesForOneAndSevenThreadsButTheSeconds) {
         }
 }
 
-TEST_F(OptimiseRun, BranchAndBoundFindsTheExhaustiveBestAndCertifiesItsMargin) {
+// The search budget is metered work: a budget too small for an enumeration
+// gets a certified branch and bound; one too small for that stops,
+// uncertified, without a gap and saying why.
+TEST_F(OptimiseRun, BranchAndBoundFindsTheExhaustiveBestAndAStoppedSearchHasNoGap) {
     const std::string path = usualFile();
-    const auto exhaustive = csv(run(with({"--optimise", "a", "--format", "csv"}, kWide), path).out);
-    const auto bounded = csv(run(with(with({"--optimise", "a", "--format", "csv"}, kWide), kBounded), path).out);
+    const auto rows = std::vector<std::string>{"--range", "V=20-26,M=24-30,S=28-36", "--balanced", "--format", "csv"};
+    const auto exhaustive = csv(run(with({"--optimise", "a", "--search-budget", "1000"}, rows), path).out);
+    const auto bounded = csv(run(with({"--optimise", "a", "--search-budget", "1"}, rows), path).out);
     ASSERT_EQ(exhaustive.size(), 3u);
     ASSERT_EQ(bounded.size(), 3u);
+    EXPECT_EQ(fromEnd(exhaustive[2], 3), "exhaustive");
+    EXPECT_EQ(fromEnd(bounded[2], 3), "branch and bound");
     EXPECT_EQ(bounded[2][7], exhaustive[2][7]);
     EXPECT_EQ(bounded[2][8], exhaustive[2][8]);
-    EXPECT_EQ(fromEnd(exhaustive[2], 6), "786");
-    EXPECT_LT(std::stoll(fromEnd(bounded[2], 6)), 786);
-    EXPECT_EQ(fromEnd(bounded[2], 3), "true");
-    EXPECT_EQ(fromEnd(bounded[2], 2), "0.020000000") << "the margin of the points objective against two";
-    // Stopped by the budget: not certified, the gap the highest bound left.
-    const auto stopped =
-        csv(run(with({"--optimise", "a", "--format", "csv", "--search-budget", "0.002"}, kWide), path).out);
-    EXPECT_EQ(fromEnd(stopped[2], 3), "false");
-    EXPECT_GT(std::stod(fromEnd(stopped[2], 2)), 0.02);
+    EXPECT_LT(std::stoll(fromEnd(bounded[2], 9)), std::stoll(fromEnd(exhaustive[2], 9)));
+    EXPECT_EQ(fromEnd(bounded[2], 6), "true");
+    EXPECT_EQ(fromEnd(bounded[2], 5), "0.000000000");
+    const std::vector<std::string> tiny = with({"--optimise", "a", "--search-budget", "0.002"}, rows);
+    const auto stopped = csv(run(tiny, path).out);
+    EXPECT_EQ(fromEnd(stopped[1], 6), "false");
+    EXPECT_EQ(fromEnd(stopped[1], 5), "") << "no gap";
+    EXPECT_EQ(fromEnd(stopped[1], 2), "search budget used");
+    const std::string json = run(with(tiny, {"--format", "json"}), path).out;
+    EXPECT_NE(json.find("\"certified\": false,\n  \"gap\": null,\n  \"stopped\": \"search budget used\""),
+              std::string::npos)
+        << json;
+    const std::string text = run(with(tiny, {"--format", "text"}), path).out;
+    EXPECT_NE(text.find("\ncertified   no (search budget used)\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("gap"), std::string::npos);
+}
+
+// A goalkeeper row at its die is named in every format, and the text fits
+// 80 columns with its columns apart however many opponents there are.
+TEST_F(OptimiseRun, TheDieWarningInEveryFormatAndTextOfEightyColumns) {
+    const std::string path = usualFile();
+    const std::vector<std::string> args = {"--optimise", "a", "--vary", "rows", "--range",
+                                           "T=28-28,A=5-9,V=20-28,M=22-30,S=28-40", "--top", "2"};
+    const std::string warning = "T 28 >= TW=28: stops every shot: the model lets no chance in";
+    const std::string text = run(args, path).out;
+    EXPECT_NE(text.find("\n     " + warning + "\n"), std::string::npos) << text;
+    for (const std::string& l : split(text, '\n')) {
+        EXPECT_LE(l.size(), 80u) << l;
+        EXPECT_EQ(l.find("100.000000100"), std::string::npos) << l;
+    }
+    const auto rows = csv(run(with(args, {"--format", "csv"}), path).out);
+    EXPECT_EQ(fromEnd(rows[2], 1), warning);
+    EXPECT_EQ(fromEnd(rows[1], 1), "") << "the given lineup's goalkeeper row is below the die";
+    const std::string json = run(with(args, {"--format", "json"}), path).out;
+    EXPECT_NE(json.find("\"warning\": \"" + warning + "\""), std::string::npos);
+    EXPECT_NE(json.find("\"warning\": null"), std::string::npos);
+    for (const char* field : {"\"version\": \"", "\"file\": \"", "\"parameters\": {\"goalkeeper_die\": 28"})
+        EXPECT_NE(json.find(field), std::string::npos) << field;
+}
+
+// A space where a step of a row value moves a doubled player into another
+// row, which lowers the objective: the certified branch and bound finds
+// the three best of the exhaustive search, on one thread as on four.
+TEST_F(OptimiseRun, TheBranchAndBoundAsTheExhaustiveSearchWhereRowStepsMovePlayers) {
+    const std::string path = file(line("Version", "Kelbrosanter * 4") + line("Torw-Wuerfel", "15") +
+                                  line("Ausp-Wuerfel", "40") + line("Elfm-Wahrsch.", " 0") +
+                                  line("Team a", "12190201-11110-10909080808-106000000040000000000") +
+                                  line("Team x", "0906111010-1141405-1141307-100000300000000000000") +
+                                  line("Team y", "0405080707-1100706-1141308-100000000030000000000") +
+                                  line("Team z", "0307131210-1121005-1130908-100000000020000000000"));
+    setSimulationDefaults();
+    std::ostringstream err;
+    const LoadedScenario loaded = LoadReportScenario(path, "", err);
+    const std::unique_ptr<Scenario>& s = loaded.scenario;
+    ASSERT_TRUE(s) << loaded.failure.error;
+    const Opposition opp = makeOpposition({s->lineup(6), s->lineup(7), s->lineup(8)}, s->parameters, s->matrix, false);
+    OptimiseRequest r;
+    r.space.mode = VaryMode::Rows;
+    r.space.total = 120;
+    r.space.low = {16, 19, 0, 16, 42};
+    r.space.high = {23, 29, 4, 28, 46};
+    r.top = 3;
+    r.searchBudget = 1e6;
+    r.method = SearchMethod::Exhaustive;
+    r.jobs = 4;
+    const OptimiseFindings all = RunOptimiser(s->lineup(1), opp, r);
+    ASSERT_EQ(all.rows.size(), 4u);
+    EXPECT_EQ(LineupText(all.rows[1].lineup), "16290202-11009-10909080808-106000000040000000000");
+    for (int jobs : {1, 4}) {
+        r.method = SearchMethod::BranchAndBound;
+        r.jobs = jobs;
+        const OptimiseFindings bb = RunOptimiser(s->lineup(1), opp, r);
+        EXPECT_EQ(bb.way, SearchWay::BranchAndBound);
+        EXPECT_TRUE(bb.certified);
+        ASSERT_EQ(bb.rows.size(), 4u);
+        for (std::size_t k = 1; k < 4; ++k) {
+            EXPECT_EQ(LineupText(bb.rows[k].lineup), LineupText(all.rows[k].lineup)) << k;
+            EXPECT_EQ(bb.rows[k].objective, all.rows[k].objective) << k;
+        }
+        EXPECT_LT(bb.evaluations, all.evaluations);
+    }
 }
 
 TEST_F(OptimiseRun, TheGivenLineupsFiguresAreTheReportsExactOnesFromItsSide) {
@@ -332,7 +447,8 @@ TEST_F(OptimiseRun, AutoSimulatesPairingsOverTheBudgetAndCertifiesNothing) {
     const Run automatic = run(with(args, {"--budget", "0.000001", "--method", "auto"}), path);
     ASSERT_EQ(automatic.status, 0) << automatic.err;
     const auto rows = csv(automatic.out);
-    EXPECT_EQ(fromEnd(rows[1], 3), "false");
+    EXPECT_EQ(fromEnd(rows[1], 6), "false");
+    EXPECT_EQ(fromEnd(rows[1], 2), "pairings simulated");
     // Simulated: whole games of 2000.
     const double win = std::stod(rows[1][10]) * 20;
     EXPECT_NEAR(win, std::round(win), 1e-6);
@@ -347,9 +463,11 @@ TEST_F(OptimiseRun, ErrorsOfTheRun) {
     EXPECT_EQ(against.status, 1);
     EXPECT_EQ(against.err, "kelbrosanter: no opponent for lineup a in '" + path +
                                "': no lineup of the other team is active (or --against names an inactive one)\n");
-    const Run empty = run({"--optimise", "a", "--range", "T=0-1,A=0-1,V=0-1,M=0-1"}, path);
+    const Run empty = run({"--optimise", "a", "--vary", "rows", "--range", "T=0-1,A=0-1,V=0-1,M=0-1"}, path);
     EXPECT_EQ(empty.status, 1);
-    EXPECT_EQ(empty.err, "kelbrosanter: no lineup fits the bounds (--range, --balanced, --total, --bench)\n");
+    EXPECT_EQ(empty.err, "kelbrosanter: no lineup fits the bounds (--range)\n") << "only the bounds given";
+    const Run squadEmpty = run({"--optimise", "a", "--range", "S=90-99", "--balanced"}, path);
+    EXPECT_EQ(squadEmpty.err, "kelbrosanter: no lineup fits the bounds (--range, --balanced)\n");
     const Run missing = run({"--optimise", "a"}, (dir / "nothing.inf").string());
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("not found"), std::string::npos);

@@ -24,7 +24,7 @@ TEST(DisciplineMatrix, DefaultsAndParameterDefaults) {
     simParameters.shootout = true;
     simParameters.obfRule = false;        // not the simulation's to reset
     simParameters.gamesPerBatch = 77;
-    for (int r = 1; r <= 10; ++r) parseMatrixRow(r, "9 9 9 9 9 9 9 9 9 9 9");
+    for (int r = 1; r <= 10; ++r) (void)parseMatrixRow(disciplineMatrix, r, "9 9 9 9 9 9 9 9 9 9 9");
     setSimulationDefaults();
 
     EXPECT_EQ(matrixRow(1), (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3}));
@@ -84,8 +84,8 @@ TEST(ParseMatrixRow, RowTexts) {
         {"00000000000000012345 6", {1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
     };
     for (const Case& c : cases) {
-        parseMatrixRow(4, "9 9 9 9 9 9 9 9 9 9 9");
-        parseMatrixRow(4, c.text);
+        (void)parseMatrixRow(disciplineMatrix, 4, "9 9 9 9 9 9 9 9 9 9 9");
+        (void)parseMatrixRow(disciplineMatrix, 4, c.text);
         EXPECT_EQ(matrixRow(4), c.row) << "'" << c.text << "'";
         // The pure form reads the same into a matrix of its own.
         DisciplineMatrix own = disciplineMatrix;
@@ -99,8 +99,8 @@ TEST(ParseMatrixRow, RowTexts) {
     for (int h = 0; h <= 10; ++h) EXPECT_EQ(disciplineMatrix.at(1, h), before.at(1, h)) << "the program's matrix stays";
     // Row numbers outside 1..10 change nothing.
     setSimulationDefaults();
-    parseMatrixRow(0, "5 5 5");
-    parseMatrixRow(11, "5 5 5");
+    (void)parseMatrixRow(disciplineMatrix, 0, "5 5 5");
+    (void)parseMatrixRow(disciplineMatrix, 11, "5 5 5");
     EXPECT_EQ(matrixRow(1), (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3}));
     setSimulationDefaults();
 }
