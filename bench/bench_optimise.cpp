@@ -49,6 +49,17 @@ void line(const std::string& what, const bench::Rule& rule, const OptimiseFindin
     bench::addSummaryLine(text);
 }
 
+// The same search on six threads against one: how much faster, and whether
+// it found the same.
+void threadsLine(const char* what, const bench::Rule& rule, const OptimiseFindings& one, const OptimiseFindings& six) {
+    bool same = one.rows.size() == six.rows.size() && one.evaluations == six.evaluations;
+    for (std::size_t k = 0; same && k < one.rows.size(); ++k) same = one.rows[k].objective == six.rows[k].objective;
+    char text[200];
+    std::snprintf(text, sizeof text, "optimise %s, %s: 6 threads %.2fx as fast as 1 (the same result: %s)", what,
+                  rule.name, six.seconds > 0 ? one.seconds / six.seconds : 0.0, same ? "yes" : "no");
+    bench::addSummaryLine(text);
+}
+
 // The example file of the program's examples directory, as shipped.
 const char* const kExample =
     "Version         = Kelbrosanter * 4\n"
@@ -101,7 +112,12 @@ void optimiseSummary() {
         rows.space.mode = VaryMode::Rows;
         rows.method = SearchMethod::BranchAndBound;
         rows.searchBudget = 3600;  // a generous ceiling: the figure is the search's own need
-        line("free rows a vs x,y,z, 1 thread", rule, optimise(rule, rows));
+        const OptimiseFindings rowsOne = optimise(rule, rows);
+        line("free rows a vs x,y,z, 1 thread", rule, rowsOne);
+        rows.jobs = 6;
+        const OptimiseFindings rowsSix = optimise(rule, rows);
+        line("free rows a vs x,y,z, 6 threads", rule, rowsSix);
+        threadsLine("free rows", rule, rowsOne, rowsSix);
 
         OptimiseRequest squad;  // 10 outfield players of a's own, 5 on the bench, a's goalkeeper
         squad.space.bench = {12, 9, 8, 8, 5};
@@ -110,11 +126,7 @@ void optimiseSummary() {
         squad.jobs = 6;
         const OptimiseFindings six = optimise(rule, squad);
         line("squad of 16 a vs x,y,z, 6 threads", rule, six);
-        char text[200];
-        std::snprintf(text, sizeof text, "optimise squad of 16, %s: 6 threads %.2fx as fast as 1 (the same result: %s)",
-                      rule.name, six.seconds > 0 ? one.seconds / six.seconds : 0.0,
-                      one.rows.size() == six.rows.size() && one.evaluations == six.evaluations ? "yes" : "no");
-        bench::addSummaryLine(text);
+        threadsLine("squad of 16", rule, one, six);
     }
     budgetLine("UN3 extra time, a, 0.01", {"--optimise", "a", "--search-budget", "0.01"}, exampleFile(false, true), 0.01);
     budgetLine("b, bench of 12, 0.01",

@@ -83,6 +83,41 @@ void attackTerms(const Dist& d, int sweeper, Add add) {
 }
 
 
+// One sweeper value of team 2 in a pair of components: its weight, team 1's
+// chance points against it, the defence it makes and the points' largest
+// counts.
+struct SweeperTerms {
+    double p = 0;
+    std::vector<Point> points;
+    int defence = 0;
+    int max1 = 0, max2 = 0;
+};
+
+// Team 2's sweeper values of component y against team 1's attack attack1
+// (S less the opposing V) into the first entries of `out`, whose entries and
+// storage are kept from call to call; defenceOf(a2) names the defence of
+// sweeper value a2. Returns how many entries hold this component's values.
+template <class DefenceOf>
+std::size_t teamTwoSweepers(const Component& y, const Dist& attack1, Axes& scratch,
+                            std::vector<SweeperTerms>& out, DefenceOf defenceOf) {
+    const Dist& s2 = y.row[kRowA];
+    std::size_t n = 0;
+    for (std::size_t ib = 0; ib < s2.p.size(); ++ib) {
+        if (s2.p[ib] == 0) continue;
+        const int a2 = s2.lo + static_cast<int>(ib);
+        scratch.clear();
+        attackTerms(attack1, a2, [&](int own, int other, double p) { scratch.add(own, other, p); });
+        if (out.size() <= n) out.emplace_back();
+        SweeperTerms& st = out[n++];
+        st.p = s2.p[ib];
+        pointsInto(scratch, st.points);
+        st.defence = defenceOf(a2);
+        st.max1 = maxC1(st.points);
+        st.max2 = maxC2(st.points);
+    }
+    return n;
+}
+
 // The chance-count points of the midfield difference of two components,
 // into `out` (dm and mid: scratch whose storage is reused).
 inline void midfieldPointsInto(const Component& x, const Component& y, Dist& dm, Axes& mid,

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -34,13 +33,6 @@ public:
     }
 
 private:
-    struct SweeperTerms {
-        double p = 0;
-        std::vector<Point> points;
-        int defence = 0;
-        int max1 = 0, max2 = 0;
-    };
-
     // What one pair of components shares across its sweeper values.
     struct PairTerms {
         std::size_t i = 0, j = 0;
@@ -77,7 +69,9 @@ private:
         combineInto(y.row[kRowS], x.row[kRowV], -1, t.attack2);
         midfieldPointsInto(x, y, scratchDist_, scratchAxes_, t.middle);
         t.level = level_ ? levelFor(x, y) : Level{};
-        teamTwoSweepers(t);
+        activeSweepers2_ = teamTwoSweepers(y, t.attack1, scratchAxes_, sweepers2_, [&](int a2) {
+            return defence(two_, y, two_.keeperIds[j], a2, 1);
+        });
         const Dist& s1 = x.row[kRowA];
         const double rows = static_cast<double>(x.row[kRowS].p.size() * y.row[kRowV].p.size() +
                                                 y.row[kRowS].p.size() * x.row[kRowV].p.size() +
@@ -96,31 +90,6 @@ private:
             if (!sweepers2(t, s1.p[ia], def1, points2_)) return false;
         }
         return true;
-    }
-
-    // Team 2's sweeper values of the pair: their weights, team 1's chance
-    // points against each and the defence it makes (they do not depend on
-    // team 1's sweeper).
-    void teamTwoSweepers(const PairTerms& t) {
-        const Component& y = two_.components[t.j];
-        const Dist& s2 = y.row[kRowA];
-        // The entries (and their points' storage) are kept from pair to pair.
-        std::size_t n = 0;
-        for (std::size_t ib = 0; ib < s2.p.size(); ++ib) {
-            if (s2.p[ib] == 0) continue;
-            const int a2 = s2.lo + static_cast<int>(ib);
-            Axes& one = scratchAxes_;
-            one.clear();
-            attackTerms(t.attack1, a2, [&](int own, int other, double p) { one.add(own, other, p); });
-            if (sweepers2_.size() <= n) sweepers2_.emplace_back();
-            SweeperTerms& st = sweepers2_[n++];
-            st.p = s2.p[ib];
-            pointsInto(one, st.points);
-            st.defence = defence(two_, y, two_.keeperIds[t.j], a2, 1);
-            st.max1 = maxC1(st.points);
-            st.max2 = maxC2(st.points);
-        }
-        activeSweepers2_ = n;
     }
 
     // One sweeper value of team 1 (weight pa, defence def1, team 2's chance
@@ -182,15 +151,6 @@ private:
 PairingFigures computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter) {
     PairingComputation computation(rules, one, two, meter);
     return computation.run();
-}
-
-PairingFigures componentPairing(const Lineup& one, const Lineup& two, const SimParameters& params,
-                                const DisciplineMatrix& matrix) {
-    const Rules rules = rulesOf(params);
-    WorkMeter meter;
-    const double all = std::numeric_limits<double>::infinity();
-    const Side a = makeSide(one, rules, matrix, all, meter), b = makeSide(two, rules, matrix, all, meter);
-    return computePairing(rules, a, b, meter);
 }
 
 }  // namespace kb::exact_detail

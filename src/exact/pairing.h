@@ -21,12 +21,3 @@ namespace kb::exact_detail {
 PairingFigures computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter);
 
 }  // namespace kb::exact_detail
-
-namespace kb::exact_detail {
-
-// The pairing by components of both sides under either rule, without a
-// limit (under UN3 the rows' computation is checked against it).
-PairingFigures componentPairing(const Lineup& one, const Lineup& two, const SimParameters& params,
-                                const DisciplineMatrix& matrix);
-
-}  // namespace kb::exact_detail

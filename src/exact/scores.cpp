@@ -70,12 +70,6 @@ private:
         int defence1, defence2;
         std::vector<std::size_t> cells;
     };
-    struct SweeperTerms {
-        double p;
-        std::vector<Point> points;
-        int defence;
-        int max1, max2;
-    };
 
     int defence(const Side& s, const Component& c, int keeperId, int sweeper, int side) {
         const std::array<int, 3> key{side, keeperId, sweeper};
@@ -143,7 +137,9 @@ private:
         const Dist attack1 = combine(x.row[kRowS], y.row[kRowV], -1);
         const Dist attack2 = combine(y.row[kRowS], x.row[kRowV], -1);
         const std::vector<Point> middle = midfieldPoints(x, y);
-        teamTwoSweepers(y, two_.keeperIds[j], attack1);
+        const std::size_t sweepers = teamTwoSweepers(y, attack1, scratchAxes_, sweepers2_, [&](int a2) {
+            return defence(two_, y, two_.keeperIds[j], a2, 1);
+        });
         const Dist& s1 = x.row[kRowA];
         for (std::size_t ia = 0; ia < s1.p.size(); ++ia) {
             if (s1.p[ia] == 0) continue;
@@ -153,7 +149,8 @@ private:
             const std::vector<Point> p2 = points(two);
             const int def1 = defence(one_, x, one_.keeperIds[i], a1, 0);
             const int base1 = maxC1(p2) + maxC1(middle), base2 = maxC2(p2) + maxC2(middle);
-            for (const SweeperTerms& st : sweepers2_) {
+            for (std::size_t k = 0; k < sweepers; ++k) {
+                const SweeperTerms& st = sweepers2_[k];
                 const int m1 = st.max1 + base1, m2 = st.max2 + base2;
                 Grid& counts = cell(def1, st.defence, level);
                 meter_.spend(kScoreStep * kUnitsPerCell);
@@ -164,23 +161,6 @@ private:
                 d2.needed = std::max(d2.needed, m1);
                 add(counts, w * s1.p[ia] * st.p, st.points, p2, middle);
             }
-        }
-    }
-
-    // Team 2's sweeper values of a component: weights, team 1's chance
-    // points against each and the defence it makes.
-    void teamTwoSweepers(const Component& y, int keeperId, const Dist& attack1) {
-        const Dist& s2 = y.row[kRowA];
-        sweepers2_.clear();
-        for (std::size_t ib = 0; ib < s2.p.size(); ++ib) {
-            if (s2.p[ib] == 0) continue;
-            const int a2 = s2.lo + static_cast<int>(ib);
-            Axes one;
-            attackTerms(attack1, a2, [&](int own, int other, double p) { one.add(own, other, p); });
-            SweeperTerms st{s2.p[ib], points(one), defence(two_, y, keeperId, a2, 1), 0, 0};
-            st.max1 = maxC1(st.points);
-            st.max2 = maxC2(st.points);
-            sweepers2_.push_back(std::move(st));
         }
     }
 
@@ -341,7 +321,8 @@ private:
     std::map<std::array<int, 3>, std::size_t> cellIds_;
     std::vector<Group> groups_;
     std::unordered_map<std::uint64_t, std::size_t> groupIds_;
-    std::vector<SweeperTerms> sweepers2_;  // of the component at hand
+    std::vector<SweeperTerms> sweepers2_;  // of the component at hand: the first ones teamTwoSweepers filled
+    Axes scratchAxes_;
     std::vector<Vec> diagonals_;           // per level class: P(regular time ends g:g)
 };
 

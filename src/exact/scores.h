@@ -31,8 +31,8 @@ ScoreGrid scoreGridOf(const Grid& g);
 inline constexpr double kScoresCostFactor = 3.0;
 // The same for the scores from the rows (UN3 with extra time), which go
 // over the state pairs once more with the joint law of the extra-time
-// goals of both sides in place of their difference (measured: 180 to 350
-// times the outcome on ordinary lineups).
-inline constexpr double kRowScoresCostFactor = 300.0;
+// goals of both sides in place of their difference (measured: 70 to 310
+// times the outcome on ordinary lineups, median 170).
+inline constexpr double kRowScoresCostFactor = 200.0;
 
 }  // namespace kb::exact_detail

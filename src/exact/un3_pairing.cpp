@@ -103,9 +103,23 @@ int maxOf(const GroupLaw& g, int GroupPoint::*field) {
 // differences dlo .. dlo + nd - 1.
 struct Resolved {
     int n1 = 0, n2 = 0, dlo = 0, nd = 1;  // counts c1 < n1, c2 < n2
+    int rowLen = 0;  // joint laws: the entries of a row of goals1 that can be other than 0
     std::vector<std::pair<int, int>> cells;
     std::vector<Vec> diff;  // per cell
 };
+
+// out[s + t] += w x[s] y[t] over the x[s] other than 0; y in rows of
+// `width` entries (0: one row) of which the first rowLen may be other than 0.
+void addConvolved(double* out, const Vec& x, const Vec& y, double w, int width, int rowLen) {
+    const std::size_t step = width > 0 ? static_cast<std::size_t>(width) : y.size();
+    const std::size_t used = width > 0 ? static_cast<std::size_t>(rowLen) : y.size();
+    for (std::size_t s = 0; s < x.size(); ++s) {
+        if (x[s] == 0) continue;
+        const double ws = w * x[s];
+        for (std::size_t r = 0; r < y.size(); r += step)
+            for (std::size_t t = 0; t < used && r + t < y.size(); ++t) out[s + r + t] += ws * y[r + t];
+    }
+}
 
 // Binomial rows 0..n of one chance probability.
 std::vector<Vec> binomialRows(int n, double p) {
@@ -124,6 +138,7 @@ Resolved resolve(const GroupLaw& g, const std::vector<Vec>& goals1, const std::v
     const int x2 = maxOf(g, &GroupPoint::x2);
     r.dlo = width2 > 0 ? 0 : -x2;
     r.nd = width2 > 0 ? maxOf(g, &GroupPoint::x1) * width2 + x2 + 1 : maxOf(g, &GroupPoint::x1) + x2 + 1;
+    r.rowLen = x2 + 1;
     std::vector<int> index(static_cast<std::size_t>(r.n1) * static_cast<std::size_t>(r.n2), -1);
     for (const GroupPoint& p : g) {
         int& k = index[static_cast<std::size_t>(p.c1) * static_cast<std::size_t>(r.n2) + static_cast<std::size_t>(p.c2)];
@@ -152,8 +167,9 @@ double resolveUnits(const GroupLaw& g) {
 }
 
 // Two groups convolved: the same shape, cells in a dense n1 x n2 index.
-Resolved convolve(const Resolved& a, const Resolved& b) {
+Resolved convolve(const Resolved& a, const Resolved& b, int width2) {
     Resolved h;
+    h.rowLen = a.rowLen + b.rowLen - 1;
     h.n1 = a.n1 + b.n1 - 1;
     h.n2 = a.n2 + b.n2 - 1;
     h.dlo = a.dlo + b.dlo;
@@ -168,12 +184,7 @@ Resolved convolve(const Resolved& a, const Resolved& b) {
                 h.cells.push_back({c1, c2});
                 h.diff.emplace_back(static_cast<std::size_t>(h.nd), 0.0);
             }
-            Vec& d = h.diff[static_cast<std::size_t>(k)];
-            const Vec &x = a.diff[i], &y = b.diff[j];
-            for (std::size_t s = 0; s < x.size(); ++s) {
-                if (x[s] == 0) continue;
-                for (std::size_t t = 0; t < y.size(); ++t) d[s + t] += x[s] * y[t];
-            }
+            addConvolved(h.diff[static_cast<std::size_t>(k)].data(), a.diff[i], b.diff[j], 1.0, width2, b.rowLen);
         }
     return h;
 }
@@ -347,12 +358,12 @@ private:
         const Resolved c = resolve(mid_, goals1, goals2, width2_);
         // The products, the index of the cells and the cells' differences.
         const double index = static_cast<double>(a.n1 + b.n1) * (a.n2 + b.n2);
-        if (!meter_.spend(kGroupStep * (static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * b.nd + 2) +
+        if (!meter_.spend(kGroupStep * (static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * used(b) + 2) +
                                         index + static_cast<double>(a.n1 * a.n2 + b.n1 * b.n2 + c.n1 * c.n2))))
             return false;
-        const Resolved h = convolve(a, b);
+        const Resolved h = convolve(a, b, width2_);
         const bool level = rules_.extraTime || rules_.shootout;
-        const double perCell = width2_ > 0 ? static_cast<double>(c.nd) * h.nd
+        const double perCell = width2_ > 0 ? static_cast<double>(used(c)) * h.nd
                                : level   ? static_cast<double>(c.nd) * gridsOf(rules_)
                                          : 1.0;
         if (!meter_.spend(kCellStep * static_cast<double>(h.cells.size()) *
@@ -369,18 +380,19 @@ private:
         return true;
     }
 
+    // The entries of a group's laws that addConvolved reads.
+    double used(const Resolved& r) const {
+        if (width2_ == 0) return r.nd;
+        return static_cast<double>((r.nd + width2_ - 1) / width2_) * r.rowLen;
+    }
+
     // Each pair of cells with the joint law of the extra-time goals, in the
     // lanes of its cell of counts.
-    static void addGoalCells(Accumulator& acc, double w, const Resolved& h, const Resolved& c) {
+    void addGoalCells(Accumulator& acc, double w, const Resolved& h, const Resolved& c) const {
         for (std::size_t i = 0; i < h.cells.size(); ++i)
             for (std::size_t j = 0; j < c.cells.size(); ++j) {
                 double* lanes = &acc.counts.at(h.cells[i].first + c.cells[j].first, h.cells[i].second + c.cells[j].second);
-                const Vec &x = h.diff[i], &y = c.diff[j];
-                for (std::size_t s = 0; s < x.size(); ++s) {
-                    if (x[s] == 0) continue;
-                    const double ws = w * x[s];
-                    for (std::size_t t = 0; t < y.size(); ++t) lanes[s + t] += ws * y[t];
-                }
+                addConvolved(lanes, h.diff[i], c.diff[j], w, width2_, c.rowLen);
             }
     }
 

@@ -182,4 +182,13 @@ inline std::string cutText(std::string s, std::size_t capacity = kTextCapacity) 
     return s;
 }
 
+// ---- Clearing and totals ------------------------------------------------------
+// clearLineup and clearPairing work on the record given; the others on the
+// program's lineups, pairing records and column totals.
+void clearLineup(Lineup& lineup);
+void clearPairing(PairingStats& record);
+void clearAllPairings();
+void clearAllLineupsAndStats();
+void sumColumns(int first, int last);
+
 }  // namespace kb

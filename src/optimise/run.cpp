@@ -67,11 +67,16 @@ BatchObjective batchObjective(const SearchSpace& space, const Opposition& opp, c
     };
 }
 
-OptimiseRow rowOf(const Lineup& l, const Opposition& opp, const OptimiseRequest& r, EvaluationLog& log) {
-    OptimiseRow row{l, 0, evaluateOutcomes(l, opp)};
-    row.objective = objectiveValue(r.objective, row.outcomes, r.points);
-    log.note(row.outcomes);
-    return row;
+// The output's rows of the lineups, their pairings spread over the threads.
+std::vector<OptimiseRow> rowsOf(const std::vector<Lineup>& lineups, const Opposition& opp, const OptimiseRequest& r,
+                                platform::ThreadPool& pool, EvaluationLog& log) {
+    const std::vector<std::vector<Outcome>> outcomes = outcomesOf(lineups, opp, pool);
+    std::vector<OptimiseRow> rows;
+    for (std::size_t i = 0; i < lineups.size(); ++i) {
+        rows.push_back({lineups[i], objectiveValue(r.objective, outcomes[i], r.points), outcomes[i]});
+        log.note(outcomes[i]);
+    }
+    return rows;
 }
 
 OptimiseEnd endOf(const SearchResult& found, bool pairingOver) {
@@ -96,7 +101,7 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     EvaluationLog log;
     platform::ThreadPool own(r.pool != nullptr ? 1 : r.jobs);
     platform::ThreadPool& pool = r.pool != nullptr ? *r.pool : own;
-    out.rows.push_back(rowOf(base, opp, r, log));
+    out.rows = rowsOf({base}, opp, r, pool, log);
     // Under --method exact a pairing that does not finish ends the search.
     const bool exactOnly = !opp.rule.simulateOverBudget;
     SearchSettings s;
@@ -109,7 +114,9 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     s.stop = [&] { return (exactOnly && log.overBudget) || (hooks.stop && hooks.stop()); };
     const SearchResult found = runSearch(space, batchObjective(space, opp, r, pool, log, hooks), s);
     const bool pairingOver = exactOnly && log.overBudget;
-    for (const RankedLineup& b : found.best) out.rows.push_back(rowOf(b.lineup, opp, r, log));
+    std::vector<Lineup> best;
+    for (const RankedLineup& b : found.best) best.push_back(b.lineup);
+    for (OptimiseRow& row : rowsOf(best, opp, r, pool, log)) out.rows.push_back(std::move(row));
     out.evaluations = found.evaluations;
     out.way = found.way;
     out.exhaustive = found.exhaustive;

@@ -7,6 +7,7 @@
 // list's threshold is dropped. The order of batches depends only on the
 // values returned, so the result is the same for any number of threads.
 #include <algorithm>
+#include <cmath>
 #include <queue>
 #include <set>
 #include <tuple>
@@ -50,11 +51,16 @@ std::vector<double> Evaluator::values(const std::vector<Lineup>& lineups) {
         fresh.push_back(l);
     }
     const std::size_t batch = std::max<std::size_t>(1, settings.batchSize);
-    for (std::size_t first = 0; first < fresh.size(); first += batch) {
+    for (std::size_t first = 0, n = 0; first < fresh.size(); first += n) {
         if (halted == StopReason::None && settings.stop && settings.stop()) halted = StopReason::Stopped;
         if (halted == StopReason::None && work() >= settings.budget) halted = StopReason::Budget;
         if (halted != StopReason::None) break;
-        const std::size_t n = std::min(batch, fresh.size() - first);
+        n = std::min(batch, fresh.size() - first);
+        // Near the end of the budget no more than it is likely to cover.
+        if (settings.workPerEvaluation > 0 && std::isfinite(settings.budget)) {
+            const double left = std::ceil((settings.budget - work()) / settings.workPerEvaluation);
+            n = std::min(n, static_cast<std::size_t>(std::max(1.0, left)));
+        }
         std::vector<Lineup> part(fresh.begin() + static_cast<std::ptrdiff_t>(first),
                                  fresh.begin() + static_cast<std::ptrdiff_t>(first + n));
         std::vector<double> v(n, 0.0);
@@ -169,7 +175,7 @@ struct Tree {
     }
     // A root's bound is needed also where no lineup of it fits the row
     // bounds: the roots it dominates wait under it.
-    Job squadJob(const SquadNode& n, double inherited = std::numeric_limits<double>::infinity()) {
+    Job squadJob(SquadNode n, double inherited = std::numeric_limits<double>::infinity()) {  // a copy: add() moves nodes
         const bool complete = isComplete(n);
         Job j{add(n), {boundLineup(space.squad, n)}, false, false, inherited};
         j.leaf = complete && withinSpace(space, j.lineups.front());
@@ -235,7 +241,7 @@ struct Tree {
             if (eval.halted != StopReason::None) continue;
             bound = std::min(bound, j.inherited);
             if (const SquadNode* n = std::get_if<SquadNode>(&nodes[j.node]); n && n->placed == 0 && bound != kNone)
-                addDominatedRoots(*n, bound);
+                addDominatedRoots(SquadNode(*n), bound);  // a copy: adding nodes moves them
             if (!j.expand || bound == kNone) continue;
             push(j.node, bound, true);
             if (bound > anyBound) std::tie(bestAny, anyBound) = std::pair{j.node, bound};

@@ -105,7 +105,6 @@ void ApplyColourSpec(std::string_view text) {
     }
 }
 
-std::uint8_t HighlightColour() { return g_highlight; }
 std::uint8_t HighlightTextColour() { return static_cast<std::uint8_t>(g_highlight & 15); }
 
 }  // namespace kb

@@ -11,10 +11,9 @@ namespace kb {
 void InitColourSchemes();            // the nine texts, highlight colour 11
 const std::string& ColourScheme(int n);  // n = 1..9
 void ApplyColourSpec(std::string_view text);
-// The highlight colour as set by the fifteenth number (a byte, unchecked).
-std::uint8_t HighlightColour();
-// The colour the game counts are written in: a highlight outside 0..15
-// (only from a hand-edited parameter file) is shown as its low four bits.
+// The colour the game counts are written in, as set by the fifteenth number
+// (kept as a byte, unchecked): a highlight outside 0..15 (only from a
+// hand-edited parameter file) is shown as its low four bits.
 std::uint8_t HighlightTextColour();
 
 }  // namespace kb

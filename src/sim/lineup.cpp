@@ -46,16 +46,6 @@ struct TableFiller {
 
 }  // namespace
 
-void clearLineup(Lineup& l) {
-    l.goalkeeper = 0;
-    l.sweeper = 0;
-    l.hardness = RowSet{};
-    l.extraPoints = RowSet{};
-    l.rowValues = RowSet{};
-    for (auto& row : l.fieldPlayers)
-        for (int16& p : row) p = -1;
-}
-
 void recomputeRowValues(Lineup& l) {
     RowSet& rv = l.rowValues;
     rv[kRowT] = narrow(l.hardness[kRowT] + l.extraPoints[kRowT] + (l.goalkeeper > 0 ? l.goalkeeper : 0));

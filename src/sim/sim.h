@@ -19,7 +19,7 @@ struct ScoreCounts;
 // engine and the exact computation share are in sim/rules.h.
 
 // ---- Lineup arithmetic -----------------------------------------------------
-void clearLineup(Lineup& lineup);
+// (clearLineup and the pairing records' helpers are in model/model.h.)
 void recomputeRowValues(Lineup& lineup);
 void distributeRowValues(Lineup& lineup);
 // Never fills more than the 22 entries of the table. A lineup with more
@@ -119,13 +119,5 @@ DisciplineMatrix builtInMatrix();
 // ignored, then an optional sign and at least one decimal digit, nothing
 // else, within the 16-bit range.
 bool parseInt16(std::string_view text, int16& out);
-
-// ---- Pairing statistics ----------------------------------------------------
-// clearPairing works on the record given; the others on the program's
-// lineups, pairing records and column totals.
-void clearPairing(PairingStats& record);
-void clearAllPairings();
-void clearAllLineupsAndStats();
-void sumColumns(int first, int last);
 
 }  // namespace kb

@@ -310,6 +310,9 @@ for cols in 60 61 80; do
     send_keys C-c
     wait_until program_exited "the report to end on Ctrl-C at $cols columns"
     [ "$(exit_status)" = 130 ] || fail "Ctrl-C at $cols columns: exit status $(exit_status)"
+    # The pane may take a moment to show the program's last bytes; what it
+    # left behind would stay.
+    for _ in $(seq 40); do [ -z "$(screen_text | tr -d ' \n')" ] && break; sleep 0.05; done
     [ -z "$(screen_text | tr -d ' \n')" ] || fail "Ctrl-C at $cols columns left: $(screen_text)"
 done
 echo "PASS"

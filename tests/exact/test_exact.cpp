@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -434,6 +435,17 @@ exact_detail::PairingFigures byRows(Lineup a, Lineup b, const SimParameters& par
     return exact_detail::un3Pairing(r, exact_detail::un3Rows(a, r, m), exact_detail::un3Rows(b, r, m), m);
 }
 
+// The walk over the components of both sides, without a limit (the door
+// takes it everywhere but under UN3 with extra time).
+exact_detail::PairingFigures byComponents(const Lineup& a, const Lineup& b, const SimParameters& params) {
+    const exact_detail::Rules r = exact_detail::rulesOf(params);
+    exact_detail::WorkMeter m;
+    const double all = std::numeric_limits<double>::infinity();
+    const exact_detail::Side one = exact_detail::makeSide(a, r, disciplineMatrix, all, m);
+    const exact_detail::Side two = exact_detail::makeSide(b, r, disciplineMatrix, all, m);
+    return exact_detail::computePairing(r, one, two, m);
+}
+
 TEST_F(ExactSmall, EqualsTheEnumeratedMatch) {
     for (const Case& c : smallCases()) {
         const ExactResult e = load(c);
@@ -682,7 +694,7 @@ TEST_P(ExactUn3Rows, EqualTheComponentWalk) {
         buildDrawTable(a, false);
         buildDrawTable(b, false);
         const exact_detail::PairingFigures fr = byRows(a, b, params);
-        const exact_detail::PairingFigures fw = exact_detail::componentPairing(a, b, params, disciplineMatrix);
+        const exact_detail::PairingFigures fw = byComponents(a, b, params);
         const ExactResult &rows = fr.outcome, &walk = fw.outcome;
         for (auto [x, y, what] : {std::tuple{rows.win, walk.win, "win"}, std::tuple{rows.draw, walk.draw, "draw"},
                                   std::tuple{rows.loss, walk.loss, "loss"},

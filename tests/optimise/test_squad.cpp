@@ -137,6 +137,29 @@ TEST(SquadSpace, CountedAsEnumeratedEachLineupOnceWithinTheEditorsLimits) {
     }
 }
 
+// Many hardness choices make many roots, each adding the roots it
+// dominates while the queue grows: a search stopped by its budget keeps
+// only lineups of the space and says why it stopped.
+TEST(SquadSpace, ManyRootsStoppedByTheBudget) {
+    MemoOutcomes memo = test::memoAgainst({6}, test::rules(true, false));
+    SpaceRequest req;
+    req.mode = VaryMode::Players;
+    req.varyHardness = true;
+    req.hardnessHigh = 2;
+    req.hardnessTotal = 5;
+    req.balanced = true;
+    const SearchSpace space = makeSearchSpace(usual(1), req);
+    SearchSettings s;
+    s.top = 2;
+    s.method = SearchMethod::BranchAndBound;
+    s.budget = 3000;  // evaluations
+    const SearchResult r = runSearch(space, memo.objective(ObjectiveKind::Points), s);
+    EXPECT_EQ(r.stopped, StopReason::Budget);
+    EXPECT_FALSE(r.certified);
+    EXPECT_LE(r.evaluations, 3000 + 64);
+    for (const RankedLineup& b : r.best) EXPECT_TRUE(withinSpace(space, b.lineup));
+}
+
 // The bound of a box of row values on spaces where one step of a row moves
 // a player into another row (which can lower the objective): bookable
 // keepers, hardness in one row only, a heavy matrix; each certified result

@@ -38,7 +38,7 @@ TEST_F(ColourTest, BuiltInTextsAreExact) {
         EXPECT_EQ(ColourScheme(n), expected[n - 1]) << "scheme " << n;
         EXPECT_EQ(ColourScheme(n).size(), 36u);
     }
-    EXPECT_EQ(HighlightColour(), 11);
+    EXPECT_EQ(HighlightTextColour(), 11);
 }
 
 TEST_F(ColourTest, SchemeOneOnTheInitialShadow) {
@@ -49,7 +49,7 @@ TEST_F(ColourTest, SchemeOneOnTheInitialShadow) {
     expectRows({6, 20, 1, 7});
     expectRows({21, 21, 0, 3});
     expectRows({22, 25, 0, 7});
-    EXPECT_EQ(HighlightColour(), 8);
+    EXPECT_EQ(HighlightTextColour(), 8);
 }
 
 TEST_F(ColourTest, SchemeNineOverSchemeOneKeepsThePromptAreaDarkOnLight) {
@@ -60,7 +60,7 @@ TEST_F(ColourTest, SchemeNineOverSchemeOneKeepsThePromptAreaDarkOnLight) {
     expectRows({21, 21, 0, 7});
     // 7 meets the background 7 and becomes 0, then 0 meets 0 and becomes 7.
     expectRows({22, 25, 0, 7});
-    EXPECT_EQ(HighlightColour(), 8);
+    EXPECT_EQ(HighlightTextColour(), 8);
 }
 
 TEST_F(ColourTest, BlocksOfTheTeamOneLineupsAlternate) {
@@ -78,7 +78,7 @@ TEST_F(ColourTest, TokenRules) {
     EXPECT_EQ(screenShadow.fg[1][0], 3);
     EXPECT_EQ(screenShadow.bg[1][0], 7);
     EXPECT_EQ(screenShadow.fg[2][0], 0);
-    EXPECT_EQ(HighlightColour(), 11);
+    EXPECT_EQ(HighlightTextColour(), 11);
 
     ResetShadow();
     ApplyColourSpec("");
@@ -111,14 +111,13 @@ TEST_F(ColourTest, TextIsReadOnlyUpToEightyCharacters) {
     for (int k = 0; k < 14; ++k) colours += "1 ";
     colours.resize(80, ' ');
     ApplyColourSpec(colours + "9");
-    EXPECT_EQ(HighlightColour(), 11);
+    EXPECT_EQ(HighlightTextColour(), 11);
     ApplyColourSpec(colours.substr(0, 79) + "9");
-    EXPECT_EQ(HighlightColour(), 9);
+    EXPECT_EQ(HighlightTextColour(), 9);
 }
 
-TEST_F(ColourTest, HighlightIsAByteAndShownByItsLowBits) {
+TEST_F(ColourTest, HighlightIsShownByItsLowFourBits) {
     ApplyColourSpec("0 7 0 7 0 7 0 7 0 7 0 7 0 7 300");
-    EXPECT_EQ(HighlightColour(), 300 & 0xFF);
     EXPECT_EQ(HighlightTextColour(), 300 & 15);
     ApplyColourSpec("0 7 0 7 0 7 0 7 0 7 0 7 0 7 14");
     EXPECT_EQ(HighlightTextColour(), 14);

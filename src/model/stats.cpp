@@ -1,9 +1,20 @@
-// The pairing records: clearing and the column totals of the grid.
+// The screen program's state: clearing lineups and pairing records, and
+// the column totals of the grid.
 #include <algorithm>
 
-#include "sim/sim.h"
+#include "model/model.h"
 
 namespace kb {
+
+void clearLineup(Lineup& l) {
+    l.goalkeeper = 0;
+    l.sweeper = 0;
+    l.hardness = RowSet{};
+    l.extraPoints = RowSet{};
+    l.rowValues = RowSet{};
+    for (auto& row : l.fieldPlayers)
+        for (int16& p : row) p = -1;
+}
 
 void clearPairing(PairingStats& record) { record = PairingStats{}; }
 
