@@ -43,7 +43,8 @@ int printOrFail(const char* text, const char* what) {
 int reportOrFail(const kb::CommandLine& cmd) {
     kb::RunResult result;
     if (kb::platform::completedInMemory(
-            [&] { result = kb::RunReport(cmd, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1); })) {
+            [&] { result = kb::RunReport(cmd, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1); }) &&
+        !result.outOfMemory) {
         std::fputs(result.error.c_str(), stderr);
         return result.status;
     }

@@ -23,11 +23,10 @@ bool anyActive(const Scenario& s, int first, int last) {
 
 }  // namespace
 
-int TeamWithoutActiveLineup(const Scenario& s) {
+RunResult CheckActiveLineups(const Scenario& s, const std::string& file) {
     const bool one = anyActive(s, 1, 5), two = anyActive(s, 6, 8);
-    if (one && two) return -1;
-    if (!one && !two) return 0;
-    return one ? 2 : 1;
+    if (one && two) return RunResult::done();
+    return RunResult::failed(report_messages::noActivePairing(file, !one && !two ? 0 : one ? 2 : 1));
 }
 
 PairingPlan PlanPairings(const Scenario& s) {

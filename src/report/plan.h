@@ -10,6 +10,7 @@
 #include "exact/exact.h"
 #include "model/scenario.h"
 #include "report/options.h"
+#include "report/result.h"
 #include "model/pairing.h"
 
 namespace kb {
@@ -24,9 +25,9 @@ struct PairingPlan {
     std::vector<PlannedPairing> pairings;
 };
 
-// The team without an active lineup: 1 or 2, 0 for both, -1 when both
-// have one.
-int TeamWithoutActiveLineup(const Scenario& scenario);
+// Done when both teams have an active lineup, else the failure that names
+// the team (or both) without one; file names the scenario's file.
+RunResult CheckActiveLineups(const Scenario& scenario, const std::string& file);
 
 // The active pairings, all simulated.
 PairingPlan PlanPairings(const Scenario& scenario);

@@ -110,12 +110,13 @@ RunResult computeExact(const CommandLine& cmd, PairingPlan& plan, const ExactSid
                        const RunSettings& settings, const ExactOutput& to, ScoreRowsById* scores,
                        std::vector<std::optional<PairingResult>>& exact) {
     ProgressLine line(to.err, to.progress, 0.0, to.columns);
-    std::string stopped;
-    exact = RunExactPairings(
-        plan, sides, {settings.jobs, cmd.budget, settings.points}, line.exactFunction(), stopped, scores);
+    ExactPairingsRun run =
+        RunExactPairings(plan, sides, {settings.jobs, cmd.budget, settings.points}, line.exactFunction(), scores);
+    if (!run.inMemory) return RunResult::noMemory();  // main clears the progress line
     line.finish();
-    if (!stopped.empty() && cmd.method == ReportMethod::Exact)
-        return RunResult::failed(report_messages::overBudget(cmd.budget, stopped));
+    exact = std::move(run.results);
+    if (!run.stopped.empty() && cmd.method == ReportMethod::Exact)
+        return RunResult::failed(report_messages::overBudget(cmd.budget, run.stopped));
     const std::string lacking = SimulateLacking(plan, exact);
     if (!lacking.empty() && cmd.method == ReportMethod::Exact)
         return RunResult::failed(report_messages::outOfMemoryFor(lacking));
@@ -132,8 +133,7 @@ RunResult RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err
     if (!loaded.scenario) return loaded.failure;
     const Scenario* scenario = loaded.scenario.get();
     if (std::string e = scoresOverInput(cmd, file, *scenario); !e.empty()) return RunResult::failed(std::move(e), 2);
-    if (const int team = TeamWithoutActiveLineup(*scenario); team >= 0)
-        return RunResult::failed(report_messages::noActivePairing(file, team));
+    if (RunResult active = CheckActiveLineups(*scenario, file); !active.ok()) return active;
     if (std::string e = CheckWeights(*scenario, cmd.decide, file); !e.empty()) return RunResult::failed(std::move(e), 2);
     PairingPlan plan = PlanPairings(*scenario);
     // Sides are prepared only when a pairing may be computed exactly.
@@ -155,8 +155,9 @@ RunResult RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err
         !computed.ok())
         return computed;
     ProgressLine line(err, progress, settings.precision, columns);
-    const std::vector<PairingResult> simulated =
+    const SimulatedPairingsRun simulated =
         RunSimulatedPairings(plan, *scenario, settings, line.function(), scores ? &simulatedScoreRows : nullptr);
+    if (!simulated.inMemory) return RunResult::noMemory();  // main clears the progress line
     line.finish();
     if (scores)
         if (RunResult written = writeScores(scoresFile, cmd, plan, exactScoreRows, simulatedScoreRows); !written.ok())
@@ -166,7 +167,7 @@ RunResult RunReport(const CommandLine& cmd, std::ostream& out, std::ostream& err
                               settings.precision, cmd.method, cmd.budget, scenario->parameters,
                               scenario->matrixFile, settings.points, cmd.pointsGiven};
     errno = 0;  // what a failed write leaves says why
-    const std::vector<PairingResult> rows = InPlanOrder(plan, exact, simulated);
+    const std::vector<PairingResult> rows = InPlanOrder(plan, exact, simulated.results);
     if (cmd.decide.decide)
         WriteDecision(out, cmd.format, header, MakeDecision(DecisionInputOf(*scenario, rows, cmd.decide)));
     else

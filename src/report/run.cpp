@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <new>
 #include <thread>
 #include <utility>
 
@@ -49,10 +48,8 @@ std::string namesWhere(const std::vector<PairingId>& ids, const std::vector<char
 
 }  // namespace
 
-std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           const ExactRunSettings& settings,
-                                                           const ExactProgressFunction& progress,
-                                                           std::string& stopped, ScoreRowsById* scores) {
+ExactPairingsRun RunExactPairings(const PairingPlan& plan, const ExactSides& sides, const ExactRunSettings& settings,
+                                  const ExactProgressFunction& progress, ScoreRowsById* scores) {
     const std::vector<PairingId> ids = pairingsBy(plan, PairingMethod::Exact);
     const auto all = static_cast<int64>(ids.size());
     std::vector<std::optional<PairingResult>> results(ids.size());
@@ -102,9 +99,7 @@ std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& pl
             }
         });
     }
-    if (!inMemory) throw std::bad_alloc();  // answered by the caller, on this thread
-    stopped = namesWhere(ids, over);
-    return results;
+    return {std::move(results), namesWhere(ids, over), inMemory};
 }
 
 std::string SimulateLacking(PairingPlan& plan, std::vector<std::optional<PairingResult>>& exact) {
@@ -119,9 +114,9 @@ std::string SimulateLacking(PairingPlan& plan, std::vector<std::optional<Pairing
     return lacking;
 }
 
-std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const Scenario& scenario,
-                                                const RunSettings& settings, const ProgressFunction& progress,
-                                                ScoreRowsById* scores) {
+SimulatedPairingsRun RunSimulatedPairings(const PairingPlan& plan, const Scenario& scenario,
+                                          const RunSettings& settings, const ProgressFunction& progress,
+                                          ScoreRowsById* scores) {
     ReportPlan run;
     run.games = settings.games;
     run.precision = settings.precision;
@@ -131,14 +126,16 @@ std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const S
         run.pairings.push_back({id, makePairingSetup(scenario.lineup(id.lineup1()), scenario.lineup(id.lineup2()),
                                                      scenario.parameters, scenario.matrix)});
     std::vector<ScoreCounts> counts;
-    const std::vector<MatchTally> tallies = runReportPlan(run, progress, scores ? &counts : nullptr);
+    const PlanTallies played = runReportPlan(run, progress, scores ? &counts : nullptr);
+    if (!played.inMemory) return {{}, false};
+    const std::vector<MatchTally>& tallies = played.tallies;
     std::vector<PairingResult> results;
     for (std::size_t k = 0; k < tallies.size(); ++k) {
         const PairingId id = run.pairings[k].id;
         results.push_back(SimulatedResult(id, tallies[k], settings.points));
         if (scores) (*scores)[static_cast<std::size_t>(id.number())] = scoreRows(id, counts[k], tallies[k].games);
     }
-    return results;
+    return {std::move(results)};
 }
 
 std::vector<ScoreRow> ScoresInPlanOrder(const PairingPlan& plan, const ScoreRowsById& exact,

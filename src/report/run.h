@@ -36,6 +36,7 @@ void EstimateExactCosts(PairingPlan& plan, const ExactSides& sides);
 // the next pairing not yet taken), in the plan's order; no result where a
 // computation ran out of memory or stopped at the budget (seconds per
 // pairing); those stopped by the budget are named in `stopped` ("a-x, c-y").
+// inMemory is false when a thread ran out of memory outside a pairing.
 // progress, when set, is called on the calling thread every 50 ms or so
 // with the pairings done so far; that thread then only watches while a
 // helper thread computes. With `scores`, their score distributions as well.
@@ -44,10 +45,13 @@ struct ExactRunSettings {
     double budget = 1.0;
     PointsRule points;
 };
-std::vector<std::optional<PairingResult>> RunExactPairings(const PairingPlan& plan, const ExactSides& sides,
-                                                           const ExactRunSettings& settings,
-                                                           const ExactProgressFunction& progress,
-                                                           std::string& stopped, ScoreRowsById* scores = nullptr);
+struct ExactPairingsRun {
+    std::vector<std::optional<PairingResult>> results;
+    std::string stopped;
+    bool inMemory = true;
+};
+ExactPairingsRun RunExactPairings(const PairingPlan& plan, const ExactSides& sides, const ExactRunSettings& settings,
+                                  const ExactProgressFunction& progress, ScoreRowsById* scores = nullptr);
 
 // Marks the pairings whose exact computation gave no result as simulated
 // and drops those results; returns their names ("a-x, c-y"), "" when none.
@@ -56,9 +60,14 @@ std::string SimulateLacking(PairingPlan& plan, std::vector<std::optional<Pairing
 // The plan's simulated pairings of the prepared scenario, in the plan's
 // order; progress as in runReportPlan. With `scores`, their score
 // distributions as well, from the counts of the same games.
-std::vector<PairingResult> RunSimulatedPairings(const PairingPlan& plan, const Scenario& scenario,
-                                                const RunSettings& settings, const ProgressFunction& progress,
-                                                ScoreRowsById* scores = nullptr);
+// inMemory as in runReportPlan.
+struct SimulatedPairingsRun {
+    std::vector<PairingResult> results;
+    bool inMemory = true;
+};
+SimulatedPairingsRun RunSimulatedPairings(const PairingPlan& plan, const Scenario& scenario,
+                                          const RunSettings& settings, const ProgressFunction& progress,
+                                          ScoreRowsById* scores = nullptr);
 
 // The score rows of the plan's pairings in the plan's order.
 std::vector<ScoreRow> ScoresInPlanOrder(const PairingPlan& plan, const ScoreRowsById& exact,

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <new>
 
 #include "platform/threadpool.h"
 
@@ -191,19 +190,18 @@ private:
 
 }  // namespace
 
-std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress,
-                                      std::vector<ScoreCounts>* scores) {
+PlanTallies runReportPlan(const ReportPlan& plan, const ProgressFunction& progress,
+                          std::vector<ScoreCounts>* scores) {
     if (plan.pairings.empty() || plan.games < 1) {
         if (scores) *scores = std::vector<ScoreCounts>(plan.pairings.size());
-        return std::vector<MatchTally>(plan.pairings.size());
+        return {std::vector<MatchTally>(plan.pairings.size())};
     }
     Run run(plan, progress, scores != nullptr);
-    // Out of memory on any thread: the caller answers it, on this thread.
     if (!platform::runOnThreads(std::min<int64>(std::max(plan.jobs, 1), run.totalChunks()),
                                 [&run](bool callingThread) { run.work(callingThread); }))
-        throw std::bad_alloc();
+        return {{}, false};
     if (scores) *scores = run.scores();
-    return run.results();
+    return {run.results()};
 }
 
 }  // namespace kb

@@ -65,8 +65,13 @@ using ExactProgressFunction = std::function<void(int64 done, int64 all)>;
 // in the plan's order. progress, when set, is called on the calling thread
 // after each chunk it has played. With `scores`, each chunk counts its
 // scores as well, summed like the tallies (the same chunks), and *scores
-// gets one ScoreCounts per pairing in the plan's order.
-std::vector<MatchTally> runReportPlan(const ReportPlan& plan, const ProgressFunction& progress = {},
-                                      std::vector<ScoreCounts>* scores = nullptr);
+// gets one ScoreCounts per pairing in the plan's order. inMemory is false
+// (and there are no tallies) when a thread ran out of memory.
+struct PlanTallies {
+    std::vector<MatchTally> tallies;
+    bool inMemory = true;
+};
+PlanTallies runReportPlan(const ReportPlan& plan, const ProgressFunction& progress = {},
+                          std::vector<ScoreCounts>* scores = nullptr);
 
 }  // namespace kb

@@ -54,7 +54,7 @@ TEST(ReportPlan, ActivePairingsInOrderAndTheMethodByTheBudget) {
     std::string names;
     for (const PlannedPairing& p : plan.pairings) names += p.id.name() + " ";
     EXPECT_EQ(names, "a-x a-z c-x c-z e-x e-z ");
-    EXPECT_EQ(TeamWithoutActiveLineup(*s), -1);
+    EXPECT_TRUE(CheckActiveLineups(*s, "T.INF").ok());
 
     // Only what the estimate puts 20 times over the budget or more is
     // refused; the rest is tried under the work meter.
@@ -71,9 +71,15 @@ TEST(ReportPlan, ActivePairingsInOrderAndTheMethodByTheBudget) {
 
     Scenario empty;
     ResetScenario(empty);
-    EXPECT_EQ(TeamWithoutActiveLineup(empty), 0);
+    const RunResult neither = CheckActiveLineups(empty, "T.INF");
+    EXPECT_EQ(neither.status, 1);
+    EXPECT_NE(neither.error.find("'T.INF': no lineup of team 1 (a..e) and none of team 2 (x..z) is active"),
+              std::string::npos)
+        << neither.error;
     empty.lineup(2) = s->lineup(1);
-    EXPECT_EQ(TeamWithoutActiveLineup(empty), 2);
+    const RunResult onlyOne = CheckActiveLineups(empty, "T.INF");
+    EXPECT_EQ(onlyOne.status, 1);
+    EXPECT_NE(onlyOne.error.find("no lineup of team 2 (x..z) is active"), std::string::npos) << onlyOne.error;
     EXPECT_TRUE(PlanPairings(empty).pairings.empty());
 }
 
@@ -102,10 +108,10 @@ TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
         const ExactSides sides = PrepareExactSides(*s);
         EstimateExactCosts(plan, sides);
         ASSERT_EQ(ChooseMethods(plan, ReportMethod::Exact, 60.0), "");
-        std::string stopped;
-        const std::vector<std::optional<PairingResult>> found =
-            RunExactPairings(plan, sides, ExactRunSettings{4, 60.0, {}}, {}, stopped);
-        EXPECT_EQ(stopped, "");
+        const ExactPairingsRun run = RunExactPairings(plan, sides, ExactRunSettings{4, 60.0, {}}, {});
+        EXPECT_EQ(run.stopped, "");
+        EXPECT_TRUE(run.inMemory);
+        const std::vector<std::optional<PairingResult>>& found = run.results;
         // With a progress function the calling thread watches: the counts
         // it sees only grow, the results stay the same, on one thread too.
         for (int jobs : {1, 3}) {
@@ -114,7 +120,7 @@ TEST(ReportExactRun, PairingsOnSeveralThreadsEqualEachComputedAlone) {
                 RunExactPairings(plan, sides, ExactRunSettings{jobs, 60.0, {}}, [&](int64 done, int64 all) {
                     EXPECT_EQ(all, static_cast<int64>(plan.pairings.size()));
                     seen.push_back(done);
-                }, stopped);
+                }).results;
             ASSERT_EQ(watched.size(), found.size());
             for (std::size_t k = 0; k < found.size(); ++k) EXPECT_EQ(watched[k]->win, found[k]->win);
             EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -163,9 +169,9 @@ TEST(ReportExactRun, PairingsStoppedAtTheBudgetAreTheSameForAnyJobs) {
     for (std::size_t k = 0; k < needed.size(); ++k)
         if (needed[k] > budget) expected += (expected.empty() ? "" : ", ") + plan.pairings[k].id.name();
     for (int jobs : {1, 3, 8}) {
-        std::string stopped;
-        const std::vector<std::optional<PairingResult>> found = RunExactPairings(plan, sides, ExactRunSettings{jobs, budget, {}}, {}, stopped);
-        EXPECT_EQ(stopped, expected) << jobs << " jobs";
+        const ExactPairingsRun run = RunExactPairings(plan, sides, ExactRunSettings{jobs, budget, {}}, {});
+        EXPECT_EQ(run.stopped, expected) << jobs << " jobs";
+        const std::vector<std::optional<PairingResult>>& found = run.results;
         for (std::size_t k = 0; k < found.size(); ++k) {
             EXPECT_EQ(found[k].has_value(), needed[k] <= budget) << plan.pairings[k].id.name();
             if (!found[k]) continue;

@@ -103,7 +103,7 @@ TEST_F(ReportRunTest, ResultIsTheSumOfTheChunksForAnyNumberOfThreads) {
     for (std::size_t p = 0; p < one.pairings.size(); ++p)
         for (int64 k = 0; k < 3; ++k) expected[p] += chunk(one, p, k);
     for (int jobs : {1, 2, 3, 17}) {
-        const std::vector<MatchTally> got = runReportPlan(plan(games, jobs));
+        const std::vector<MatchTally> got = runReportPlan(plan(games, jobs)).tallies;
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t p = 0; p < got.size(); ++p) {
             EXPECT_EQ(got[p].games, games) << jobs;
@@ -130,14 +130,14 @@ TEST_F(ReportRunTest, PrecisionStopsAfterTheFirstPreciseEnoughRunOfChunks) {
         expected[p] = sum;
     }
     for (int jobs : {1, 4, 16}) {
-        const std::vector<MatchTally> got = runReportPlan(plan(limit, jobs, precision));
+        const std::vector<MatchTally> got = runReportPlan(plan(limit, jobs, precision)).tallies;
         for (std::size_t p = 0; p < got.size(); ++p) {
             EXPECT_EQ(got[p], expected[p]) << "jobs " << jobs << ", pairing " << p;
             EXPECT_LE(largestPercentError(got[p]), precision);
         }
     }
     // The game count stays an upper bound.
-    for (const MatchTally& t : runReportPlan(plan(100000, 4, 0.01))) EXPECT_EQ(t.games, 100000);
+    for (const MatchTally& t : runReportPlan(plan(100000, 4, 0.01)).tallies) EXPECT_EQ(t.games, 100000);
 }
 
 TEST_F(ReportRunTest, ProgressIsReportedOnTheCallingThread) {
