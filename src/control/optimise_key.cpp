@@ -187,7 +187,7 @@ void showAnswer(const Choice& c, const ScreenSearchAnswer& a) {
     WriteText("  ");
     WriteLong(a.evaluations, 1);
     WriteText(" Aufstellungen in ");
-    WriteReal(1, 1, a.seconds);
+    WriteReal(1, 2, a.seconds);
     WriteText(" s");
     GotoRC(24, 2);
     if (!a.found) {

@@ -13,8 +13,9 @@ std::unique_ptr<platform::ThreadPool> g_pool;
 void StartScreenWorkers(int workers) {
     StopScreenWorkers();
     // The pool's calling thread is the main thread, which only posts: the
-    // workers are its helpers.
-    g_pool = std::make_unique<platform::ThreadPool>((workers < 1 ? 1 : workers) + 1);
+    // workers are its helpers, below its priority, so that the key loop
+    // gets a core when it wants one.
+    g_pool = std::make_unique<platform::ThreadPool>((workers < 1 ? 1 : workers) + 1, true);
 }
 
 void StopScreenWorkers() { g_pool.reset(); }

@@ -9,8 +9,8 @@ namespace platform {
 class ThreadPool;
 }
 
-// Starts `workers` threads (at least one); the ones running before are
-// joined first.
+// Starts `workers` threads (at least one), below the main thread's
+// priority; the ones running before are joined first.
 void StartScreenWorkers(int workers);
 // Joins the workers once their running tasks have ended; queued tasks not
 // begun are dropped. Nothing happens when none were started.

@@ -188,7 +188,7 @@ struct Tree {
     }
     // A root with a worse keeper or one player fewer is dominated by this
     // one: it waits under this one's bound until it is reached.
-    void addDominatedRoots(const SquadNode& n, double bound) {
+    void addDominatedRoots(SquadNode n, double bound) {  // a copy: add() may move the nodes
         auto lazily = [&](SquadNode c) {
             if (!structureFits(space.squad, c.counts, space.squad.hardness[c.hardness])) return;
             if (!rootsMade.insert({c.hardness, c.keeper, c.counts}).second) return;

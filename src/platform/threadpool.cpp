@@ -1,5 +1,7 @@
 #include "platform/threadpool.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <new>
 #include <system_error>
@@ -8,6 +10,10 @@
 #include "platform/signals.h"
 
 namespace kb::platform {
+
+namespace {
+constexpr int kBackgroundNice = 10;
+}
 
 std::vector<std::thread> startHelperThreads(int count, const std::function<void()>& body) {
     std::vector<std::thread> threads;
@@ -30,7 +36,9 @@ std::vector<std::thread> startHelperThreads(int count, const std::function<void(
 }
 
 // Started once every other member is in place: the helpers use them at once.
-ThreadPool::ThreadPool(int threads) { helpers_ = startHelperThreads(threads - 1, [this] { serve(); }); }
+ThreadPool::ThreadPool(int threads, bool background) : background_(background) {
+    helpers_ = startHelperThreads(threads - 1, [this] { serve(); });
+}
 
 ThreadPool::~ThreadPool() {
     {
@@ -58,6 +66,10 @@ void ThreadPool::work() {
 
 // A round's tasks first, then the queue.
 void ThreadPool::serve() {
+#ifdef __linux__
+    // A thread's own nice value (Linux keeps one per thread).
+    if (background_) (void)setpriority(PRIO_PROCESS, 0, kBackgroundNice);
+#endif
     unsigned long seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {

@@ -34,8 +34,10 @@ class ThreadPool {
 public:
     // threads - 1 helpers (the calling thread is the other). The destructor
     // drops the queued tasks not begun and joins the helpers once the
-    // running ones have ended.
-    explicit ThreadPool(int threads);
+    // running ones have ended. Background helpers run at a lower priority
+    // than the calling thread (where the system lets one thread's priority
+    // be lowered alone), so that they cannot keep it waiting for a core.
+    explicit ThreadPool(int threads, bool background = false);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
@@ -68,6 +70,7 @@ private:
     bool endRound();
     void runQueued(std::unique_lock<std::mutex>& lock);
 
+    bool background_ = false;
     std::vector<std::thread> helpers_;
     std::mutex mutex_, turns_;
     std::deque<std::function<void()>> queue_;

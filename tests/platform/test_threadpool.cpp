@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -130,6 +131,26 @@ TEST(ThreadPool, QueuedTasksRunOnHelpersBesideRounds) {
     EXPECT_GE(ran.load(), 21);
     EXPECT_EQ(onCaller.load(), 0);
 }
+
+#ifdef __linux__
+// Background helpers run below the calling thread's priority, the helpers
+// of a plain pool at it; the caller keeps its own.
+TEST(ThreadPool, BackgroundHelpersRunBelowTheCaller) {
+    const int caller = getpriority(PRIO_PROCESS, 0);
+    for (const bool background : {true, false}) {
+        std::atomic<int> seen{-100};
+        ThreadPool pool(2, background);
+        ASSERT_TRUE(pool.post([&] { seen = getpriority(PRIO_PROCESS, 0); }));
+        for (int k = 0; k < 2000 && seen.load() == -100; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (background) {
+            EXPECT_GT(seen.load(), caller);
+        } else {
+            EXPECT_EQ(seen.load(), caller);
+        }
+    }
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), caller);
+}
+#endif
 
 }  // namespace
 }  // namespace kb::platform
