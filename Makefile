@@ -97,8 +97,8 @@ test-tsan:
 	$(call need_gtest,build-tsan)
 	@cmake --build build-tsan -j $(JOBS) --target tests_report tests_optimise tests_platform tests_control
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests_platform --gtest_filter='ThreadPool.*' && \
-	    TSAN_OPTIONS=halt_on_error=1 ./tests_optimise && TSAN_OPTIONS=halt_on_error=1 ./tests_report && \
 	    TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='ExactCells*:ScreenSearch*'
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '^(optimise|report)_[0-9]+$$'
 
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <new>
 #include <system_error>
@@ -68,7 +70,13 @@ void ThreadPool::work() {
 void ThreadPool::serve() {
 #ifdef __linux__
     // A thread's own nice value (Linux keeps one per thread).
-    if (background_) (void)setpriority(PRIO_PROCESS, 0, kBackgroundNice);
+    // Relative to the caller's own, so that a program started with nice
+    // keeps its helpers below it; 19 is the lowest there is.
+    if (background_) {
+        errno = 0;
+        const int own = getpriority(PRIO_PROCESS, 0);
+        if (errno == 0) (void)setpriority(PRIO_PROCESS, 0, std::min(19, own + kBackgroundNice));
+    }
 #endif
     unsigned long seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);

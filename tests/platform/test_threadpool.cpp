@@ -137,6 +137,7 @@ TEST(ThreadPool, QueuedTasksRunOnHelpersBesideRounds) {
 // of a plain pool at it; the caller keeps its own.
 TEST(ThreadPool, BackgroundHelpersRunBelowTheCaller) {
     const int caller = getpriority(PRIO_PROCESS, 0);
+    if (caller >= 19) GTEST_SKIP() << "started at the lowest priority: nothing below it";
     for (const bool background : {true, false}) {
         std::atomic<int> seen{-100};
         ThreadPool pool(2, background);
