@@ -73,7 +73,7 @@ void decideSummary() {
     bench::addSummaryLine(line);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
 }
 

@@ -99,7 +99,7 @@ void exactSummary() {
         bench::addSummaryLine(line);
         if (checksum < 0) std::printf("impossible\n");
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
 }
 
@@ -163,7 +163,7 @@ void ordinarySummary() {
                   kPairings, r.stopped, distribution(r.estimateOverMeter).c_str(), shareWithin(r.estimateOverMeter, 3),
                   distribution(r.meterOverTime).c_str());
     bench::addSummaryLine(line);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
 }
 
@@ -181,7 +181,7 @@ void hostileSummary() {
     double worst = 0;
     Ratios r;
     for (int n = 0; n < kPairings; ++n) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         SimParameters p = simParameters;
         DisciplineMatrix m = disciplineMatrix;
         bench::hostileRules(h, p, m);
@@ -197,7 +197,7 @@ void hostileSummary() {
                   kPairings, kBudget, r.estimateOverMeter.size(), r.stopped, r.refused, worst,
                   distribution(r.estimateOverMeter).c_str());
     bench::addSummaryLine(line);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
 }
 

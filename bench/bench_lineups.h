@@ -13,7 +13,7 @@ namespace kb::bench {
 using support::build;
 
 inline void setUpLineups() {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
     for (int k = 1; k <= 8; ++k) lineup(k) = build(support::kUsualFigures[k - 1]);
 }

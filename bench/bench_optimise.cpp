@@ -90,7 +90,7 @@ void budgetLine(const char* name, std::vector<std::string> args, const std::stri
     args.push_back("--jobs");
     args.push_back("1");
     args.push_back(file);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     const CommandLine cmd = ParseCommandLine(args);
     std::ostringstream out, err;
     const auto t0 = std::chrono::steady_clock::now();
@@ -139,7 +139,7 @@ void optimiseSummary() {
     budgetLine("a squad of 16, 60",
                {"--optimise", "a", "--bench", "12,9,8,8,5", "--balanced", "--search-budget", "60"},
                exampleFile(false, true), 60);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
 }
 

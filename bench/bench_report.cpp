@@ -25,6 +25,7 @@
 #include "sim/sim.h"
 #include "summary.h"
 #include "report/run_report.h"
+#include "support/test_random.h"
 
 namespace kb {
 namespace {
@@ -94,7 +95,7 @@ void reportSummary() {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
     resetRandom();
 }
@@ -154,7 +155,7 @@ void scalingSummary() {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
     resetRandom();
 }

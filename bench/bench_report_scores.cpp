@@ -22,6 +22,7 @@
 #include "sim/sim.h"
 #include "summary.h"
 #include "report/run_report.h"
+#include "support/test_random.h"
 
 namespace kb {
 namespace {
@@ -80,7 +81,7 @@ void scoresSummary() {
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
     resetRandom();
 }

@@ -100,7 +100,7 @@ void scoresSummary() {
         bench::addSummaryLine(line);
         if (checksum < 0) std::printf("impossible\n");
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
 }
 

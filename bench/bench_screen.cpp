@@ -107,7 +107,7 @@ void screenSummary() {
             bench::addSummaryLine(line);
         }
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
 }
 

@@ -163,7 +163,7 @@ void simSummary() {
                               " matches/s, draws-only: " + bench::formatRate(drawRate) + " matches/s, ratio " +
                               ratio + " (medians of " + std::to_string(kRounds) + " rounds)");
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
     resetRandom();
 }

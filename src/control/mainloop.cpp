@@ -47,7 +47,7 @@ void editTeam2(int key) {
 void InitModules() {
     InitKeywordFiles();
     InitScreen();
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     InitColourSchemes();
     platform::setIdleWork(&SchedulerStep);
 }

@@ -18,6 +18,8 @@
 
 namespace kb {
 
+constinit RandomState screenRandom = random_detail::stateFromSeed(kDefaultSeed);
+
 namespace {
 
 // The step's own record of the cursor: the single saved position of the
@@ -144,7 +146,7 @@ void PlayBatch(int i, int j) {
     s.chances1 = setup.chances1;
     s.chances2 = setup.chances2;
     MatchTally tally;
-    playMatches(setup, randomState, tally, simParameters.gamesPerBatch);
+    playMatches(setup, screenRandom, tally, simParameters.gamesPerBatch);
     addTally(s, tally);
 }
 

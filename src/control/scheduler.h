@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "sim/random.h"
 
 namespace kb {
 
@@ -13,11 +14,14 @@ namespace kb {
 // a redraw made (false when there was nothing to do, so a wait may block
 // briefly).
 bool SchedulerStep();
+// The screen program's random source: the same fixed start at every
+// program start (constant-initialised), never reseeded.
+extern RandomState screenRandom;
 // The pairing the next batch would play, or false when none. Pairings
 // computed exactly are never played.
 bool ChoosePairing(int& i, int& j);
-// Plays one batch of gamesPerBatch games for pairing (i, j) on the
-// program's random source, without any screen work.
+// Plays one batch of gamesPerBatch games for pairing (i, j) on
+// screenRandom, without any screen work.
 void PlayBatch(int i, int j);
 
 }  // namespace kb

@@ -62,6 +62,7 @@ ScreenSearchAnswer search(const ScreenSearchRequest& r, platform::ThreadPool* po
         platform::wakeKeyWait();
     };
     const OptimiseFindings f = RunOptimiser(r.base, opp, request, hooks);
+    if (f.outOfMemory) return ScreenSearchAnswer{};
     ScreenSearchAnswer a;
     a.found = f.rows.size() > 1;
     if (!f.rows.empty()) a.before = f.rows[0].objective;

@@ -1,9 +1,9 @@
 #include "optimise/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <new>
 
 #include "exact/exact.h"
 #include "platform/threadpool.h"
@@ -19,6 +19,7 @@ struct EvaluationLog {
     double units = 0;
     bool simulated = false;
     bool overBudget = false;
+    bool outOfMemory = false;  // a round of the pool ran out of memory
     double best = std::numeric_limits<double>::quiet_NaN();
 
     void note(const std::vector<Outcome>& outcomes) {
@@ -32,19 +33,23 @@ struct EvaluationLog {
 
 // The outcomes of each lineup of a batch against each opponent, in the
 // batch's order: the lineups prepared, then every pairing of the batch
-// spread over the threads. Running out of memory on a thread is answered
-// by the caller, on this thread.
+// spread over the threads. None, and log.outOfMemory set, when a thread ran
+// out of memory.
 std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, const Opposition& opp,
-                                             platform::ThreadPool& pool) {
+                                             platform::ThreadPool& pool, EvaluationLog& log) {
     std::vector<PreparedCandidate> prepared(batch.size());
-    if (!pool.run(batch.size(), [&](std::size_t i) { prepared[i] = prepareCandidate(batch[i], opp); }))
-        throw std::bad_alloc();
+    if (!pool.run(batch.size(), [&](std::size_t i) { prepared[i] = prepareCandidate(batch[i], opp); })) {
+        log.outOfMemory = true;
+        return {};
+    }
     const std::size_t opponents = opp.opponents.size();
     std::vector<std::vector<Outcome>> out(batch.size(), std::vector<Outcome>(opponents));
     if (!pool.run(batch.size() * opponents, [&](std::size_t t) {
             out[t / opponents][t % opponents] = evaluateOutcome(prepared[t / opponents], t % opponents, opp);
-        }))
-        throw std::bad_alloc();
+        })) {
+        log.outOfMemory = true;
+        return {};
+    }
     return out;
 }
 
@@ -53,7 +58,11 @@ std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, c
 BatchObjective batchObjective(const SearchSpace& space, const Opposition& opp, const OptimiseRequest& r,
                               platform::ThreadPool& pool, EvaluationLog& log, const OptimiseHooks& hooks) {
     return [&space, &opp, &r, &pool, &log, &hooks](const std::vector<Lineup>& batch, std::vector<double>& values) {
-        const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, pool);
+        const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, pool, log);
+        if (log.outOfMemory) {  // the search stops before the next batch
+            std::fill(values.begin(), values.end(), -std::numeric_limits<double>::infinity());
+            return;
+        }
         for (std::size_t i = 0; i < batch.size(); ++i) {
             log.note(outcomes[i]);
             bool unfinished = false;
@@ -67,16 +76,24 @@ BatchObjective batchObjective(const SearchSpace& space, const Opposition& opp, c
     };
 }
 
-// The output's rows of the lineups, their pairings spread over the threads.
+// The output's rows of the lineups, their pairings spread over the threads
+// (none when a thread ran out of memory).
 std::vector<OptimiseRow> rowsOf(const std::vector<Lineup>& lineups, const Opposition& opp, const OptimiseRequest& r,
                                 platform::ThreadPool& pool, EvaluationLog& log) {
-    const std::vector<std::vector<Outcome>> outcomes = outcomesOf(lineups, opp, pool);
+    const std::vector<std::vector<Outcome>> outcomes = outcomesOf(lineups, opp, pool, log);
     std::vector<OptimiseRow> rows;
+    if (log.outOfMemory) return rows;
     for (std::size_t i = 0; i < lineups.size(); ++i) {
         rows.push_back({lineups[i], objectiveValue(r.objective, outcomes[i], r.points), outcomes[i]});
         log.note(outcomes[i]);
     }
     return rows;
+}
+
+OptimiseFindings lostMemory(OptimiseFindings& out) {
+    out.rows.clear();
+    out.outOfMemory = true;
+    return out;
 }
 
 OptimiseEnd endOf(const SearchResult& found, bool pairingOver) {
@@ -102,6 +119,7 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     platform::ThreadPool own(r.pool != nullptr ? 1 : r.jobs);
     platform::ThreadPool& pool = r.pool != nullptr ? *r.pool : own;
     out.rows = rowsOf({base}, opp, r, pool, log);
+    if (log.outOfMemory) return lostMemory(out);
     // Under --method exact a pairing that does not finish ends the search.
     const bool exactOnly = !opp.rule.simulateOverBudget;
     SearchSettings s;
@@ -111,12 +129,14 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     s.work = [&log] { return log.units; };
     s.workPerEvaluation = log.units;  // the given lineup's
     s.boundsHold = boundsHold(r.objective, r.points);
-    s.stop = [&] { return (exactOnly && log.overBudget) || (hooks.stop && hooks.stop()); };
+    s.stop = [&] { return log.outOfMemory || (exactOnly && log.overBudget) || (hooks.stop && hooks.stop()); };
     const SearchResult found = runSearch(space, batchObjective(space, opp, r, pool, log, hooks), s);
+    if (log.outOfMemory) return lostMemory(out);
     const bool pairingOver = exactOnly && log.overBudget;
     std::vector<Lineup> best;
     for (const RankedLineup& b : found.best) best.push_back(b.lineup);
     for (OptimiseRow& row : rowsOf(best, opp, r, pool, log)) out.rows.push_back(std::move(row));
+    if (log.outOfMemory) return lostMemory(out);
     out.evaluations = found.evaluations;
     out.way = found.way;
     out.exhaustive = found.exhaustive;

@@ -70,6 +70,7 @@ struct OptimiseFindings {
     OptimiseEnd end = OptimiseEnd::Completed;
     bool simulated = false;         // a pairing was simulated (--method auto)
     BoundTouches touches;
+    bool outOfMemory = false;       // a thread ran out of memory: nothing else holds
 };
 
 // The hooks of a run, both called on the calling thread: stop is asked

@@ -126,7 +126,7 @@ OptimiseOutput search(const CommandLine& cmd, const Scenario& scenario, const Op
     };
     OptimiseOutput out;
     static_cast<OptimiseFindings&>(out) = RunOptimiser(scenario.lineup(o.lineup), opp, request, hooks);
-    line.finish();
+    if (!out.outOfMemory) line.finish();  // else main clears the line
     return out;
 }
 
@@ -182,6 +182,7 @@ RunResult RunOptimise(const CommandLine& cmd, std::ostream& out, std::ostream& e
     CommandLine c = cmd;
     c.optimise = o;
     OptimiseOutput result = search(c, *scenario, opp, space, progress, err);
+    if (result.outOfMemory) return RunResult::noMemory();
     if (result.rows.size() < 2 && result.end == OptimiseEnd::Completed)  // a large squad thinned to nothing
         return RunResult::failed(msg::noCandidates(boundsGiven(o)));
     result.header = ReportHeader{file,

@@ -64,9 +64,8 @@ DisciplineMatrix builtInMatrix() {
     return m;
 }
 
-void setSimulationDefaults() {
-    disciplineMatrix = builtInMatrix();
-    SimParameters& p = simParameters;
+void setSimulationDefaults(SimParameters& p, DisciplineMatrix& matrix) {
+    matrix = builtInMatrix();
     p.redCardRate = 75;
     p.penaltyDie = 40;
     p.penaltyPercent = 10;

@@ -1,10 +1,10 @@
 // The random source of the simulation and the one draw everything goes
 // through, drawUniform.
 //
-// The generator is PCG32. It starts from the same fixed state at every
-// program start and the program never reseeds it; seedRandom gives another
-// fixed start (the headless report's --seed) and resetRandom returns to the
-// usual one.
+// The generator is PCG32 on a state the caller owns and passes in: the
+// screen program keeps one (control/scheduler.h) that starts from the same
+// fixed state at every program start and is never reseeded; the headless
+// report starts its streams from --seed (default kDefaultSeed).
 //
 // drawUniform reduces one 32-bit value to 1..n with Lemire's multiply and
 // reject, which is exactly uniform; a rejection (at most n / 2^32 of the
@@ -43,10 +43,6 @@ constexpr RandomState stateFromSeed(std::uint64_t seed) { return RandomState{spl
 // The seed of the usual start state.
 inline constexpr std::uint64_t kDefaultSeed = 0x4B656C62726F7361ull;
 
-// The generator's state; constant-initialised, so it holds the fixed start
-// state before any code runs.
-constinit inline RandomState randomState = random_detail::stateFromSeed(kDefaultSeed);
-
 // PCG32's output of the state a step starts from.
 constexpr std::uint32_t pcgOutput(std::uint64_t old) {
     const auto xorShifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
@@ -82,19 +78,12 @@ inline std::uint32_t randomBelow(std::uint64_t& state, std::uint32_t n) {
     return reduceBelow([&state] { return nextRandom32(state); }, n);
 }
 
-// The same on the program's random source.
-inline std::uint32_t nextRandom32() { return nextRandom32(randomState.state); }
-inline std::uint32_t randomBelow(std::uint32_t n) { return randomBelow(randomState.state, n); }
-
-void seedRandom(std::uint64_t seed);
-void resetRandom();
-
 // ---- The draw --------------------------------------------------------------
 // 1..n for n >= 2 (one value of the source, or more on a rejection); 1
 // without touching the source for n < 2.
-inline int16 drawUniform(int16 n) {
+inline int16 drawUniform(RandomState& random, int16 n) {
     if (n < 2) return 1;
-    return static_cast<int16>(randomBelow(static_cast<std::uint32_t>(n)) + 1);
+    return static_cast<int16>(randomBelow(random.state, static_cast<std::uint32_t>(n)) + 1);
 }
 
 }  // namespace kb

@@ -13,7 +13,7 @@ namespace kb {
 
 struct ScoreCounts;
 
-// drawUniform(n) is in sim/random.h: 1..n for n >= 2 (one value of the
+// drawUniform(random, n) is in sim/random.h: 1..n for n >= 2 (one value of the
 // random source); 1 without a draw for n < 2. The probability tests of a
 // match are in sim/match_internal.h, on any draw source; the rules that the
 // engine and the exact computation share are in sim/rules.h.
@@ -104,9 +104,10 @@ inline constexpr int kMaxSuddenDeathPairs = 1000000;
 enum class ShootoutResult { Team1, Team2, Undecided };
 
 // ---- Discipline matrix and defaults ---------------------------------------
-// The program's start-up state: the default matrix and parameters, written
-// to the program's disciplineMatrix and simParameters.
-void setSimulationDefaults();
+// The start-up state of the simulation: the built-in matrix and the default
+// dice, rates and rules written into `params` and `matrix` (the program
+// passes its disciplineMatrix and simParameters).
+void setSimulationDefaults(SimParameters& params, DisciplineMatrix& matrix);
 // Sets row 1..10 of the matrix from its text (other row numbers change
 // nothing). A token that is not a whole number in the 16-bit range ends the
 // row; its column holds 0, as do all columns after it. Returns the number

@@ -41,18 +41,18 @@ const BatchCase kCases[] = {
 class BatchGolden : public ::testing::Test {
 protected:
     void TearDown() override {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
-        resetRandom();
+        screenRandom = random_detail::stateFromSeed(kDefaultSeed);
     }
 };
 
 TEST_F(BatchGolden, ChosenBatchesAsRecorded) {
     for (const BatchCase& c : kCases) {
         const char* name = c.obf ? "OBF" : "UN3";
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
-        resetRandom();
+        screenRandom = random_detail::stateFromSeed(kDefaultSeed);
         simParameters.obfRule = c.obf;
         simParameters.extraTime = c.extraTime;
         simParameters.shootout = c.shootout;
@@ -73,8 +73,8 @@ TEST_F(BatchGolden, ChosenBatchesAsRecorded) {
                 EXPECT_EQ(stats(i, j), c.recorded[i - 1][j - 1])
                     << name << " pairing " << i << "," << j << ": " << recordLine(stats(i, j));
         char state[32];
-        std::snprintf(state, sizeof state, "0x%016" PRIx64 "ull", randomState.state);
-        EXPECT_EQ(randomState.state, c.state) << name << ": " << state;
+        std::snprintf(state, sizeof state, "0x%016" PRIx64 "ull", screenRandom.state);
+        EXPECT_EQ(screenRandom.state, c.state) << name << ": " << state;
     }
 }
 

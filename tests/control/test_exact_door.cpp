@@ -90,13 +90,13 @@ TEST(ExactDoor, APairingOverItsBudgetStopsAtTheSamePointForReportOptimiserAndScr
         ASSERT_TRUE(cell.has_value());
         EXPECT_EQ(cell->win, full.outcome.win);
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 // A budget the estimate puts 20 times out of reach is refused untried (no
 // work counted); below that the meter decides.
 TEST(ExactDoor, OnlyWhatTheEstimatePutsFarBeyondTheBudgetIsRefusedUntried) {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     SimParameters p = simParameters;
     p.extraTime = p.shootout = true;
     Lineup one = support::build(support::kUsualFigures[0]), two = support::build(support::kUsualFigures[5]);
@@ -112,7 +112,7 @@ TEST(ExactDoor, OnlyWhatTheEstimatePutsFarBeyondTheBudgetIsRefusedUntried) {
         computeExact(one, two, p, disciplineMatrix, ExactRequest{estimate / kExactRefusalFactor * 1.01, false});
     EXPECT_FALSE(tried.refused);
     EXPECT_GT(tried.units, 0);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 }  // namespace

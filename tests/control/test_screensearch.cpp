@@ -22,7 +22,7 @@ namespace {
 // small, against three usual ones.
 ScreenSearchRequest request(ScreenVary vary, bool belowDice) {
     ScreenSearchRequest r;
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     r.base = support::build({14, 6, {2, 2}, {2, 2}, {3, 3}, {0, 0, 1, 0, 0}, {0, 0, 0, 0, 0}});
     for (int k : {5, 6, 7}) r.opponents.push_back(support::build(support::kUsualFigures[k]));
     r.params = simParameters;

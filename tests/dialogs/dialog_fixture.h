@@ -91,7 +91,7 @@ protected:
             InitColourSchemes();
             screenReady = true;
         }
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         simParameters.obfRule = true;
         simParameters.disciplineMatrixFile.clear();

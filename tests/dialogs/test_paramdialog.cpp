@@ -59,7 +59,7 @@ TEST_F(ParameterDialogTest, PromptedValuesAndTheirRanges) {
         {"g99\rt9\r\r", &SimParameters::penaltyPercent, 99},
     };
     for (const Case& c : cases) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         keys.keys(c.keys);
         EXPECT_TRUE(EditParameters()) << c.keys;
         EXPECT_TRUE(keys.empty()) << c.keys;
@@ -278,7 +278,7 @@ TEST_F(MatrixFileDialogTest, TypedNamesFindTheFilesThatExist) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         simParameters.disciplineMatrixFile = "OLD";
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         keys.shots.clear();
         keys.keys("d" + c.typed + "\r");
         keys.keysWithPauses("\r");  // the message's key, or the dialog's RETURN

@@ -37,7 +37,7 @@ TEST(ExactCalibration, TheEstimateIsWithinAFactorOfTenOfTheMeterOnOrdinaryPairin
     const auto within = std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 0.1 && r < 10; });
     EXPECT_GE(static_cast<double>(within), 0.95 * static_cast<double>(ratios.size()))
         << "smallest " << ratios.front() << ", largest " << ratios.back();
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 }  // namespace

@@ -391,18 +391,18 @@ void applyMatrix(const Case& c, DisciplineMatrix& m) {
 class ExactSmall : public ::testing::Test {
 protected:
     void SetUp() override {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
     }
     void TearDown() override {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
     }
 
     // Puts the case into the program's state and returns the exact result
     // for it, computed from copies (the engine reads the globals).
     ExactResult load(const Case& c) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         simParameters = c.params;
         applyMatrix(c, disciplineMatrix);
         team1(1) = c.one;
@@ -604,7 +604,7 @@ std::vector<Usual> usualCases() {
 TEST(ExactUsual, AgreesWithTheSimulatedMatch) {
     constexpr int kGames = 400000;
     for (const Usual& u : usualCases()) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         seedRandom(777);
         simParameters = u.params;
@@ -646,7 +646,7 @@ TEST(ExactUsual, AgreesWithTheSimulatedMatch) {
         mean(rec.goals1, squares1, e.goals1, "goals of team 1");
         mean(rec.goals2, squares2, e.goals2, "goals of team 2");
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
     resetRandom();
 }
@@ -682,7 +682,7 @@ TEST_P(ExactUn3Rows, EqualTheComponentWalk) {
          full({0, 7, {4, 4, 4}, {18}, {9, 9}, rows(0, 3, 0, 2, 1), rows(1, 0, 0, 0, 0)})},
     };
     for (const auto& pair : pairs) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         SimParameters params = simParameters;
         params.obfRule = false;
         params.extraTime = v.extraTime;
@@ -704,7 +704,7 @@ TEST_P(ExactUn3Rows, EqualTheComponentWalk) {
                                   std::tuple{fr.shootout, fw.shootout, "shoot-out"}})
             EXPECT_NEAR(x, y, 1e-10) << v.name << ", " << what << ", keeper " << a.rowValues[kRowT];
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, ExactUn3Rows, ::testing::ValuesIn(kUn3Variants));

@@ -34,7 +34,7 @@ struct Pairings {
 };
 
 Pairings usualPairings(const Setting& s) {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     Pairings p{simParameters, disciplineMatrix, {}};
     p.params.obfRule = s.obf;
     p.params.extraTime = p.params.shootout = s.extraTime;
@@ -72,7 +72,7 @@ TEST(ExactPrepared, SidesPreparedOnceServeEveryPairing) {
                     << what;
             }
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 // Fifteen threads compute the fifteen pairings at once on the same eight
@@ -90,7 +90,7 @@ TEST(ExactPrepared, SharedSidesOnManyThreadsGiveTheSameFigures) {
     for (int k = 0; k < 15; ++k)
         expectIdentical(threaded[k], computeExact(sides[k / 3], sides[5 + k % 3], p.params, {}),
                         "pairing " + std::to_string(k));
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 }  // namespace

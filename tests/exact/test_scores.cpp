@@ -33,7 +33,7 @@ struct Config {
 };
 
 SimParameters withRules(bool obf, bool extraTime, bool shootout, int redCardRate = 75, int missPercent = 0) {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     SimParameters p = simParameters;
     p.obfRule = obf;
     p.extraTime = extraTime;
@@ -140,7 +140,7 @@ TEST(ExactScores, GridsAgreeWithTheExactOutcome) {
         EXPECT_NEAR(end.ahead + s->shootoutWin, r.win, kTol) << c.name;
         EXPECT_NEAR(end.behind + shootoutLoss, r.loss, kTol) << c.name;
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 double binomialPmf(int n, int k, double p) {
@@ -211,7 +211,7 @@ TEST(ExactScores, WithoutHardnessTheGridIsBinomial) {
     EXPECT_NEAR(s->regular.at(0, 0), 1.0, 1e-15);
     EXPECT_NEAR(s->finalScore.at(0, 0), 1.0, 1e-15);
     EXPECT_NEAR(s->shootout, 1.0, 1e-15);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 TEST(ExactScores, OverTheBudgetGivesNothing) {
@@ -222,7 +222,7 @@ TEST(ExactScores, OverTheBudgetGivesNothing) {
     EXPECT_FALSE(scoresOf(one, two, p, 0).has_value());
     EXPECT_FALSE(scoresOf(one, two, p, 1e-5).has_value());
     EXPECT_TRUE(scoresOf(one, two, p, 60).has_value());
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 // The regular grid against the scores of matches played by the engine on a
@@ -272,7 +272,7 @@ TEST(ExactScores, RegularGridAgreesWithSimulatedScores) {
     ASSERT_GT(freedom, 20);
     // About five standard deviations above the mean of the chi-square law.
     EXPECT_LT(chi, freedom + 5 * std::sqrt(2 * freedom)) << cells << " cells";
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 }  // namespace
@@ -312,7 +312,7 @@ TEST(ExactScores, UnderUn3WithExtraTimeTheRowsGiveTheWalksGrids) {
         EXPECT_NEAR(rows.outcome.win, walk.outcome.win, 1e-12);
         EXPECT_NEAR(rows.level, walk.level, 1e-12);
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace kbtest {
 
 inline void resetModel() {
     kb::InitKeywordFiles();
-    kb::setSimulationDefaults();
+    kb::setSimulationDefaults(kb::simParameters, kb::disciplineMatrix);
     kb::simParameters.gamesPerBatch = 1000;
     kb::simParameters.obfRule = true;
     kb::simParameters.disciplineMatrixFile.clear();

@@ -19,7 +19,7 @@ namespace kb::test {
 inline Lineup usual(int k) { return support::build(support::kUsualFigures[k - 1]); }
 
 inline DisciplineMatrix defaultMatrix() {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     return disciplineMatrix;
 }
 

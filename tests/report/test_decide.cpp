@@ -64,7 +64,7 @@ protected:
         std::string out, err;
     };
     Run run(const std::vector<std::string>& args) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         const CommandLine cmd = ParseCommandLine(args);
         if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};
         std::ostringstream out, err;

@@ -77,7 +77,7 @@ protected:
         std::string out, err;
     };
     Run run(std::vector<std::string> args, const std::string& path) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         args.insert(args.begin(), "--report");
         args.push_back(path);
         const CommandLine cmd = ParseCommandLine(args);
@@ -373,7 +373,7 @@ TEST_F(OptimiseRun, TheBranchAndBoundAsTheExhaustiveSearchWhereRowStepsMovePlaye
                                   line("Team x", "0906111010-1141405-1141307-100000300000000000000") +
                                   line("Team y", "0405080707-1100706-1141308-100000000030000000000") +
                                   line("Team z", "0307131210-1121005-1130908-100000000020000000000"));
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     std::ostringstream err;
     const LoadedScenario loaded = LoadReportScenario(path, "", err);
     const std::unique_ptr<Scenario>& s = loaded.scenario;
@@ -417,7 +417,7 @@ TEST_F(OptimiseRun, TheGivenLineupsFiguresAreTheReportsExactOnesFromItsSide) {
                               "--format", "csv"},
                              path)
                              .out);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     std::ostringstream out, err;
     ASSERT_EQ(RunReportPrinting(ParseCommandLine({"--report", "--method", "exact", "--format", "csv", path}), out, err),
               0);

@@ -45,7 +45,7 @@ protected:
               ("kb-report-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
     }
     void TearDown() override {
         std::error_code ec;
@@ -72,7 +72,7 @@ protected:
     };
 
     Run run(const std::vector<std::string>& args) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         CommandLine cmd = ParseCommandLine(args);
         std::ostringstream out, err;
         if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};

@@ -25,6 +25,7 @@
 #include "sim/golden_lineups.h"
 #include "sim/sim.h"
 #include "report/run_report.h"
+#include "support/test_random.h"
 
 namespace kb {
 namespace {
@@ -134,7 +135,7 @@ protected:
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         resetRandom();
     }
@@ -142,7 +143,7 @@ protected:
     // Writes the case's parameter file (and matrix file) as the program
     // saves them; returns the arguments of the report run.
     std::vector<std::string> prepare(const ReportCase& c) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         for (int i = 0; i < 5; ++i)
             if (c.teams1[i] >= 0) team1(i + 1) = test::build(test::kFigures[c.teams1[i]]);
@@ -173,7 +174,7 @@ protected:
             args.push_back(matrix);
         }
         args.push_back(file);
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         return args;
     }

@@ -40,7 +40,7 @@ class ReportScenario : public ::testing::Test {
 protected:
     void SetUp() override {
         InitKeywordFiles();
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         // Short: the parameter file holds at most 60 characters of the
         // matrix file's name.
         dir = fs::temp_directory_path() / ("kbsc-" + std::to_string(::getpid()));
@@ -61,7 +61,7 @@ protected:
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         SetStartValues();
         parameterFileName = "KELBROSA.INF";
     }

@@ -59,7 +59,7 @@ protected:
               ("kb-scores-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
     }
     void TearDown() override {
         std::error_code ec;
@@ -83,7 +83,7 @@ protected:
     };
 
     Run run(std::vector<std::string> args, const std::string& scoresFile = "") {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         args.insert(args.begin(), "--report");
         const CommandLine cmd = ParseCommandLine(args);
         EXPECT_EQ(cmd.mode, CommandMode::Report) << cmd.error;

@@ -44,7 +44,7 @@ Lineup lineupOf(int keeper, int sweeper, std::vector<int> v, std::vector<int> m,
 class ReportRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         parameters = simParameters;
         lineups[0] = lineupOf(14, 6, {7, 7, 6}, {9, 9, 8}, {11, 10, 10}, 1);
         lineups[1] = lineupOf(12, -1, {8, 8, 7, 7}, {9, 8, 8}, {12, 11, 10}, 2);

@@ -47,7 +47,7 @@ protected:
         platform::setBackend(&keys);
         platform::setIdleWork(nullptr);
         platform::setWrap(false);
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         for (PairingStats& t : columnTotals) t = PairingStats{};
         simParameters.gamesPerBatch = 1000;

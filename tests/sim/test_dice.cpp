@@ -18,8 +18,8 @@ struct Draw {
 
 class Dice : public ::testing::Test {
 protected:
-    void SetUp() override { setSimulationDefaults(); }
-    void TearDown() override { setSimulationDefaults(); }
+    void SetUp() override { setSimulationDefaults(simParameters, disciplineMatrix); }
+    void TearDown() override { setSimulationDefaults(simParameters, disciplineMatrix); }
 };
 
 TEST_F(Dice, ShotScores) {

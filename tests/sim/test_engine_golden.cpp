@@ -59,7 +59,7 @@ void setHeavyMatrix(DisciplineMatrix& m) {
 }
 
 void applyParameters(const Config& c) {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     simParameters.obfRule = c.obf;
     simParameters.extraTime = c.extraTime;
     simParameters.shootout = c.shootout;
@@ -142,7 +142,7 @@ const Case kCases[] = {
 class EngineGolden : public ::testing::Test {
 protected:
     void TearDown() override {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         resetRandom();
     }
@@ -186,7 +186,7 @@ const ScreenCase kScreenCases[] = {
 
 TEST_F(EngineGolden, SingleMatchesOnTheProgramSourceAsRecorded) {
     for (const ScreenCase& c : kScreenCases) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         resetRandom();
         simParameters.obfRule = c.obf;
@@ -336,7 +336,7 @@ TEST_F(EngineGolden, CountingScoresPlaysTheSameMatches) {
 // dozens of goals, far more often than the buffer holds in one run; the
 // run pauses to empty it and goes on with the same draws.
 TEST_F(EngineGolden, LargeScoresBeyondTheGrids) {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     simParameters.extraTime = true;
     simParameters.shootout = false;
     Lineup strong = test::makeLineup({1, 1, {20, 20, 20, 20, 20, 20}, {20, 20, 20}, {25, 25, 25, 25, 25, 25}},

@@ -18,13 +18,13 @@ using test::ScriptedDraws;
 class Match : public ::testing::Test {
 protected:
     void SetUp() override {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         simParameters.obfRule = true;
         clearAllLineupsAndStats();
         resetRandom();
     }
     void TearDown() override {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
     }
 

@@ -119,7 +119,7 @@ TEST(FastDraws, RunsOnEdgeValuesAgreeWithTheReference) {
         {"UN3 plain", 0, 5, false, false, false, 0, 75},
     };
     for (const RunCase& c : cases) {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         simParameters.obfRule = c.obf;
         simParameters.extraTime = c.extraTime;
         simParameters.shootout = c.shootout;
@@ -141,7 +141,7 @@ TEST(FastDraws, RunsOnEdgeValuesAgreeWithTheReference) {
         EXPECT_EQ(fastGen.edges, referenceGen.edges) << c.name;
         EXPECT_GT(fastGen.edges, 20000) << c.name;
     }
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
     // Row values entered directly, no hardness anywhere: 6 chances for team
     // 1, 3 for team 2 in regular time.
     void SetUp() override {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         seedRandom(20240601);
         team1(1).rowValues = rows(8, 6, 20, 25, 24);
@@ -61,7 +61,7 @@ protected:
         distributeRowValues(team2(1));
     }
     void TearDown() override {
-        setSimulationDefaults();
+        setSimulationDefaults(simParameters, disciplineMatrix);
         clearAllLineupsAndStats();
         resetRandom();
     }

@@ -25,7 +25,7 @@ TEST(DisciplineMatrix, DefaultsAndParameterDefaults) {
     simParameters.obfRule = false;        // not the simulation's to reset
     simParameters.gamesPerBatch = 77;
     for (int r = 1; r <= 10; ++r) (void)parseMatrixRow(disciplineMatrix, r, "9 9 9 9 9 9 9 9 9 9 9");
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 
     EXPECT_EQ(matrixRow(1), (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3}));
     EXPECT_EQ(matrixRow(7), (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5}));
@@ -59,7 +59,7 @@ TEST(DisciplineMatrix, DefaultsAndParameterDefaults) {
     EXPECT_FALSE(p.obfRule);
     EXPECT_EQ(p.gamesPerBatch, 77);
     simParameters = SimParameters{};
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 TEST(ParseMatrixRow, RowTexts) {
@@ -98,11 +98,11 @@ TEST(ParseMatrixRow, RowTexts) {
     (void)parseMatrixRow(own, 1, "5 5 5");
     for (int h = 0; h <= 10; ++h) EXPECT_EQ(disciplineMatrix.at(1, h), before.at(1, h)) << "the program's matrix stays";
     // Row numbers outside 1..10 change nothing.
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     (void)parseMatrixRow(disciplineMatrix, 0, "5 5 5");
     (void)parseMatrixRow(disciplineMatrix, 11, "5 5 5");
     EXPECT_EQ(matrixRow(1), (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3}));
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ using test::makeLineup;
 using test::rows;
 
 TEST(MatchAllocation, NoneUnderEitherRule) {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
     simParameters.extraTime = true;
     simParameters.shootout = true;
@@ -62,7 +62,7 @@ TEST(MatchAllocation, NoneUnderEitherRule) {
         EXPECT_EQ(scores->list(ScorePhase::Regular).empty(), false);
     }
     EXPECT_EQ(stats(1, 1).games, 40000);
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
     resetRandom();
 }

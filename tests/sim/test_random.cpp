@@ -7,6 +7,7 @@
 #include "sim/random.h"
 #include "sim/sim.h"
 #include "sim/draw_script.h"
+#include "support/test_random.h"
 
 namespace kb {
 namespace {

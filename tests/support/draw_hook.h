@@ -7,6 +7,7 @@
 
 #include "sim/match_internal.h"
 #include "sim/random.h"
+#include "support/test_random.h"
 
 namespace kb {
 

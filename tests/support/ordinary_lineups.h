@@ -51,7 +51,7 @@ struct OrdinaryPairing {
 };
 
 inline OrdinaryPairing ordinaryPairing(OrdinaryDraws& d) {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     OrdinaryPairing p{"", simParameters, build(ordinaryFigures(d)), build(ordinaryFigures(d))};
     p.params.obfRule = d.next(2) == 0;
     p.params.extraTime = d.next(2) == 0;
