@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The screen's o against --report --optimise with the same --jobs, side by
-# side: lineup a of the shipped example with its row values free (the
-# dialog's r, no further limits; the report's --vary rows), the default
-# search budget, against x, y and z. Each run of each prints its
+# side: lineup a of the shipped example under UN3 with extra time and
+# shoot-out, its own players assigned (the dialog's s, no further limits;
+# the report's default), the default search budget, against x, y and z. Each run of each prints its
 # evaluations, seconds and evaluations per second; the end their medians
 # and the ratio. The screen's figures are its own (its result line: the
 # lineups evaluated and the search's time, as the report counts them).
@@ -15,21 +15,22 @@ EXAMPLE="$here/../examples/KELBROSA.INF"
 JOBS_N=${2:-4}
 RUNS=${3:-3}
 source "$here/../tests/e2e/lib.sh" "$1"
-cp "$EXAMPLE" KELBROSA.INF
+sed -e "s/^Oberfoulstrafen = .*/Oberfoulstrafen = N\r/" -e "s/^Verlaengerung   = .*/Verlaengerung   = J\r/" \
+    -e "s/^Elfm-Schiessen  = .*/Elfm-Schiessen  = J\r/" "$EXAMPLE" >KELBROSA.INF
 need_tool python3 python3 "to take the medians"
 
 report_rates=() screen_rates=()
 for run in $(seq 1 "$RUNS"); do
-    line=$("$E2E_BIN" --report --optimise a --vary rows --jobs "$JOBS_N" KELBROSA.INF | grep '^evaluations')
-    n=$(sed -n 's/^evaluations \([0-9]*\) of.*/\1/p' <<<"$line")
-    s=$(sed -n 's/.*seconds \([0-9.]*\),.*/\1/p' <<<"$line")
+    out=$("$E2E_BIN" --report --optimise a --jobs "$JOBS_N" KELBROSA.INF)
+    n=$(sed -n 's/^search .* \([0-9][0-9]*\) evaluations of.*/\1/p' <<<"$out")
+    s=$(sed -n 's/^seconds *\([0-9.]*\).*/\1/p' <<<"$out")
     r=$(python3 -c "print('%.1f' % ($n / $s))")
     report_rates+=("$r")
     echo "report run $run: $n evaluations in $s s: $r evaluations/s"
 
     start_program --jobs "$JOBS_N"
     wait_for_text "Auswahl:"
-    send_keys o a e r N N
+    send_keys o a e s N N
     wait_for_text "RETURN=Start"
     send_keys Enter
     E2E_TIMEOUT=300 wait_for_text "Optimiert: a nach e"
@@ -47,7 +48,7 @@ escapes=()
 for run in $(seq 1 "$RUNS"); do
     start_program --jobs "$JOBS_N"
     wait_for_text "Auswahl:"
-    send_keys o a e r N N
+    send_keys o a e s N N
     wait_for_text "RETURN=Start"
     send_keys Enter
     wait_for_text "Aufstellungen bewertet"
