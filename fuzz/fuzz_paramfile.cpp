@@ -31,7 +31,7 @@ std::string workDir() {
 }
 
 void resetModel() {
-    setSimulationDefaults();
+    setSimulationDefaults(simParameters, disciplineMatrix);
     simParameters.gamesPerBatch = 1000;
     simParameters.obfRule = true;
     simParameters.disciplineMatrixFile.clear();
