@@ -55,6 +55,7 @@ ScreenSearchAnswer search(const ScreenSearchRequest& r, platform::ThreadPool* po
     request.pool = pool;
     request.jobs = pool != nullptr ? pool->helpers() : 1;
     OptimiseHooks hooks;
+    request.cancel = &g_stop;  // ESC also ends the batch in flight
     hooks.stop = [] { return g_stop.load(); };
     hooks.progress = [](std::int64_t evaluations, double best) {
         g_evaluations.store(evaluations);

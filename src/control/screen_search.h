@@ -45,7 +45,8 @@ struct ScreenSearchAnswer {
 // default search budget, pairings over the report's default budget
 // simulated.
 void StartScreenSearch(const ScreenSearchRequest& request);
-// Asks the search to end with the best found so far (before its next batch).
+// Asks the search to end with the best found so far: the batch in flight is
+// cancelled and dropped.
 void StopScreenSearch();
 // Whether the answer is there.
 bool ScreenSearchDone();

@@ -75,11 +75,18 @@ PreparedCandidate prepareCandidate(const Lineup& candidate, const Opposition& o)
     return c;
 }
 
-Outcome evaluateOutcome(const PreparedCandidate& c, std::size_t k, const Opposition& o) {
+Outcome evaluateOutcome(const PreparedCandidate& c, std::size_t k, const Opposition& o,
+                        const std::atomic<bool>* cancel) {
     const ExactSide& other = o.sides[k];
-    const ExactRequest request{o.rule.budget, false};
+    const ExactRequest request{o.rule.budget, false, cancel};
     const ExactRun run =
         o.asTeam2 ? computeExact(other, c.side, o.params, request) : computeExact(c.side, other, o.params, request);
+    if (run.end == ExactEnd::Cancelled) {
+        Outcome none{0, 0, 0, false};
+        none.cancelled = true;
+        none.units = run.units;
+        return none;
+    }
     if (!run.completed()) {
         if (!o.rule.simulateOverBudget) {  // no figures: the caller stops at it
             Outcome none{0, 0, 0, false};

@@ -3,6 +3,7 @@
 // opponents, from each pairing's win, draw and loss.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -28,6 +29,8 @@ struct Outcome {
     // outcome is then simulated), and the work meter's units it used.
     bool overBudget = false;
     double units = 0;
+    // The exact computation was cancelled: no figures at all.
+    bool cancelled = false;
 };
 
 
@@ -79,8 +82,11 @@ PreparedCandidate prepareCandidate(const Lineup& candidate, const Opposition& op
 // The candidate's outcome against opponent k, computed exactly (or
 // simulated as the opposition's rule says). The one place that calls the
 // exact computation; pairings of prepared candidates may be computed on
-// several threads at once.
-Outcome evaluateOutcome(const PreparedCandidate& candidate, std::size_t k, const Opposition& opposition);
+// several threads at once. Once *cancel turns true (from another thread)
+// the computation stops and the outcome is marked cancelled, without
+// figures and never simulated in its place. Null: never.
+Outcome evaluateOutcome(const PreparedCandidate& candidate, std::size_t k, const Opposition& opposition,
+                        const std::atomic<bool>* cancel = nullptr);
 
 // The candidate's outcome against each opponent.
 std::vector<Outcome> evaluateOutcomes(const Lineup& candidate, const Opposition& opposition);

@@ -20,6 +20,7 @@ struct EvaluationLog {
     bool simulated = false;
     bool overBudget = false;
     bool outOfMemory = false;  // a round of the pool ran out of memory
+    bool cancelled = false;    // a pairing of the last batch was cancelled
     double best = std::numeric_limits<double>::quiet_NaN();
 
     void note(const std::vector<Outcome>& outcomes) {
@@ -36,7 +37,8 @@ struct EvaluationLog {
 // spread over the threads. None, and log.outOfMemory set, when a thread ran
 // out of memory.
 std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, const Opposition& opp,
-                                             platform::ThreadPool& pool, EvaluationLog& log) {
+                                             platform::ThreadPool& pool, EvaluationLog& log,
+                                             const std::atomic<bool>* cancel = nullptr) {
     std::vector<PreparedCandidate> prepared(batch.size());
     if (!pool.run(batch.size(), [&](std::size_t i) { prepared[i] = prepareCandidate(batch[i], opp); })) {
         log.outOfMemory = true;
@@ -45,7 +47,7 @@ std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, c
     const std::size_t opponents = opp.opponents.size();
     std::vector<std::vector<Outcome>> out(batch.size(), std::vector<Outcome>(opponents));
     if (!pool.run(batch.size() * opponents, [&](std::size_t t) {
-            out[t / opponents][t % opponents] = evaluateOutcome(prepared[t / opponents], t % opponents, opp);
+            out[t / opponents][t % opponents] = evaluateOutcome(prepared[t / opponents], t % opponents, opp, cancel);
         })) {
         log.outOfMemory = true;
         return {};
@@ -53,14 +55,29 @@ std::vector<std::vector<Outcome>> outcomesOf(const std::vector<Lineup>& batch, c
     return out;
 }
 
+bool anyCancelled(const std::vector<std::vector<Outcome>>& outcomes) {
+    for (const std::vector<Outcome>& row : outcomes)
+        for (const Outcome& x : row)
+            if (x.cancelled) return true;
+    return false;
+}
+
 // A lineup with a pairing the exact computation could not finish has no
-// value under --method exact: the search stops before the next batch.
+// value under --method exact: the search stops before the next batch. A
+// batch with a cancelled pairing leaves no trace but its work: the search
+// drops it and stops.
 BatchObjective batchObjective(const SearchSpace& space, const Opposition& opp, const OptimiseRequest& r,
                               platform::ThreadPool& pool, EvaluationLog& log, const OptimiseHooks& hooks) {
     return [&space, &opp, &r, &pool, &log, &hooks](const std::vector<Lineup>& batch, std::vector<double>& values) {
-        const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, pool, log);
+        const std::vector<std::vector<Outcome>> outcomes = outcomesOf(batch, opp, pool, log, r.cancel);
         if (log.outOfMemory) {  // the search stops before the next batch
             std::fill(values.begin(), values.end(), -std::numeric_limits<double>::infinity());
+            return;
+        }
+        if (anyCancelled(outcomes)) {
+            log.cancelled = true;
+            for (const std::vector<Outcome>& row : outcomes)
+                for (const Outcome& x : row) log.units += x.units;
             return;
         }
         for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -130,6 +147,7 @@ OptimiseFindings RunOptimiser(const Lineup& base, const Opposition& opp, const O
     s.workPerEvaluation = log.units;  // the given lineup's
     s.boundsHold = boundsHold(r.objective, r.points);
     s.stop = [&] { return log.outOfMemory || (exactOnly && log.overBudget) || (hooks.stop && hooks.stop()); };
+    s.discard = [&log] { return log.cancelled; };
     const SearchResult found = runSearch(space, batchObjective(space, opp, r, pool, log, hooks), s);
     if (log.outOfMemory) return lostMemory(out);
     const bool pairingOver = exactOnly && log.overBudget;

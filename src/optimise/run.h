@@ -9,6 +9,7 @@
 // within its budget plus one batch.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +40,11 @@ struct OptimiseRequest {
     // Threads of the caller's to evaluate on instead of `jobs` new ones
     // (the screen's workers; the calling thread is then one of them).
     platform::ThreadPool* pool = nullptr;
+    // When it turns true (from another thread) the pairings of the batch in
+    // flight stop at once: that batch is dropped whole and the run ends as
+    // Stopped with the best found before it. The output's rows are
+    // evaluated without it. Null: never.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct OptimiseRow {

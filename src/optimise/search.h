@@ -64,6 +64,10 @@ struct SearchSettings {
     // Asked before each batch; true ends the search with the best found
     // so far (uncertified). Empty: never.
     std::function<bool()> stop;
+    // Asked after each batch; true drops that batch's values whole (none
+    // of them is offered or bounds anything) and ends the search as by
+    // `stop` before it. Empty: never.
+    std::function<bool()> discard;
 };
 
 struct RankedLineup {

@@ -65,6 +65,10 @@ std::vector<double> Evaluator::values(const std::vector<Lineup>& lineups) {
                                  fresh.begin() + static_cast<std::ptrdiff_t>(first + n));
         std::vector<double> v(n, 0.0);
         objective(part, v);
+        if (settings.discard && settings.discard()) {
+            halted = StopReason::Stopped;
+            break;
+        }
         count += static_cast<std::int64_t>(n);
         for (std::size_t i = 0; i < n; ++i) known[keys[first + i]] = v[i];
     }

@@ -1,10 +1,12 @@
 // The o key's search on the screen's workers: the answer is the
 // optimiser's own for the same request (so the screen searches as the
 // report does), whatever the number of workers; a stop asked for ends it
-// early with the best found so far, marked as stopped; the dialog's
-// choices reach the search space.
+// early with the best found so far, marked as stopped, and a cancel in a
+// batch drops that batch whole; the dialog's choices reach the search
+// space.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -107,6 +109,58 @@ TEST_F(ScreenSearchTest, AStopEndsItEarlyWithTheBestSoFar) {
     EXPECT_GE(a.after, 0.0);
     EXPECT_LE(a.after, 3.0);
     EXPECT_LT(a.evaluations, 100000);
+}
+
+// A cancel flag that turns true while a batch is in flight (here set just
+// before it starts, so that its every pairing sees it): the run ends as
+// one stopped before that batch, the same best and figures, and the
+// output holds no figures of a cancelled pairing.
+TEST_F(ScreenSearchTest, ACancelDropsTheBatchInFlightAndEndsAsAStopBeforeIt) {
+    const ScreenSearchRequest r = request(ScreenVary::Rows, false);
+    Opposition opp = makeOpposition(r.opponents, r.params, r.matrix, false);
+    opp.rule = {true, kExactCellBudget, 100000, kDefaultSeed};
+    OptimiseRequest o;
+    o.space.mode = VaryMode::Rows;
+    o.top = 3;
+    o.jobs = 3;
+    std::atomic<bool> cancel{false};
+    for (int before : {0, 1, 2}) {  // batches done before the cancelled one
+        SCOPED_TRACE(before);
+        int asked = 0;
+        cancel.store(false);
+        OptimiseHooks cancelling;
+        cancelling.stop = [&] {
+            if (++asked == before + 1) cancel.store(true);
+            return false;
+        };
+        OptimiseRequest withCancel = o;
+        withCancel.cancel = &cancel;
+        const OptimiseFindings got = RunOptimiser(r.base, opp, withCancel, cancelling);
+        int asked2 = 0;
+        OptimiseHooks stopping;
+        stopping.stop = [&] { return ++asked2 == before + 1; };
+        const OptimiseFindings want = RunOptimiser(r.base, opp, o, stopping);
+
+        ASSERT_EQ(want.end, OptimiseEnd::Stopped);
+        EXPECT_EQ(got.end, OptimiseEnd::Stopped);
+        EXPECT_FALSE(got.certified);
+        EXPECT_EQ(got.evaluations, want.evaluations);
+        EXPECT_EQ(got.evaluations == 0, before == 0);
+        EXPECT_GT(got.work, want.work) << "the dropped batch ran";
+        ASSERT_EQ(got.rows.size(), want.rows.size());
+        ASSERT_GE(got.rows.size(), before == 0 ? 1u : 2u);
+        for (std::size_t k = 0; k < got.rows.size(); ++k) {
+            EXPECT_EQ(got.rows[k].lineup, want.rows[k].lineup) << k;
+            EXPECT_EQ(got.rows[k].objective, want.rows[k].objective) << k;
+            ASSERT_EQ(got.rows[k].outcomes.size(), 3u);
+            for (std::size_t j = 0; j < 3; ++j) {
+                const Outcome& x = got.rows[k].outcomes[j];
+                EXPECT_FALSE(x.cancelled);
+                EXPECT_EQ(x.win, want.rows[k].outcomes[j].win);
+                EXPECT_NEAR(x.win + x.draw + x.loss, 1.0, 1e-9);
+            }
+        }
+    }
 }
 
 }  // namespace
