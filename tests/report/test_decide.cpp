@@ -29,18 +29,9 @@ using report_testing::split;
 
 Lineup usual(int k) { return support::build(support::kUsualFigures[k - 1]); }
 
-class DecideTest : public ::testing::Test {
+class DecideTest : public report_testing::ScratchDirTest {
 protected:
-    void SetUp() override {
-        InitKeywordFiles();
-        dir = fs::temp_directory_path() / ("kb-decide-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    DecideTest() : ScratchDirTest("kb-decide-") {}
 
     // A parameter file of the given lineups (1..8), under OBF without extra
     // time unless `extra` says otherwise.
@@ -59,20 +50,8 @@ protected:
         return all;
     }
 
-    struct Run {
-        int status;
-        std::string out, err;
-    };
-    Run run(const std::vector<std::string>& args) {
-        setSimulationDefaults(simParameters, disciplineMatrix);
-        const CommandLine cmd = ParseCommandLine(args);
-        if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};
-        std::ostringstream out, err;
-        const int status = RunReportPrinting(cmd, out, err);
-        return {status, out.str(), err.str()};
-    }
-
-    fs::path dir;
+    using Run = report_testing::ReportRun;
+    Run run(const std::vector<std::string>& args) { return report_testing::RunReportWords(args); }
 };
 
 // CSV rows by their first fields (pairing, or team and lineup).

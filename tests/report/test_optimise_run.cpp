@@ -49,18 +49,9 @@ const std::vector<std::string> kBounded = {"--search-budget", "0.02"};
 // Fields of a CSV row counted from its end: the search's figures.
 const std::string& fromEnd(const std::vector<std::string>& row, std::size_t k) { return row.at(row.size() - k); }
 
-class OptimiseRun : public ::testing::Test {
+class OptimiseRun : public report_testing::ScratchDirTest {
 protected:
-    void SetUp() override {
-        InitKeywordFiles();
-        dir = fs::temp_directory_path() / ("kb-optimise-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    OptimiseRun() : ScratchDirTest("kb-optimise-") {}
 
     std::string file(const std::string& content) {
         const fs::path p = dir / "KELBROSA.INF";
@@ -72,22 +63,12 @@ protected:
                     line("Team b", kB) + line("Team x", kX) + line("Team y", kY));
     }
 
-    struct Run {
-        int status;
-        std::string out, err;
-    };
+    using Run = report_testing::ReportRun;
     Run run(std::vector<std::string> args, const std::string& path) {
-        setSimulationDefaults(simParameters, disciplineMatrix);
         args.insert(args.begin(), "--report");
         args.push_back(path);
-        const CommandLine cmd = ParseCommandLine(args);
-        if (cmd.mode == CommandMode::Error) return {2, "", cmd.error};
-        std::ostringstream out, err;
-        const int status = RunReportPrinting(cmd, out, err);
-        return {status, out.str(), err.str()};
+        return report_testing::RunReportWords(args);
     }
-
-    fs::path dir;
 };
 
 std::vector<std::string> split(const std::string& s, char by) {
