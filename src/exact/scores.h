@@ -26,6 +26,15 @@ void scoreComputation(const Rules& rules, const Side& one, const Side& two, Work
 // entries.
 ScoreGrid scoreGridOf(const Grid& g);
 
+// What the score grids under UN3 with extra time spend per counted step
+// (see un3_scores.cpp): a product of two axis parts of the groups, or an
+// entry of a part read; a cell of the joint counts; a multiply-add of the
+// level scores' lanes (the factors against the goal laws, the two sides'
+// lanes convolved, the extra-time chances turned into goals).
+inline constexpr double kAxisStep = 0.1;
+inline constexpr double kCountStep = 0.05;
+inline constexpr double kLevelStep = 0.1;
+
 // The scores' share of the pairing's cost: they are expected to take at
 // most this many times the outcome's estimate.
 inline constexpr double kScoresCostFactor = 3.0;
