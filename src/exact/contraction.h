@@ -9,6 +9,8 @@
 // pairing's figures.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +77,12 @@ public:
     void setLanes(int lanes) { lanes_ = lanes; }
     // The goal tables of every defence; false when the meter stopped.
     bool buildDefences();
+    // Makes the goal tables of defence d reach this many chances, for a
+    // caller that keeps no grids here.
+    void require(int d, int chances) {
+        int& needed = defences_[static_cast<std::size_t>(d)].needed;
+        needed = std::max(needed, chances);
+    }
     // The pairing's figures; meaningless when the meter stopped on the way.
     PairingFigures contract();
 

@@ -40,6 +40,7 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 struct AxisLaw {
     int n = 0, w1 = 1, w2 = 1;
     Vec p;  // p[(c * w1 + x1) * w2 + x2]
+    std::size_t nonzero = 0;  // entries of p other than 0
 
     bool empty() const { return n == 0; }
     std::size_t block() const { return at(w1) * at(w2); }
@@ -51,10 +52,15 @@ struct AxisLaw {
     }
 };
 
+std::size_t nonzero(const Vec& v) {
+    return static_cast<std::size_t>(std::count_if(v.begin(), v.end(), [](double x) { return x != 0; }));
+}
+
 AxisLaw unitLaw() {
     AxisLaw u;
     u.n = 1;
     u.p = {1.0};
+    u.nonzero = 1;
     return u;
 }
 
@@ -79,11 +85,8 @@ AxisLaw axisPart(const GroupLaw& g, bool teamOne) {
     a.p.assign(at(a.n) * a.block(), 0.0);
     for (const GroupPoint& p : g)
         if (on(p)) a.p[(at(teamOne ? p.c1 : p.c2) * at(a.w1) + at(p.x1)) * at(a.w2) + at(p.x2)] += p.p;
+    a.nonzero = nonzero(a.p);
     return a;
-}
-
-std::size_t nonzero(const Vec& v) {
-    return static_cast<std::size_t>(std::count_if(v.begin(), v.end(), [](double x) { return x != 0; }));
 }
 
 // a convolved with b in all three values; false when the meter stopped.
@@ -106,8 +109,8 @@ bool convolve(const AxisLaw& a, const AxisLaw& b, WorkMeter& meter, AxisLaw& out
             }
     const std::size_t size = at(out.n) * out.block();
     if (!meter.hold(size) ||
-        !meter.spend(kAxisStep * (static_cast<double>(nonzero(a.p)) * static_cast<double>(terms.size()) +
-                                  static_cast<double>(a.p.size() + b.p.size()))))
+        !meter.spend(kScoreAxisStep * (static_cast<double>(a.nonzero) * static_cast<double>(terms.size()) +
+                                       static_cast<double>(a.p.size() + b.p.size()))))
         return false;
     out.p.assign(size, 0.0);
     for (int c = 0; c < a.n; ++c)
@@ -118,6 +121,7 @@ bool convolve(const AxisLaw& a, const AxisLaw& b, WorkMeter& meter, AxisLaw& out
                 double* base = out.p.data() + (at(c) * at(out.w1) + at(x1)) * at(out.w2) + at(x2);
                 for (const Term& t : terms) base[t.offset] += q * t.p;
             }
+    out.nonzero = nonzero(out.p);
     return true;
 }
 
@@ -143,7 +147,7 @@ bool contractLevels(const AxisLaw& f, const Defence& against, int levels, WorkMe
     const std::size_t block = f.block();
     const auto rows = static_cast<double>(f.n);
     if (!meter.hold(at(levels) * block) ||
-        !meter.spend(kLevelStep * rows * std::min<double>(levels, rows / 2 + against.tries + 1) *
+        !meter.spend(kScoreLevelStep * rows * std::min<double>(levels, rows / 2 + against.tries + 1) *
                      static_cast<double>(block)))
         return false;
     out.p.assign(at(levels) * block, 0.0);
@@ -167,6 +171,30 @@ bool contractLevels(const AxisLaw& f, const Defence& against, int levels, WorkMe
 struct LevelClass {
     int keeper1 = 0, sweeper1 = 0, keeper2 = 0, sweeper2 = 0;  // extra-time values
     Vec lanes;
+    int levels = 0, w1 = 0, w2 = 0;  // the part of the lanes added to
+};
+
+// A factor's regular counts against a side's goal laws: the law of the
+// goals (penalties included) of its way.
+Vec goalsOf(const AxisLaw& f, const Defence& against, WorkMeter& meter) {
+    const std::size_t len = std::min(against.pmf[0].size(), at(f.n + against.tries));
+    if (!meter.spend(kScoreGridStep * static_cast<double>(f.n) * static_cast<double>(len + f.block()))) return {};
+    Vec out(len, 0.0);
+    for (int c = 0; c < f.n; ++c) {
+        const double t = f.total(c);
+        if (t == 0) continue;
+        const Vec& goals = against.pmf[at(c)];
+        const std::size_t m = std::min(len, at(c + against.tries) + 1);
+        for (std::size_t x = 0; x < m; ++x) out[x] += t * goals[x];
+    }
+    return out;
+}
+
+// What one side's factors of a pair of sweeper states make against one of
+// the other side's defences, way by way.
+struct Against {
+    std::array<LevelLanes, 8> lanes;
+    std::array<Vec, 8> goals;
 };
 
 class Un3Scores {
@@ -183,27 +211,17 @@ public:
             return false;
         most1_ = g_.mostExtraChances(&GroupPoint::x1);
         most2_ = g_.mostExtraChances(&GroupPoint::x2);
-        pairs_.setLanes(1);
-        if (!registerDefences() || !pairs_.buildDefences()) return false;
-        sizeGrids(regular);
-        mid_ = partsOf(g_.mid);
-        for (const GroupLaw& a : g_.attack1) attack1_.push_back(partsOf(a));
-        for (const GroupLaw& b : g_.attack2) attack2_.push_back(partsOf(b));
+        if (!defences() || !partsAndPairs()) return false;
+        regular = Grid{};
+        regular.ensure(len1_ - 1, len2_ - 1);
+        if (!meter_.hold(regular.v.size())) return false;
         for (std::size_t i1 = 0; i1 < g_.sweepers1.size(); ++i1)
             for (std::size_t i2 = 0; i2 < g_.sweepers2.size(); ++i2)
-                if (!sweeperPair(i1, i2)) return false;
-        return contractCounts(regular) && finish(regular, final);
+                if (!sweeperPair(i1, i2, regular)) return false;
+        return finish(regular, final);
     }
 
 private:
-    // The most regular chances of each side for a pair of sweeper states.
-    std::pair<int, int> mostChances(std::size_t i1, std::size_t i2) const {
-        const GroupLaw& a = g_.attack1[i2];
-        const GroupLaw& b = g_.attack2[i1];
-        return {maxOf(a, &GroupPoint::c1) + maxOf(b, &GroupPoint::c1) + maxOf(g_.mid, &GroupPoint::c1),
-                maxOf(a, &GroupPoint::c2) + maxOf(b, &GroupPoint::c2) + maxOf(g_.mid, &GroupPoint::c2)};
-    }
-
     int defence1(std::size_t k1, std::size_t i1) {
         return pairs_.defence(0, static_cast<int>(k1), g_.keepers1[k1].regular, g_.sweepers1[i1].reg, one_.tries);
     }
@@ -211,107 +229,136 @@ private:
         return pairs_.defence(1, static_cast<int>(k2), g_.keepers2[k2].regular, g_.sweepers2[i2].reg, two_.tries);
     }
 
-    // Every pair of defences with the most chances asked of it, before the
-    // goal laws are built.
-    bool registerDefences() {
+    // Every defence with the most chances asked of it, then the goal laws;
+    // the regular grid and the level scores as large as they allow.
+    bool defences() {
+        const int c1 = maxOf(g_.mid, &GroupPoint::c1), c2 = maxOf(g_.mid, &GroupPoint::c2);
         for (std::size_t i1 = 0; i1 < g_.sweepers1.size(); ++i1)
             for (std::size_t i2 = 0; i2 < g_.sweepers2.size(); ++i2) {
-                const auto [m1, m2] = mostChances(i1, i2);
-                for (std::size_t k1 = 0; k1 < g_.keepers1.size(); ++k1)
-                    for (std::size_t k2 = 0; k2 < g_.keepers2.size(); ++k2)
-                        if (pairs_.accumulator(defence1(k1, i1), defence2(k2, i2), m1, m2) == nullptr) return false;
+                const GroupLaw& a = g_.attack1[i2];
+                const GroupLaw& b = g_.attack2[i1];
+                const int m1 = c1 + maxOf(a, &GroupPoint::c1) + maxOf(b, &GroupPoint::c1);
+                const int m2 = c2 + maxOf(a, &GroupPoint::c2) + maxOf(b, &GroupPoint::c2);
+                for (std::size_t k1 = 0; k1 < g_.keepers1.size(); ++k1) pairs_.require(defence1(k1, i1), m2);
+                for (std::size_t k2 = 0; k2 < g_.keepers2.size(); ++k2) pairs_.require(defence2(k2, i2), m1);
             }
+        if (!pairs_.buildDefences()) return false;
+        len1_ = len2_ = 1;
+        for (std::size_t i1 = 0; i1 < g_.sweepers1.size(); ++i1)
+            for (std::size_t k1 = 0; k1 < g_.keepers1.size(); ++k1)
+                len2_ = std::max(len2_, static_cast<int>(pairs_.defences()[at(defence1(k1, i1))].pmf[0].size()));
+        for (std::size_t i2 = 0; i2 < g_.sweepers2.size(); ++i2)
+            for (std::size_t k2 = 0; k2 < g_.keepers2.size(); ++k2)
+                len1_ = std::max(len1_, static_cast<int>(pairs_.defences()[at(defence2(k2, i2))].pmf[0].size()));
+        levels_ = std::min(len1_, len2_);
         return true;
     }
 
-    // The regular grid as large as the goals of the defences allow.
-    void sizeGrids(Grid& regular) {
-        len1_ = len2_ = 1;
-        for (const Accumulator& acc : pairs_.accumulators()) {
-            len1_ = std::max(len1_, static_cast<int>(pairs_.defences()[at(acc.defence2)].pmf[0].size()));
-            len2_ = std::max(len2_, static_cast<int>(pairs_.defences()[at(acc.defence1)].pmf[0].size()));
-        }
-        levels_ = std::min(len1_, len2_);
-        regular = Grid{};
-        regular.ensure(len1_ - 1, len2_ - 1);
+    // The groups' axis parts, and the factors of an attack with the
+    // midfield, which one sweeper state decides.
+    bool partsAndPairs() {
+        mid_ = partsOf(g_.mid);
+        auto pairsOf = [this](const GroupLaw& attack, std::vector<Parts>& parts, std::vector<Parts>& withMid) {
+            parts.push_back(partsOf(attack));
+            Parts m;
+            if (!convolve(parts.back().one, mid_.one, meter_, m.one) ||
+                !convolve(parts.back().two, mid_.two, meter_, m.two))
+                return false;
+            withMid.push_back(std::move(m));
+            return true;
+        };
+        for (const GroupLaw& a : g_.attack1)
+            if (!pairsOf(a, attack1_, attack1Mid_)) return false;
+        for (const GroupLaw& b : g_.attack2)
+            if (!pairsOf(b, attack2_, attack2Mid_)) return false;
+        return true;
+    }
+
+    // The three groups together on one axis: the pair of attacks with the
+    // midfield, or either attack with the midfield with the other attack,
+    // whichever is the fewest products.
+    bool allThree(const AxisLaw& ab, const AxisLaw& a, const AxisLaw& am, const AxisLaw& b, const AxisLaw& bm,
+                  const AxisLaw& m, AxisLaw& out) {
+        const double viaAb = static_cast<double>(ab.nonzero) * static_cast<double>(m.nonzero);
+        const double viaAm = static_cast<double>(am.nonzero) * static_cast<double>(b.nonzero);
+        const double viaBm = static_cast<double>(bm.nonzero) * static_cast<double>(a.nonzero);
+        if (viaAm <= viaAb && viaAm <= viaBm) return convolve(am, b, meter_, out);
+        if (viaBm <= viaAb) return convolve(bm, a, meter_, out);
+        return convolve(ab, m, meter_, out);
     }
 
     // The factors of the eight ways of one pair of sweeper states: way s
-    // has group k (0 team 1's attack, 1 team 2's, 2 the midfield) on team
-    // 1's axis when bit k of s is set.
+    // has team 1's attack on team 1's axis when bit 0 of s is set, team 2's
+    // attack when bit 1 is, the midfield when bit 2 is; the other groups lie
+    // on team 2's axis.
     bool factors(std::size_t i1, std::size_t i2, std::array<AxisLaw, 8>& one, std::array<AxisLaw, 8>& two) {
-        const std::array<const Parts*, 3> parts{&attack1_[i2], &attack2_[i1], &mid_};
-        std::array<AxisLaw, 8> byTeamTwo;  // by the set of groups on team 2's axis
-        one[0] = byTeamTwo[0] = unitLaw();
-        for (unsigned s = 1; s < 8; ++s) {
-            const unsigned low = s & (s - 1);
-            const Parts& p = *parts[static_cast<std::size_t>(std::countr_zero(s))];
-            if (low == 0) {
-                one[s] = p.one;
-                byTeamTwo[s] = p.two;
-                continue;
-            }
-            if (!convolve(one[low], p.one, meter_, one[s]) || !convolve(byTeamTwo[low], p.two, meter_, byTeamTwo[s]))
-                return false;
-        }
-        for (unsigned s = 0; s < 8; ++s) two[s] = byTeamTwo[7 - s];
-        return true;
+        const Parts &a = attack1_[i2], &b = attack2_[i1], &am = attack1Mid_[i2], &bm = attack2Mid_[i1];
+        one[0] = two[7] = unitLaw();
+        one[1] = a.one;
+        one[2] = b.one;
+        one[4] = mid_.one;
+        one[5] = am.one;
+        one[6] = bm.one;
+        two[6] = a.two;
+        two[5] = b.two;
+        two[3] = mid_.two;
+        two[2] = am.two;
+        two[1] = bm.two;
+        return convolve(a.one, b.one, meter_, one[3]) && convolve(a.two, b.two, meter_, two[4]) &&
+               allThree(one[3], a.one, am.one, b.one, bm.one, mid_.one, one[7]) &&
+               allThree(two[4], a.two, am.two, b.two, bm.two, mid_.two, two[0]);
     }
 
-    // The joint law of the counts of one pair of sweeper states.
-    bool countsOf(const std::array<AxisLaw, 8>& one, const std::array<AxisLaw, 8>& two, Grid& counts) {
-        counts = Grid{};
-        for (unsigned s = 0; s < 8; ++s)
-            if (!one[s].empty() && !two[s].empty()) counts.ensure(one[s].n - 1, two[s].n - 1);
-        if (counts.n1 == 0) return true;
-        if (!meter_.hold(counts.v.size())) return false;
-        for (unsigned s = 0; s < 8; ++s) {
-            if (one[s].empty() || two[s].empty()) continue;
-            if (!meter_.spend(kAxisStep * static_cast<double>(one[s].p.size() + two[s].p.size()) +
-                              kCountStep * static_cast<double>(one[s].n) * two[s].n))
-                return false;
-            Vec t2(at(two[s].n));
-            for (int c2 = 0; c2 < two[s].n; ++c2) t2[at(c2)] = two[s].total(c2);
-            for (int c1 = 0; c1 < one[s].n; ++c1) {
-                const double t1 = one[s].total(c1);
-                if (t1 == 0) continue;
-                for (int c2 = 0; c2 < two[s].n; ++c2) counts.at(c1, c2) += t1 * t2[at(c2)];
-            }
-        }
-        return true;
-    }
-
-    bool sweeperPair(std::size_t i1, std::size_t i2) {
+    bool sweeperPair(std::size_t i1, std::size_t i2, Grid& regular) {
         std::array<AxisLaw, 8> one, two;
-        Grid counts;
-        if (!factors(i1, i2, one, two) || !countsOf(one, two, counts)) return false;
-        const std::size_t n1 = g_.keepers1.size(), n2 = g_.keepers2.size();
+        if (!factors(i1, i2, one, two)) return false;
+        // The level scores each way can reach: its chances and the penalties.
+        std::array<int, 8> levels{};
+        for (unsigned s = 0; s < 8; ++s)
+            if (!one[s].empty() && !two[s].empty())
+                levels[s] = std::min({levels_, one[s].n + two_.tries, two[s].n + one_.tries});
         // Team 1's factors against team 2's defences, team 2's against team 1's.
-        std::vector<std::array<LevelLanes, 8>> lanes1(n2), lanes2(n1);
+        const std::size_t n1 = g_.keepers1.size(), n2 = g_.keepers2.size();
+        std::vector<Against> against2(n2), against1(n1);
         for (std::size_t k2 = 0; k2 < n2; ++k2)
-            for (unsigned s = 0; s < 8; ++s)
-                if (!one[s].empty() && !two[s].empty() &&
-                    !contractLevels(one[s], pairs_.defences()[at(defence2(k2, i2))], levels_, meter_, lanes1[k2][s]))
-                    return false;
+            if (!against(one, levels, pairs_.defences()[at(defence2(k2, i2))], against2[k2])) return false;
         for (std::size_t k1 = 0; k1 < n1; ++k1)
-            for (unsigned s = 0; s < 8; ++s)
-                if (!one[s].empty() && !two[s].empty() &&
-                    !contractLevels(two[s], pairs_.defences()[at(defence1(k1, i1))], levels_, meter_, lanes2[k1][s]))
-                    return false;
-        const auto [m1, m2] = mostChances(i1, i2);
+            if (!against(two, levels, pairs_.defences()[at(defence1(k1, i1))], against1[k1])) return false;
         for (std::size_t k1 = 0; k1 < n1; ++k1)
             for (std::size_t k2 = 0; k2 < n2; ++k2) {
                 const double w = g_.keepers1[k1].p * g_.sweepers1[i1].p * g_.keepers2[k2].p * g_.sweepers2[i2].p;
-                Accumulator* acc = pairs_.accumulator(defence1(k1, i1), defence2(k2, i2), m1, m2);
-                if (acc == nullptr || !meter_.spend(kCountStep * static_cast<double>(counts.v.size()))) return false;
-                for (int c1 = 0; c1 < counts.n1; ++c1)
-                    for (int c2 = 0; c2 < counts.n2; ++c2) acc->counts.at(c1, c2) += w * counts.at(c1, c2);
                 LevelClass* level = classOf(k1, i1, k2, i2);
                 if (level == nullptr) return false;
-                for (unsigned s = 0; s < 8; ++s)
-                    if (!one[s].empty() && !two[s].empty() && !addLevels(lanes1[k2][s], lanes2[k1][s], w, *level))
+                for (unsigned s = 0; s < 8; ++s) {
+                    if (levels[s] == 0) continue;
+                    if (!addGoals(against2[k2].goals[s], against1[k1].goals[s], w, regular) ||
+                        !addLevels(against2[k2].lanes[s], against1[k1].lanes[s], w, *level))
                         return false;
+                }
             }
+        return true;
+    }
+
+    bool against(const std::array<AxisLaw, 8>& factors, const std::array<int, 8>& levels, const Defence& d,
+                 Against& out) {
+        for (unsigned s = 0; s < 8; ++s) {
+            if (levels[s] == 0) continue;
+            if (!contractLevels(factors[s], d, levels[s], meter_, out.lanes[s])) return false;
+            out.goals[s] = goalsOf(factors[s], d, meter_);
+            if (meter_.stopped) return false;
+        }
+        return true;
+    }
+
+    // w times the goals of both sides' factors of a way into the regular grid.
+    bool addGoals(const Vec& goals1, const Vec& goals2, double w, Grid& regular) {
+        if (!meter_.spend(kScoreGridStep * static_cast<double>(goals1.size() * goals2.size()))) return false;
+        for (std::size_t x = 0; x < goals1.size(); ++x) {
+            const double q = w * goals1[x];
+            if (q == 0) continue;
+            double* row = &regular.at(static_cast<int>(x), 0);
+            for (std::size_t y = 0; y < goals2.size(); ++y) row[y] += q * goals2[y];
+        }
         return true;
     }
 
@@ -331,11 +378,14 @@ private:
     // w times the extra-time chances of both factors convolved, at every
     // level score.
     bool addLevels(const LevelLanes& a, const LevelLanes& b, double w, LevelClass& level) {
-        if (!meter_.spend(kLevelStep * static_cast<double>(a.nonzero) * static_cast<double>(b.w1 * b.w2)))
+        if (!meter_.spend(kScoreLaneStep * static_cast<double>(a.nonzero) * static_cast<double>(b.w1 * b.w2)))
             return false;
+        level.levels = std::max(level.levels, a.levels);
+        level.w1 = std::max(level.w1, a.w1 + b.w1 - 1);
+        level.w2 = std::max(level.w2, a.w2 + b.w2 - 1);
         const std::size_t ba = at(a.w1) * at(a.w2), bb = at(b.w1) * at(b.w2), width = at(most2_ + 1);
         const std::size_t plane = at(most1_ + 1) * width;
-        for (int d = 0; d < levels_; ++d) {
+        for (int d = 0; d < a.levels; ++d) {
             const double* pa = a.p.data() + at(d) * ba;
             const double* pb = b.p.data() + at(d) * bb;
             double* out = level.lanes.data() + at(d) * plane;
@@ -354,39 +404,6 @@ private:
         return true;
     }
 
-    // The regular grid from the counts of every pair of defences.
-    bool contractCounts(Grid& regular) {
-        Vec row;
-        for (const Accumulator& acc : pairs_.accumulators()) {
-            const Defence& against1 = pairs_.defences()[at(acc.defence2)];  // team 1's goals
-            const Defence& against2 = pairs_.defences()[at(acc.defence1)];  // team 2's goals
-            const Grid& g = acc.counts;
-            const std::size_t l1 = against1.pmf[0].size(), l2 = against2.pmf[0].size();
-            for (int c1 = 0; c1 < g.n1; ++c1) {
-                if (!meter_.spend(kScoreStep * static_cast<double>(g.n2) * static_cast<double>(l2) +
-                                  kScoreStep * static_cast<double>(l1 * l2)))
-                    return false;
-                row.assign(l2, 0.0);
-                bool any = false;
-                for (int c2 = 0; c2 < g.n2; ++c2) {
-                    const double w = g.at(c1, c2);
-                    if (w == 0) continue;
-                    any = true;
-                    const Vec& g2 = against2.pmf[at(c2)];
-                    const std::size_t m = std::min(l2, at(c2 + against2.tries) + 1);
-                    for (std::size_t y = 0; y < m; ++y) row[y] += w * g2[y];
-                }
-                if (!any) continue;
-                const Vec& g1 = against1.pmf[at(c1)];
-                for (std::size_t x = 0; x < l1; ++x) {
-                    if (g1[x] == 0) continue;
-                    for (std::size_t y = 0; y < l2; ++y) regular.at(static_cast<int>(x), static_cast<int>(y)) += g1[x] * row[y];
-                }
-            }
-        }
-        return !meter_.stopped;
-    }
-
     // The final grid: the regular one off its diagonal, and each level score
     // d carried on by the extra-time goals, binomial over the chances of its
     // lanes, class by class.
@@ -397,28 +414,27 @@ private:
         const std::size_t width = at(most2_ + 1), plane = at(most1_ + 1) * width;
         Vec mixed(at(most1_ + 1) * width);  // by x1 and team 2's extra-time goals
         for (const LevelClass& c : classes_) {
-            if (!meter_.spend(kLevelStep * static_cast<double>(levels_) * static_cast<double>(plane) *
-                              static_cast<double>(most1_ + most2_ + 2) / 2))
+            if (!meter_.spend(kScoreGoalsStep * static_cast<double>(c.levels) * c.w1 * c.w2 * (c.w1 + c.w2) / 2))
                 return false;
-            const std::vector<Vec> goals1 = binomialRows(most1_, shotProb(rules_, c.keeper2, c.sweeper2));
-            const std::vector<Vec> goals2 = binomialRows(most2_, shotProb(rules_, c.keeper1, c.sweeper1));
-            for (int d = 0; d < levels_; ++d) {
+            const std::vector<Vec> goals1 = binomialRows(c.w1 - 1, shotProb(rules_, c.keeper2, c.sweeper2));
+            const std::vector<Vec> goals2 = binomialRows(c.w2 - 1, shotProb(rules_, c.keeper1, c.sweeper1));
+            for (int d = 0; d < c.levels; ++d) {
                 const double* lanes = c.lanes.data() + at(d) * plane;
                 std::fill(mixed.begin(), mixed.end(), 0.0);
-                for (int x1 = 0; x1 <= most1_; ++x1)
-                    for (int x2 = 0; x2 <= most2_; ++x2) {
+                for (int x1 = 0; x1 < c.w1; ++x1)
+                    for (int x2 = 0; x2 < c.w2; ++x2) {
                         const double q = lanes[at(x1) * width + at(x2)];
                         if (q == 0) continue;
                         const Vec& b = goals2[at(x2)];
                         for (std::size_t e = 0; e < b.size(); ++e) mixed[at(x1) * width + e] += q * b[e];
                     }
-                for (int x1 = 0; x1 <= most1_; ++x1) {
+                for (int x1 = 0; x1 < c.w1; ++x1) {
                     const Vec& b = goals1[at(x1)];
-                    for (std::size_t e1 = 0; e1 < b.size(); ++e1)
-                        for (int e2 = 0; e2 <= most2_; ++e2) {
-                            const double q = mixed[at(x1) * width + at(e2)];
-                            if (q != 0) final.at(d + static_cast<int>(e1), d + e2) += q * b[e1];
-                        }
+                    const double* m = mixed.data() + at(x1) * width;
+                    for (std::size_t e1 = 0; e1 < b.size(); ++e1) {
+                        double* out = &final.at(d + static_cast<int>(e1), d);
+                        for (int e2 = 0; e2 < c.w2; ++e2) out[e2] += m[e2] * b[e1];
+                    }
                 }
             }
         }
@@ -435,20 +451,23 @@ private:
     int len1_ = 1, len2_ = 1, levels_ = 1;
     Parts mid_;
     std::vector<Parts> attack1_, attack2_;  // per sweeper state of the defending side
+    std::vector<Parts> attack1Mid_, attack2Mid_;  // the same with the midfield
     std::vector<LevelClass> classes_;
     std::map<std::array<int, 4>, std::size_t> classIds_;
 };
 
 }  // namespace
 
+bool un3SidedScores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
+                    Grid& final) {
+    Un3Scores computation(rules, one, two, meter);
+    return computation.run(regular, final);
+}
+
 bool un3Scores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
                Grid& final) {
-    {
-        Un3Scores byWays(rules, one, two, meter);
-        if (byWays.run(regular, final)) return true;
-    }
-    if (meter.stopped) return false;
-    return un3LaneScores(rules, one, two, meter, regular, final);
+    if (un3SidedScores(rules, one, two, meter, regular, final)) return true;
+    return !meter.stopped && un3LaneScores(rules, one, two, meter, regular, final);
 }
 
 }  // namespace kb::exact_detail
