@@ -39,13 +39,22 @@ int DefencePairs::defence(int side, int keeperId, const Dist& keeper, int sweepe
 }
 
 Accumulator* DefencePairs::accumulator(int d1, int d2, int m1, int m2) {
+    return grow(accumulatorIndex(d1, d2), m1, m2);
+}
+
+std::size_t DefencePairs::accumulatorIndex(int d1, int d2) {
     const std::uint64_t key = (static_cast<std::uint64_t>(d1) << 32) | static_cast<std::uint32_t>(d2);
     auto [it, fresh] = accIds_.emplace(key, accs_.size());
     if (fresh) {
         accs_.push_back(Accumulator{d1, d2, {}});
         accs_.back().counts.lanes = lanes_ > 0 ? lanes_ : gridsOf(rules_);
     }
-    Accumulator& acc = accs_[it->second];
+    return it->second;
+}
+
+Accumulator* DefencePairs::grow(std::size_t index, int m1, int m2) {
+    Accumulator& acc = accs_[index];
+    const int d1 = acc.defence1, d2 = acc.defence2;
     const std::size_t added = acc.counts.ensure(m1, m2);
     // A grid that grew was copied.
     if (added > 0 && !meter_.spend(kGridCopyStep * static_cast<double>(acc.counts.v.size()))) return nullptr;
