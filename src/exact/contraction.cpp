@@ -68,71 +68,68 @@ Accumulator* DefencePairs::grow(std::size_t index, int m1, int m2) {
 
 namespace {
 
-// Team 2's goal kernels for one count c1 of team 1's chances, summed over
-// team 2's counts c2 with the weights of the cells (c1, c2): rows of `len`
-// values, total x cdf, total x pmf and, after a level regular time, win,
-// draw (and tied) x pmf. (The cdf row is the running sum of the pmf row.)
+// Team 2's goal kernel for one count c1 of team 1's chances, summed over
+// team 2's counts c2 with the totals of the cells (c1, c2): a row of `len`
+// values as a pmf and its running sum; and, after a level regular time,
+// the chance of a level score in each cell weighted by the cell's lanes.
 struct TeamTwoSums {
     std::size_t len = 0;
-    Vec cdf, pmf, win, draw, tied;
+    Vec cdf, pmf;
     double weight = 0, chances = 0;  // sums of the totals and of total x c2
+    double level = 0, win = 0, draw = 0, tied = 0;  // the lanes times P(level score)
 };
 
-// Fills s for row c1; false when the row is empty.
-bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool level, bool tied, TeamTwoSums& s) {
+// Fills s for row c1 against team 1's goals g1 (its first n values);
+// false when the row is empty.
+bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, const Vec& g1, std::size_t n, bool level,
+                bool tied, TeamTwoSums& s) {
     s.len = against2.pmf[0].size();
     s.pmf.assign(s.len, 0.0);
-    if (level)
-        for (Vec* v : {&s.win, &s.draw}) v->assign(s.len, 0.0);
-    if (tied) s.tied.assign(s.len, 0.0);
-    s.weight = s.chances = 0;
+    s.weight = s.chances = s.level = s.win = s.draw = s.tied = 0;
     const Grid& g = acc.counts;
-    for (int c2 = 0; c2 < g.n2; ++c2) {
-        const double jt = g.at(c1, c2);
+    const std::size_t lanes = static_cast<std::size_t>(g.lanes);
+    const double* cell = &g.v[g.index(c1, 0)];
+    double* const pmf = s.pmf.data();
+    for (int c2 = 0; c2 < g.n2; ++c2, cell += lanes) {
+        const double jt = cell[kTotal];
         if (jt == 0) continue;
         s.weight += jt;
         s.chances += jt * c2;
-        const Vec& g2 = against2.pmf[static_cast<std::size_t>(c2)];
+        const double* g2 = against2.pmf[static_cast<std::size_t>(c2)].data();
         // c chances and the penalty tries give at most c + tries goals.
         const std::size_t m = std::min(s.len, static_cast<std::size_t>(c2 + against2.tries) + 1);
-        for (std::size_t y = 0; y < m; ++y) s.pmf[y] += jt * g2[y];
+        for (std::size_t y = 0; y < m; ++y) pmf[y] += jt * g2[y];
         if (!level) continue;
-        const double w = g.at(c1, c2, kWin), d = g.at(c1, c2, kDraw);
-        for (std::size_t y = 0; y < m; ++y) {
-            s.win[y] += w * g2[y];
-            s.draw[y] += d * g2[y];
-        }
-        if (!tied) continue;
-        const double t = g.at(c1, c2, kTied);
-        for (std::size_t y = 0; y < m; ++y) s.tied[y] += t * g2[y];
+        double same = 0;  // both score alike
+        for (std::size_t x = 0, e = std::min(m, n); x < e; ++x) same += g1[x] * g2[x];
+        s.level += jt * same;
+        s.win += cell[kWin] * same;
+        s.draw += cell[kDraw] * same;
+        if (tied) s.tied += cell[kTied] * same;
     }
     s.cdf = s.pmf;
     for (std::size_t y = 1; y < s.len; ++y) s.cdf[y] += s.cdf[y - 1];
     return s.weight != 0;
 }
 
-// Team 1's goals from c1 chances against team 2's summed kernels.
-void contractRow(int c1, const Defence& against1, const Defence& against2, const TeamTwoSums& s, bool level,
-                 bool tied, PairingFigures& figures) {
+// Team 1's goals g1 (its first n values) from c1 chances against team 2's
+// summed kernels.
+void contractRow(int c1, const Defence& against1, const Defence& against2, const Vec& g1, std::size_t n,
+                 const TeamTwoSums& s, bool level, PairingFigures& figures) {
     ExactResult& out = figures.outcome;
-    const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
-    const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
-    double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, ds = 0;
+    double kw = 0, kl = 0;
     for (std::size_t x = 1; x < n; ++x) kw += g1[x] * s.cdf[std::min(x - 1, s.len - 1)];
     double atMost = 0;  // team 1 scores at most y - 1
     for (std::size_t y = 1; y < s.len; ++y) {
         if (y - 1 < g1.size()) atMost += g1[y - 1];
         kl += s.pmf[y] * atMost;
     }
-    for (std::size_t x = 0; x < std::min(n, s.len); ++x) {
-        dt += g1[x] * s.pmf[x];
-        if (!level) continue;
-        dw += g1[x] * s.win[x];
-        dd += g1[x] * s.draw[x];
-        if (tied) ds += g1[x] * s.tied[x];
-    }
+    double dt = s.level;
+    if (!level)
+        for (std::size_t x = 0; x < std::min(n, s.len); ++x) dt += g1[x] * s.pmf[x];
+    const double dw = s.win, dd = s.draw;
     figures.level += dt;
-    figures.shootout += ds;
+    figures.shootout += s.tied;
     out.win += kw + (level ? dw : 0.0);
     out.draw += level ? dd : dt;
     out.loss += kl + (level ? dt - dw - dd : 0.0);
@@ -143,7 +140,7 @@ void contractRow(int c1, const Defence& against1, const Defence& against2, const
 }  // namespace
 
 double defenceUnits(double keeperValues, double needed, double tries) {
-    return keeperValues * (needed + 1) * (needed / 2 + 1) * (tries + 2);
+    return keeperValues * (needed + 1) * 2 * (needed / 2 + tries + 2);
 }
 
 double contractionUnits(double n1, double n2, double len2, int grids) {
@@ -174,8 +171,10 @@ PairingFigures DefencePairs::contract() {
         const double len2 = static_cast<double>(against2.pmf[0].size());
         for (int c1 = 0; c1 < acc.counts.n1; ++c1) {
             if (!meter_.spend(kContractStep * contractionUnits(1, acc.counts.n2, len2, gridsOf(rules_)))) return out;
-            if (sumTeamTwo(acc, c1, against2, level_, tied_, sums))
-                contractRow(c1, against1, against2, sums, level_, tied_, out);
+            const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
+            const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
+            if (sumTeamTwo(acc, c1, against2, g1, n, level_, tied_, sums))
+                contractRow(c1, against1, against2, g1, n, sums, level_, out);
         }
     }
     // Without extra time every level regular time reaches the shoot-out;
