@@ -144,7 +144,9 @@ double defenceUnits(double keeperValues, double needed, double tries) {
 }
 
 double contractionUnits(double n1, double n2, double len2, int grids) {
-    return n1 * (n2 * len2 * grids + 6 * len2);
+    // A cell: team 2's goal kernel added into its row, and with more than
+    // one lane the chance of a level score, formed once for all of them.
+    return n1 * (n2 * len2 * (grids > 1 ? 2 : 1) + 6 * len2);
 }
 
 int gridsOf(const Rules& rules) {

@@ -49,6 +49,7 @@ struct RowIds {
 struct PointSet {
     std::vector<Point> points;
     int max1 = 0, max2 = 0;
+    std::uint32_t id = 0;  // the order of making, within one computation
 };
 
 // Cache keys: two row ids (below 2^20 each) and a small number.
@@ -102,7 +103,9 @@ private:
     // What one pair of components adds for one sweeper value on each
     // side: the product of the three point sets, weighted, in the lanes of
     // a level regular time. Kept until the grids are sized for all of
-    // them, then added in the order they came.
+    // them; then those of one pair of defences with the same points of
+    // team 2 are summed without team 2's points first, and these joined
+    // once.
     struct Contribution {
         std::uint32_t acc, level;
         const PointSet* p1;
@@ -138,6 +141,7 @@ private:
                 else scratchAxes_.add(other, own, p);
             });
             PointSet& ps = it->second;
+            ps.id = static_cast<std::uint32_t>(points_.size());
             pointsInto(scratchAxes_, ps.points);
             ps.max1 = maxC1(ps.points);
             ps.max2 = maxC2(ps.points);
@@ -207,8 +211,7 @@ private:
     bool sweepers2(double pa, int def1, const PointSet& p2, const PointSet& mid, std::uint32_t level) {
         for (const Sweeper2& st : sweepers2_) {
             const PointSet& p1 = *st.points;
-            const double units =
-                static_cast<double>(p1.points.size() * p2.points.size() * mid.points.size()) * gridsOf(rules_);
+            const double units = static_cast<double>(p1.points.size() * mid.points.size()) * gridsOf(rules_);
             if (!meter_.spend(kPairPointStep * (units + 20))) return false;
             const std::size_t acc = pairs_.accumulatorIndex(def1, st.defence);
             if (acc >= extents_.size()) extents_.resize(acc + 1, {-1, -1});
@@ -228,39 +231,75 @@ private:
         for (std::size_t a = 0; a < extents_.size(); ++a)
             if (extents_[a].first >= 0 && pairs_.grow(a, extents_[a].first, extents_[a].second) == nullptr)
                 return false;
-        for (const Contribution& c : contributions_) {
-            Grid& g = pairs_.grid(c.acc);
-            const Level& f = levelValues_[c.level];
+        // In a fixed order (the ids are the order of making), so that the
+        // sums are the same on every run.
+        std::stable_sort(contributions_.begin(), contributions_.end(), [](const Contribution& a, const Contribution& b) {
+            return a.acc != b.acc ? a.acc < b.acc : a.p2->id < b.p2->id;
+        });
+        for (std::size_t first = 0; first < contributions_.size();) {
+            std::size_t last = first + 1;
+            while (last < contributions_.size() && contributions_[last].acc == contributions_[first].acc &&
+                   contributions_[last].p2 == contributions_[first].p2)
+                ++last;
+            Grid& g = pairs_.grid(contributions_[first].acc);
+            bool going = true;
             switch (g.lanes) {
-                case 1: add<1>(g, c, f); break;
-                case 3: add<3>(g, c, f); break;
-                default: add<4>(g, c, f); break;
+                case 1: going = addGroup<1>(g, first, last); break;
+                case 3: going = addGroup<3>(g, first, last); break;
+                default: going = addGroup<4>(g, first, last); break;
             }
+            if (!going) return false;
+            first = last;
         }
         contributions_.clear();
         return true;
     }
 
-    // The joint chance counts of the three point sets of c, in the grid's
-    // lanes. A cell's place is linear in its counts, so the places of the
-    // midfield's points are formed once.
+    // Contributions [first, last) (one pair of defences, the same points of
+    // team 2): team 1's points times the midfield's summed into a patch of
+    // counts in the grid's lanes, then the patch joined with team 2's
+    // points into the grid. False when the meter stopped.
     template <int Lanes>
-    void add(Grid& grid, const Contribution& c, const Level& f) {
-        const double lane[4] = {1.0, f.win, f.draw, f.tied};
-        const std::vector<Point>& mid = c.mid->points;
-        places_.clear();
-        for (const Point& t : mid) places_.push_back(grid.index(t.c1, t.c2));
-        double* const v = grid.v.data();
-        for (const Point& u : c.p1->points)
-            for (const Point& w : c.p2->points) {
-                const double puv = c.weight * u.p * w.p;
-                double* const base = v + grid.index(u.c1 + w.c1, u.c2 + w.c2);
-                for (std::size_t k = 0; k < mid.size(); ++k) {
-                    double* cell = base + places_[k];
-                    const double q = puv * mid[k].p;
+    bool addGroup(Grid& grid, std::size_t first, std::size_t last) {
+        int n1 = 0, n2 = 0;
+        for (std::size_t k = first; k < last; ++k) {
+            const Contribution& c = contributions_[k];
+            n1 = std::max(n1, c.p1->max1 + c.mid->max1 + 1);
+            n2 = std::max(n2, c.p1->max2 + c.mid->max2 + 1);
+        }
+        const auto width = static_cast<std::size_t>(n2) * Lanes;
+        patch_.assign(static_cast<std::size_t>(n1) * width, 0.0);
+        for (std::size_t k = first; k < last; ++k) {
+            const Contribution& c = contributions_[k];
+            const Level& f = levelValues_[c.level];
+            const double lane[4] = {c.weight, c.weight * f.win, c.weight * f.draw, c.weight * f.tied};
+            for (const Point& u : c.p1->points)
+                for (const Point& t : c.mid->points) {
+                    double* cell = &patch_[static_cast<std::size_t>(u.c1 + t.c1) * width +
+                                           static_cast<std::size_t>(u.c2 + t.c2) * Lanes];
+                    const double q = u.p * t.p;
                     for (int l = 0; l < Lanes; ++l) cell[l] += q * lane[l];
                 }
+        }
+        // A cell's place in the grid is linear in its counts.
+        const std::vector<Point>& two = contributions_[first].p2->points;
+        places_.clear();
+        for (const Point& v : two) places_.push_back(grid.index(v.c1, v.c2));
+        double* const out = grid.v.data();
+        std::size_t cells = 0;
+        for (int c1 = 0; c1 < n1; ++c1)
+            for (int c2 = 0; c2 < n2; ++c2) {
+                const double* cell = &patch_[static_cast<std::size_t>(c1) * width + static_cast<std::size_t>(c2) * Lanes];
+                if (cell[0] == 0) continue;
+                ++cells;
+                double* const base = out + grid.index(c1, c2);
+                for (std::size_t k = 0; k < two.size(); ++k) {
+                    double* to = base + places_[k];
+                    const double p = two[k].p;
+                    for (int l = 0; l < Lanes; ++l) to[l] += cell[l] * p;
+                }
             }
+        return meter_.spend(kPairPointStep * static_cast<double>(n1 * n2 + cells * two.size() * Lanes));
     }
 
     const Rules& rules_;
@@ -280,6 +319,7 @@ private:
     std::vector<Contribution> contributions_;
     std::vector<std::pair<int, int>> extents_;  // by accumulator: the largest counts kept
     std::vector<std::size_t> places_;
+    Vec patch_;
     std::vector<Sweeper2> sweepers2_;  // of the pair at hand
     Dist scratchDist_;
     Axes scratchAxes_;
