@@ -113,7 +113,8 @@ private:
         const PointSet* mid;
         double weight;
     };
-    // Contributions kept at once; more are added to grids grown for them.
+    // Contributions kept at once (below 2^20); more are added to grids
+    // grown for them.
     static constexpr std::size_t kChunk = 4096;
 
     // The difference of an attacking row and a defending row (ids a and d
@@ -231,17 +232,19 @@ private:
         for (std::size_t a = 0; a < extents_.size(); ++a)
             if (extents_[a].first >= 0 && pairs_.grow(a, extents_[a].first, extents_[a].second) == nullptr)
                 return false;
-        // In a fixed order (the ids are the order of making), so that the
-        // sums are the same on every run.
-        std::stable_sort(contributions_.begin(), contributions_.end(), [](const Contribution& a, const Contribution& b) {
-            return a.acc != b.acc ? a.acc < b.acc : a.p2->id < b.p2->id;
-        });
-        for (std::size_t first = 0; first < contributions_.size();) {
+        // In a fixed order (the ids are the order of making, ties in the
+        // order they came), so that the sums are the same on every run.
+        order_.clear();
+        for (std::size_t k = 0; k < contributions_.size(); ++k) {
+            const Contribution& c = contributions_[k];
+            order_.push_back((static_cast<std::uint64_t>(c.acc) << 44) | (static_cast<std::uint64_t>(c.p2->id) << 20) | k);
+        }
+        std::sort(order_.begin(), order_.end());
+        for (std::size_t first = 0; first < order_.size();) {
+            const std::uint64_t group = order_[first] >> 20;
             std::size_t last = first + 1;
-            while (last < contributions_.size() && contributions_[last].acc == contributions_[first].acc &&
-                   contributions_[last].p2 == contributions_[first].p2)
-                ++last;
-            Grid& g = pairs_.grid(contributions_[first].acc);
+            while (last < order_.size() && order_[last] >> 20 == group) ++last;
+            Grid& g = pairs_.grid(contributionAt(first).acc);
             bool going = true;
             switch (g.lanes) {
                 case 1: going = addGroup<1>(g, first, last); break;
@@ -255,22 +258,27 @@ private:
         return true;
     }
 
-    // Contributions [first, last) (one pair of defences, the same points of
-    // team 2): team 1's points times the midfield's summed into a patch of
+    // The contribution at place k of the order.
+    const Contribution& contributionAt(std::size_t k) const {
+        return contributions_[static_cast<std::size_t>(order_[k] & ((1u << 20) - 1))];
+    }
+
+    // Contributions [first, last) of the order (one pair of defences, the
+    // same points of team 2): team 1's points times the midfield's summed into a patch of
     // counts in the grid's lanes, then the patch joined with team 2's
     // points into the grid. False when the meter stopped.
     template <int Lanes>
     bool addGroup(Grid& grid, std::size_t first, std::size_t last) {
         int n1 = 0, n2 = 0;
         for (std::size_t k = first; k < last; ++k) {
-            const Contribution& c = contributions_[k];
+            const Contribution& c = contributionAt(k);
             n1 = std::max(n1, c.p1->max1 + c.mid->max1 + 1);
             n2 = std::max(n2, c.p1->max2 + c.mid->max2 + 1);
         }
         const auto width = static_cast<std::size_t>(n2) * Lanes;
         patch_.assign(static_cast<std::size_t>(n1) * width, 0.0);
         for (std::size_t k = first; k < last; ++k) {
-            const Contribution& c = contributions_[k];
+            const Contribution& c = contributionAt(k);
             const Level& f = levelValues_[c.level];
             const double lane[4] = {c.weight, c.weight * f.win, c.weight * f.draw, c.weight * f.tied};
             for (const Point& u : c.p1->points)
@@ -282,7 +290,7 @@ private:
                 }
         }
         // A cell's place in the grid is linear in its counts.
-        const std::vector<Point>& two = contributions_[first].p2->points;
+        const std::vector<Point>& two = contributionAt(first).p2->points;
         places_.clear();
         for (const Point& v : two) places_.push_back(grid.index(v.c1, v.c2));
         double* const out = grid.v.data();
@@ -320,6 +328,7 @@ private:
     std::vector<std::pair<int, int>> extents_;  // by accumulator: the largest counts kept
     std::vector<std::size_t> places_;
     Vec patch_;
+    std::vector<std::uint64_t> order_;  // accumulator, team 2's points, place: see flush
     std::vector<Sweeper2> sweepers2_;  // of the pair at hand
     Dist scratchDist_;
     Axes scratchAxes_;
