@@ -113,8 +113,7 @@ private:
         const PointSet* mid;
         double weight;
     };
-    // Contributions kept at once (below 2^20); more are added to grids
-    // grown for them.
+    // Contributions kept at once; more are added to grids grown for them.
     static constexpr std::size_t kChunk = 4096;
 
     // The difference of an attacking row and a defending row (ids a and d
@@ -142,7 +141,7 @@ private:
                 else scratchAxes_.add(other, own, p);
             });
             PointSet& ps = it->second;
-            ps.id = static_cast<std::uint32_t>(points_.size());
+            ps.id = static_cast<std::uint32_t>(points_.size() - 1);
             pointsInto(scratchAxes_, ps.points);
             ps.max1 = maxC1(ps.points);
             ps.max2 = maxC2(ps.points);
@@ -232,19 +231,17 @@ private:
         for (std::size_t a = 0; a < extents_.size(); ++a)
             if (extents_[a].first >= 0 && pairs_.grow(a, extents_[a].first, extents_[a].second) == nullptr)
                 return false;
-        // In a fixed order (the ids are the order of making, ties in the
-        // order they came), so that the sums are the same on every run.
-        order_.clear();
-        for (std::size_t k = 0; k < contributions_.size(); ++k) {
-            const Contribution& c = contributions_[k];
-            order_.push_back((static_cast<std::uint64_t>(c.acc) << 44) | (static_cast<std::uint64_t>(c.p2->id) << 20) | k);
-        }
-        std::sort(order_.begin(), order_.end());
-        for (std::size_t first = 0; first < order_.size();) {
-            const std::uint64_t group = order_[first] >> 20;
+        // By accumulator, then team 2's points (the ids are the order of
+        // making), ties in the order they came: the same sums on every run.
+        orderBy([](const Contribution& c) { return c.p2->id; }, points_.size(), contributions_, order_);
+        orderBy([](const Contribution& c) { return c.acc; }, extents_.size(), order_, contributions_);
+        for (std::size_t first = 0; first < contributions_.size();) {
+            const Contribution& head = contributions_[first];
             std::size_t last = first + 1;
-            while (last < order_.size() && order_[last] >> 20 == group) ++last;
-            Grid& g = pairs_.grid(contributionAt(first).acc);
+            while (last < contributions_.size() && contributions_[last].acc == head.acc &&
+                   contributions_[last].p2 == head.p2)
+                ++last;
+            Grid& g = pairs_.grid(head.acc);
             bool going = true;
             switch (g.lanes) {
                 case 1: going = addGroup<1>(g, first, last); break;
@@ -258,12 +255,18 @@ private:
         return true;
     }
 
-    // The contribution at place k of the order.
-    const Contribution& contributionAt(std::size_t k) const {
-        return contributions_[static_cast<std::size_t>(order_[k] & ((1u << 20) - 1))];
+    // `in` into `out` by key(c) (below `keys`), ties in their order: one
+    // pass of counting.
+    template <class Key>
+    void orderBy(Key key, std::size_t keys, const std::vector<Contribution>& in, std::vector<Contribution>& out) {
+        starts_.assign(keys + 1, 0);
+        for (const Contribution& c : in) ++starts_[key(c) + 1];
+        for (std::size_t k = 1; k <= keys; ++k) starts_[k] += starts_[k - 1];
+        out.resize(in.size());
+        for (const Contribution& c : in) out[starts_[key(c)]++] = c;
     }
 
-    // Contributions [first, last) of the order (one pair of defences, the
+    // Contributions [first, last) (one pair of defences, the
     // same points of team 2): team 1's points times the midfield's summed into a patch of
     // counts in the grid's lanes, then the patch joined with team 2's
     // points into the grid. False when the meter stopped.
@@ -271,14 +274,14 @@ private:
     bool addGroup(Grid& grid, std::size_t first, std::size_t last) {
         int n1 = 0, n2 = 0;
         for (std::size_t k = first; k < last; ++k) {
-            const Contribution& c = contributionAt(k);
+            const Contribution& c = contributions_[k];
             n1 = std::max(n1, c.p1->max1 + c.mid->max1 + 1);
             n2 = std::max(n2, c.p1->max2 + c.mid->max2 + 1);
         }
         const auto width = static_cast<std::size_t>(n2) * Lanes;
         patch_.assign(static_cast<std::size_t>(n1) * width, 0.0);
         for (std::size_t k = first; k < last; ++k) {
-            const Contribution& c = contributionAt(k);
+            const Contribution& c = contributions_[k];
             const Level& f = levelValues_[c.level];
             const double lane[4] = {c.weight, c.weight * f.win, c.weight * f.draw, c.weight * f.tied};
             for (const Point& u : c.p1->points)
@@ -290,7 +293,7 @@ private:
                 }
         }
         // A cell's place in the grid is linear in its counts.
-        const std::vector<Point>& two = contributionAt(first).p2->points;
+        const std::vector<Point>& two = contributions_[first].p2->points;
         places_.clear();
         for (const Point& v : two) places_.push_back(grid.index(v.c1, v.c2));
         double* const out = grid.v.data();
@@ -328,7 +331,8 @@ private:
     std::vector<std::pair<int, int>> extents_;  // by accumulator: the largest counts kept
     std::vector<std::size_t> places_;
     Vec patch_;
-    std::vector<std::uint64_t> order_;  // accumulator, team 2's points, place: see flush
+    std::vector<Contribution> order_;  // scratch of flush
+    std::vector<std::size_t> starts_;
     std::vector<Sweeper2> sweepers2_;  // of the pair at hand
     Dist scratchDist_;
     Axes scratchAxes_;
