@@ -13,7 +13,12 @@ table below, whole process, interleaved run by run:
 and prints one line per variant: the medians, old / new, the target and
 whether it is reached, and whether the two CSV outputs are the same bytes.
 A second figure takes from each median the program's own start-up (the
-median of `--version`), which leaves the work of the report itself.
+median of `--version`), which leaves the work of the report itself. A
+third is in process: a small program linked against each build's
+libraries prepares the sides and computes the fifteen rows with their
+level and shoot-out shares, round after round (the median of all rounds of
+three interleaved runs, up to 25 rounds a run); it is left out, with a word, when it does not
+build against a tree.
 
 Without git, without the history or without the commit it says so in one
 line and stops (exit status 0: make bench goes on).
@@ -108,6 +113,88 @@ def variant_file(directory, name, obf, extra, shootout):
     return path
 
 
+# The in-process timer, for the report's exact calls of either tree (OLD:
+# the interface of the earlier commit).
+TIMER = r"""
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+#include "report/exactcalls.h"
+#include "report/load.h"
+#include "report/plan.h"
+using namespace kb;
+int main(int argc, char** argv) {
+    std::ostringstream err;
+#ifdef OLD
+    auto s = LoadReportScenario(argv[1], "", err);
+#else
+    auto loaded = LoadReportScenario(argv[1], "", err);
+    auto& s = loaded.scenario;
+#endif
+    if (!s) return 1;
+    const int rounds = std::atoi(argv[2]);
+    double sum = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ExactSides sides = PrepareExactSides(*s);
+        for (const PlannedPairing& p : PlanPairings(*s).pairings) {
+            auto run = ComputeExactFigures(sides, p.id, false, 100);
+#ifdef OLD
+            if (!run) return 2;
+            const ExactPairingFigures& f = *run;
+#else
+            if (run.end != ExactEnd::Completed) return 2;
+            const ExactPairingFigures& f = run.figures;
+#endif
+            sum += f.outcome.win + f.shares.level + f.shares.shootout;
+        }
+        std::printf("%.9f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::printf("sum %.12f\n", sum);
+    return 0;
+}
+"""
+
+
+def timer(build_dir, source_dir, old, out):
+    """The in-process timer built against one tree (the old one's kept);
+    None when it does not build."""
+    if old and os.path.exists(out):
+        return out
+    compiler = "c++"
+    cache = os.path.join(build_dir, "CMakeCache.txt")
+    if os.path.exists(cache):
+        for line in open(cache):
+            if line.startswith("CMAKE_CXX_COMPILER:"):
+                compiler = line.split("=", 1)[1].strip() or compiler
+    libs = sorted(os.path.join(build_dir, f) for f in os.listdir(build_dir)
+                  if f.startswith("libkb_") and f.endswith(".a"))
+    code = out + ".cpp"
+    with open(code, "w") as f:
+        f.write(TIMER)
+    command = [compiler, "-std=c++20", "-O2", "-I" + os.path.join(source_dir, "src"), code, "-o", out,
+               "-Wl,--start-group"] + libs + ["-Wl,--end-group", "-lpthread"] + (["-DOLD"] if old else [])
+    return out if subprocess.run(command, capture_output=True).returncode == 0 else None
+
+
+def in_process(old_timer, new_timer, path, rounds=25, runs=3):
+    """Median seconds of a round under each timer, and whether their sums agree."""
+    times = {0: [], 1: []}
+    sums = {}
+    for k in range(runs):
+        for which in ((0, 1) if k % 2 == 0 else (1, 0)):
+            run = subprocess.run([(old_timer, new_timer)[which], path, str(rounds)], capture_output=True, text=True)
+            if run.returncode != 0:
+                raise RuntimeError("the in-process timer failed on %s" % path)
+            lines = run.stdout.split()
+            sums[which] = float(lines[-1])
+            times[which] += [float(x) for x in lines[:-2]]
+    return statistics.median(times[0]), statistics.median(times[1]), abs(sums[0] - sums[1]) <= 1e-9 * rounds * runs
+
+
 def timed(command):
     """Wall seconds of one run and its standard output."""
     t0 = time.perf_counter()
@@ -151,6 +238,9 @@ def main():
     directory = os.path.join(os.path.abspath(args.build), "against-base", "files")
     os.makedirs(directory, exist_ok=True)
     load = os.getloadavg()[0]
+    root = os.path.join(os.path.abspath(args.build), "against-base")
+    old_timer = timer(os.path.join(root, "build"), os.path.join(root, "src"), True, os.path.join(root, "timer-old"))
+    new_timer = timer(os.path.abspath(args.build), SOURCE, False, os.path.join(root, "timer-new"))
     try:
         start_old, start_new, _ = side_by_side([old, "--version"], [new, "--version"], runs)
         for name, obf, extra, shootout, target in VARIANTS:
@@ -165,6 +255,17 @@ def main():
                               "pass" if ratio >= target else "FAIL", work_old, work_new,
                               work_old / work_new if work_new > 0 else float("inf"),
                               "identical" if same else "DIFFERS"), flush=True)
+            if old_timer is None or new_timer is None:
+                say("%s: in process left out (the timer did not build against %s)"
+                    % (name, "the old tree" if old_timer is None else "this tree"))
+                continue
+            rounds = max(5, min(25, int(0.5 / t_old)))  # about a second and a half a run
+            p_old, p_new, agree = in_process(old_timer, new_timer, path, rounds)
+            print("exact against %s, %s, in process (sides and 15 rows with shares, median of %d rounds in 3 "
+                  "interleaved runs): old %.2f ms, new %.2f ms, %.2f x (target %.1f x: %s)%s"
+                  % (BASE, name, 3 * rounds, 1e3 * p_old, 1e3 * p_new, p_old / p_new, target,
+                     "pass" if p_old / p_new >= target else "FAIL", "" if agree else "; the figures DIFFER"),
+                  flush=True)
     except RuntimeError as e:
         say("stopped: %s" % e)
     return 0
