@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -201,7 +203,124 @@ void hostileSummary() {
     clearAllLineupsAndStats();
 }
 
+// ---- The meter against the clock -----------------------------------------
+// Random ordinary pairings, each computed alone (the fastest of a few runs)
+// with no budget: the meter's seconds (units at its rate) against the real
+// seconds, by how long the computation takes; the pairings the estimate
+// puts above 20 ms are all taken, of the rest one in four, so that the
+// heavy ones, where a budget decides, weigh in. With KB_METER_TABLE=FILE
+// the line of every pairing goes into FILE (bench/meter_fit.py fits the
+// loops' weights on it), KB_METER_PAIRINGS=N draws N pairings (default
+// 1600) and KB_METER_HOSTILE=N adds N hostile pairings computed within 3 s.
+
+struct MeterSample {
+    std::string kind;
+    double estimate = 0, seconds = 0, units = 0;
+    int runs = 0;
+    double tally[kExactLoops] = {};
+};
+
+int environmentCount(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != 0 ? std::atoi(v) : fallback;
+}
+
+// False when the computation did not complete within the budget.
+bool timeAlone(const ExactSide& a, const ExactSide& b, const SimParameters& p, double budget, MeterSample& out) {
+    double total = 0, best = 1e300;
+    int runs = 0;
+    for (; runs < 9 && (runs < 3 || total < 0.05); ++runs) {
+        double tally[kExactLoops] = {};
+        const auto t0 = std::chrono::steady_clock::now();
+        const ExactRun run = computeExact(a, b, p, ExactRequest{budget, false, nullptr, tally});
+        const double took = seconds(std::chrono::steady_clock::now() - t0);
+        if (!run.completed()) return false;
+        total += took;
+        best = std::min(best, took);
+        out.units = run.units;
+        std::copy(std::begin(tally), std::end(tally), out.tally);
+        if (took > 1.0 && runs >= 1) {  // long enough to time twice only
+            ++runs;
+            break;
+        }
+    }
+    out.seconds = best;
+    out.runs = runs;
+    return true;
+}
+
+std::string kindOf(const SimParameters& p) {
+    return std::string(p.obfRule ? "OBF" : "UN3") + (p.extraTime ? "+ET" : "") + (p.shootout ? "+SO" : "");
+}
+
+void writeTable(const char* path, const std::vector<MeterSample>& samples) {
+    std::FILE* f = std::fopen(path, "w");
+    if (f == nullptr) return;
+    std::fprintf(f, "kind,estimate,seconds,runs,units");
+    for (const char* name : kExactLoopNames) std::fprintf(f, ",%s", name);
+    std::fprintf(f, "\n");
+    for (const MeterSample& m : samples) {
+        std::fprintf(f, "%s,%.6g,%.6g,%d,%.6g", m.kind.c_str(), m.estimate, m.seconds, m.runs, m.units);
+        for (double t : m.tally) std::fprintf(f, ",%.6g", t);
+        std::fprintf(f, "\n");
+    }
+    std::fclose(f);
+}
+
+std::string meterBand(const std::vector<MeterSample>& samples, double lo, double hi) {
+    std::vector<double> r;
+    for (const MeterSample& m : samples)
+        if (m.kind.find("hostile") == std::string::npos && m.seconds >= lo && m.seconds < hi)
+            r.push_back(m.units / kExactUnitsPerSecond / m.seconds);
+    char text[200];
+    if (r.empty()) std::snprintf(text, sizeof text, "%g-%g s: none", lo, hi);
+    else
+        std::snprintf(text, sizeof text, "%g-%g s (%zu): median %.2f, 5th %.2f, 95th %.2f, largest %.2f", lo, hi,
+                      r.size(), percentile(r, 0.5), percentile(r, 0.05), percentile(r, 0.95),
+                      *std::max_element(r.begin(), r.end()));
+    return text;
+}
+
+void meterSummary() {
+    const int pairings = environmentCount("KB_METER_PAIRINGS", 1600);
+    const int hostile = environmentCount("KB_METER_HOSTILE", 0);
+    std::vector<MeterSample> samples;
+    int skipped = 0;
+    for (const support::OrdinaryPairing& p : support::ordinaryPairings(pairings, 4711)) {
+        const ExactSide a = prepareExactSide(p.one, p.params, disciplineMatrix);
+        const ExactSide b = prepareExactSide(p.two, p.params, disciplineMatrix);
+        MeterSample m;
+        m.kind = kindOf(p.params);
+        m.estimate = exactCostEstimate(a, b, p.params);
+        if (m.estimate < 0.02 && ++skipped % 4 != 0) continue;
+        if (timeAlone(a, b, p.params, 60.0, m)) samples.push_back(m);
+    }
+    bench::Hostile h{{777}};
+    for (int n = 0; n < hostile; ++n) {
+        setSimulationDefaults(simParameters, disciplineMatrix);
+        SimParameters p = simParameters;
+        DisciplineMatrix mx = disciplineMatrix;
+        bench::hostileRules(h, p, mx);
+        Lineup one = bench::hostileLineup(h), two = bench::hostileLineup(h);
+        buildDrawTable(one, p.obfRule);
+        buildDrawTable(two, p.obfRule);
+        const ExactSide a = prepareExactSide(one, p, mx), b = prepareExactSide(two, p, mx);
+        MeterSample m;
+        m.kind = "hostile " + kindOf(p);
+        m.estimate = exactCostEstimate(a, b, p);
+        if (m.estimate < 60 && timeAlone(a, b, p, 3.0, m)) samples.push_back(m);
+    }
+    if (const char* path = std::getenv("KB_METER_TABLE")) writeTable(path, samples);
+    std::string line = "exact meter: meter / time of " + std::to_string(samples.size()) +
+                       " ordinary pairings computed alone, by their time: " + meterBand(samples, 1e-3, 0.01) + "; " +
+                       meterBand(samples, 0.01, 0.1) + "; " + meterBand(samples, 0.1, 2.0);
+    bench::addSummaryLine(line);
+    setSimulationDefaults(simParameters, disciplineMatrix);
+    clearAllLineupsAndStats();
+}
+
 [[maybe_unused]] const bool registered = bench::registerSummary("exact", &exactSummary);
+[[maybe_unused]] const bool registeredMeter = bench::registerSummary("exact meter", &meterSummary);
 [[maybe_unused]] const bool registeredHostile = bench::registerSummary("exact budget", &hostileSummary);
 [[maybe_unused]] const bool registeredOrdinary = bench::registerSummary("exact estimate", &ordinarySummary);
 

@@ -154,7 +154,8 @@ ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimP
     }
     WorkMeter meter = WorkMeter::forSeconds(request.budget);
     meter.cancel = request.cancel;
-    meter.spend(kCallUnits);
+    meter.tally = request.tally;
+    meter.spend(kCallStep * 1);
     if (request.scores && byRows(rules)) {
         rowScores(*team1.prepared, *team2.prepared, rules, meter, run);
     } else if (request.scores) {
