@@ -14,7 +14,10 @@
 #include "bench_lineups.h"
 #include "hostile_lineups.h"
 #include "model/model.h"
+#include "exact/cost.h"
 #include "exact/exact.h"
+#include "exact/distributions.h"
+#include "exact/prepared.h"
 #include "sim/sim.h"
 #include "summary.h"
 #include "support/lineup_figures.h"
@@ -209,15 +212,19 @@ void hostileSummary() {
 // seconds, by how long the computation takes; the pairings the estimate
 // puts above 20 ms are all taken, of the rest one in four, so that the
 // heavy ones, where a budget decides, weigh in. With KB_METER_TABLE=FILE
-// the line of every pairing goes into FILE (bench/meter_fit.py fits the
-// loops' weights on it), KB_METER_PAIRINGS=N draws N pairings (default
-// 1600) and KB_METER_HOSTILE=N adds N hostile pairings computed within 3 s.
+// the line of every pairing goes into FILE, with the units of each loop
+// and the counts of its estimate (bench/meter_fit.py fits the loops'
+// weights on it, bench/estimate_fit.py the estimate); KB_METER_PAIRINGS=N
+// draws N pairings (default 600), KB_METER_HOSTILE=N adds N hostile
+// pairings computed within 3 s and KB_METER_SCORES=1 the score grids of
+// one in three (within 5 s).
 
 struct MeterSample {
     std::string kind;
     double estimate = 0, seconds = 0, units = 0;
     int runs = 0;
     double tally[kExactLoops] = {};
+    exact_detail::CostCounts counts;  // what the estimate counts
 };
 
 int environmentCount(const char* name, int fallback) {
@@ -226,13 +233,14 @@ int environmentCount(const char* name, int fallback) {
 }
 
 // False when the computation did not complete within the budget.
-bool timeAlone(const ExactSide& a, const ExactSide& b, const SimParameters& p, double budget, MeterSample& out) {
+bool timeAlone(const ExactSide& a, const ExactSide& b, const SimParameters& p, double budget, MeterSample& out,
+               bool scores = false) {
     double total = 0, best = 1e300;
     int runs = 0;
     for (; runs < 9 && (runs < 3 || total < 0.05); ++runs) {
         double tally[kExactLoops] = {};
         const auto t0 = std::chrono::steady_clock::now();
-        const ExactRun run = computeExact(a, b, p, ExactRequest{budget, false, nullptr, tally});
+        const ExactRun run = computeExact(a, b, p, ExactRequest{budget, scores, nullptr, tally});
         const double took = seconds(std::chrono::steady_clock::now() - t0);
         if (!run.completed()) return false;
         total += took;
@@ -258,10 +266,14 @@ void writeTable(const char* path, const std::vector<MeterSample>& samples) {
     if (f == nullptr) return;
     std::fprintf(f, "kind,estimate,seconds,runs,units");
     for (const char* name : kExactLoopNames) std::fprintf(f, ",%s", name);
+    std::fprintf(f, ",path");
+    for (int k = 0; k < exact_detail::kCostCounts; ++k) std::fprintf(f, ",n%d", k);
     std::fprintf(f, "\n");
     for (const MeterSample& m : samples) {
         std::fprintf(f, "%s,%.6g,%.6g,%d,%.6g", m.kind.c_str(), m.estimate, m.seconds, m.runs, m.units);
         for (double t : m.tally) std::fprintf(f, ",%.6g", t);
+        std::fprintf(f, ",%d", static_cast<int>(m.counts.path));
+        for (double n : m.counts.n) std::fprintf(f, ",%.6g", n);
         std::fprintf(f, "\n");
     }
     std::fclose(f);
@@ -270,7 +282,7 @@ void writeTable(const char* path, const std::vector<MeterSample>& samples) {
 std::string meterBand(const std::vector<MeterSample>& samples, double lo, double hi) {
     std::vector<double> r;
     for (const MeterSample& m : samples)
-        if (m.kind.find("hostile") == std::string::npos && m.seconds >= lo && m.seconds < hi)
+        if (m.kind.find(' ') == std::string::npos && m.seconds > 0 && m.seconds >= lo && m.seconds < hi)
             r.push_back(m.units / kExactUnitsPerSecond / m.seconds);
     char text[200];
     if (r.empty()) std::snprintf(text, sizeof text, "%g-%g s: none", lo, hi);
@@ -282,8 +294,9 @@ std::string meterBand(const std::vector<MeterSample>& samples, double lo, double
 }
 
 void meterSummary() {
-    const int pairings = environmentCount("KB_METER_PAIRINGS", 1600);
+    const int pairings = environmentCount("KB_METER_PAIRINGS", 600);
     const int hostile = environmentCount("KB_METER_HOSTILE", 0);
+    const bool withScores = environmentCount("KB_METER_SCORES", 0) != 0;
     std::vector<MeterSample> samples;
     int skipped = 0;
     for (const support::OrdinaryPairing& p : support::ordinaryPairings(pairings, 4711)) {
@@ -292,8 +305,21 @@ void meterSummary() {
         MeterSample m;
         m.kind = kindOf(p.params);
         m.estimate = exactCostEstimate(a, b, p.params);
-        if (m.estimate < 0.02 && ++skipped % 4 != 0) continue;
+        m.counts = exact_detail::costCountsOf(a, b, exact_detail::rulesOf(p.params));
+        if (m.estimate < 0.02 && ++skipped % 4 != 0) {
+            // Not timed: the units for the estimate's fit only.
+            m.units = computeExact(a, b, p.params, ExactRequest{60.0, false, nullptr, m.tally}).units;
+            samples.push_back(m);
+            continue;
+        }
         if (timeAlone(a, b, p.params, 60.0, m)) samples.push_back(m);
+        // One in three with the score grids too (within 5 s).
+        if (withScores && skipped % 3 == 0) {
+            MeterSample g;
+            g.kind = "scores " + m.kind;
+            g.estimate = m.estimate;
+            if (timeAlone(a, b, p.params, 5.0, g, true)) samples.push_back(g);
+        }
     }
     bench::Hostile h{{777}};
     for (int n = 0; n < hostile; ++n) {
@@ -308,12 +334,13 @@ void meterSummary() {
         MeterSample m;
         m.kind = "hostile " + kindOf(p);
         m.estimate = exactCostEstimate(a, b, p);
+        m.counts = exact_detail::costCountsOf(a, b, exact_detail::rulesOf(p));
         if (m.estimate < 60 && timeAlone(a, b, p, 3.0, m)) samples.push_back(m);
     }
     if (const char* path = std::getenv("KB_METER_TABLE")) writeTable(path, samples);
-    std::string line = "exact meter: meter / time of " + std::to_string(samples.size()) +
-                       " ordinary pairings computed alone, by their time: " + meterBand(samples, 1e-3, 0.01) + "; " +
-                       meterBand(samples, 0.01, 0.1) + "; " + meterBand(samples, 0.1, 2.0);
+    const std::string line = "exact meter: meter / time of ordinary pairings computed alone, by their time: " +
+                             meterBand(samples, 1e-3, 0.01) + "; " + meterBand(samples, 0.01, 0.1) + "; " +
+                             meterBand(samples, 0.1, 2.0);
     bench::addSummaryLine(line);
     setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();

@@ -138,28 +138,44 @@ double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.
 
 }  // namespace
 
-double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
-                    const Side& two, const SideMoments& m2) {
+// Seconds per count of each path, fitted (least squares of estimate /
+// meter - 1) on random ordinary pairings under both rules with extra time
+// and shoot-out each on and off; the bounds themselves are loose where
+// much can happen, so there the estimate stays high.
+//   Components, Un3Components: 1, goal tables, contraction, multisets,
+//     component pairs, products, products with a level regular time,
+//     convolutions.
+//   Rows: 1, goal tables, contraction, row differences, state pairs x
+//     cells convolved.
+//   Unbuilt (too many multisets to build): 1, goal tables, contraction,
+//     multisets, multiset pairs.
+inline constexpr std::array<double, kCostCounts> kCostSeconds[] = {
+    {0, 3e-11, 1.27e-11, 5.03e-7, 4.41e-7, 1.31e-11, 5.58e-11, 2.91e-9},
+    {1.33e-4, 1.82e-10, 4.68e-11, 1.06e-5, 0, 0, 6.67e-12, 1.8e-8},
+    {1.25e-3, 3.87e-10, 9.6e-11, 7.38e-10, 1.15e-10, 0, 0, 0},
+    {2e-4, 1 / kUnitsPerSecond, 1 / kUnitsPerSecond, 1e-6, 1e-5, 0, 0, 0},
+};
+
+double secondsOf(const CostCounts& c) {
+    const std::array<double, kCostCounts>& k = kCostSeconds[static_cast<int>(c.path)];
+    double s = 0;
+    for (int i = 0; i < kCostCounts; ++i) s += k[static_cast<std::size_t>(i)] * c.n[static_cast<std::size_t>(i)];
+    return s;
+}
+
+CostCounts costCounts(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
+                      const Side& two, const SideMoments& m2) {
     const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
     const GoalBounds g = goalBounds(r1, defencesOf(one, r1), rowWidth(r1, kRowT), r2, defencesOf(two, r2),
                                     rowWidth(r2, kRowT), gridsOf(rules));
     const double multisets = one.multisets + two.multisets;
     // Too many to build: at least the pairs' own cost.
     if (!one.built || !two.built)
-        return (g.tables + g.contraction) / kUnitsPerSecond + 1e-6 * multisets + 2e-4 +
-               1e-5 * one.multisets * two.multisets;
+        return {CostPath::Unbuilt, {1, g.tables, g.contraction, multisets, one.multisets * two.multisets, 0, 0, 0}};
     const CostTerms t = costTerms(m1, m2);
     const double level = rules.extraTime || rules.shootout ? t.products : 0.0;
-    // Seconds per bound, fitted (least squares of the log of estimate /
-    // meter) on about 600 random ordinary pairings under both rules with
-    // extra time and shoot-out each on and off: within a factor of 3 of the
-    // meter's count for 99 % of them. The bounds themselves are loose where
-    // much can happen, so there the estimate stays high.
-    if (rules.obf)
-        return 3e-11 * g.tables + 1.27e-11 * g.contraction + 5.03e-7 * multisets + 4.41e-7 * t.pairs +
-               1.31e-11 * t.products + 5.58e-11 * level + 2.91e-9 * t.convolutions;
-    return 1.33e-4 + 1.82e-10 * g.tables + 4.68e-11 * g.contraction + 1.06e-5 * multisets + 6.67e-12 * level +
-           1.8e-8 * t.convolutions;
+    return {rules.obf ? CostPath::Components : CostPath::Un3Components,
+            {1, g.tables, g.contraction, multisets, t.pairs, t.products, level, t.convolutions}};
 }
 
 namespace {
@@ -206,7 +222,7 @@ GroupShape attackShape(const RowShape& s, const RowShape& v, const RowShape& a, 
 
 }  // namespace
 
-double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, const Lineup& l2, const Un3Side& two) {
+CostCounts un3Counts(const Rules& rules, const Lineup& l1, const Un3Side& one, const Lineup& l2, const Un3Side& two) {
     const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
     const bool et = rules.extraTime;
     RowShape x[6], y[6];
@@ -222,10 +238,7 @@ double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, cons
     const GoalBounds g = goalBounds(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(), gridsOf(rules));
     // Per state pair: the first two groups convolved.
     const double states = states1 * states2, convolved = a.cells * b.cells * a.spread * b.spread;
-    // Seconds per bound, fitted as for the components above (on about 200
-    // random ordinary pairings under UN3 with extra time, shoot-out on and
-    // off).
-    return 1.25e-3 + 3.87e-10 * g.tables + 9.6e-11 * g.contraction + 7.38e-10 * rows + 1.15e-10 * states * convolved;
+    return {CostPath::Rows, {1, g.tables, g.contraction, rows, states * convolved, 0, 0, 0}};
 }
 
 }  // namespace kb::exact_detail

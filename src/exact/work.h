@@ -23,7 +23,8 @@ inline constexpr double kUnitsPerSecond = kExactUnitsPerSecond;
 // computation's units went (ExactRequest::tally); the order of
 // kExactLoopNames.
 enum class Loop : int {
-    Call, Side, PairRow, PairPoint, GridCopy, Contract, GoalTable, RowLaw, Group, Cell, Hold, Player, Score, Other
+    Call, Side, PairRow, PairPoint, GridCopy, Contract, GoalTable, RowLaw, Group, Convolve, Cell, Hold, Player, Score,
+    Other
 };
 static_assert(static_cast<int>(Loop::Other) + 1 == kExactLoops);
 
@@ -61,27 +62,31 @@ constexpr Spent operator/(Spent u, T n) {
     return {u.loop, u.units / static_cast<double>(n)};
 }
 
-// Each loop counts its steps from the sizes it works on; these weights
-// make the counts of all loops one measure of time at kUnitsPerSecond
-// (fitted by least squares on the loops' own times over about 900
-// computations of random ordinary pairings under all rule variants,
-// outcomes and score grids; memory and grid copies weighted up so that
-// hostile pairings, whose tables leave the caches, stop near their budget
-// too: meter seconds / real seconds about 0.9 to 1.8 on ordinary pairings,
-// make bench prints it).
-inline constexpr Step kSideStep{Loop::Side, 0.37};            // the sending-off walk of an OBF side
-inline constexpr Step kPairRowStep{Loop::PairRow, 0.12};      // the row differences of a pair of components
-inline constexpr Step kPairPointStep{Loop::PairPoint, 0.2};   // a point of the joint chance counts
-inline constexpr Step kGridCopyStep{Loop::GridCopy, 0.5};     // a cell copied when a grid grows
-inline constexpr Step kContractStep{Loop::Contract, 0.01};    // the contraction's bound on its products
-inline constexpr Step kGoalTableStep{Loop::GoalTable, 0.23};  // the goal tables of a defence
-inline constexpr Step kRowLawStep{Loop::RowLaw, 0.32};        // UN3: the differences of two rows' laws
-inline constexpr Step kGroupStep{Loop::Group, 0.18};          // UN3: a state pair's groups resolved and convolved
-inline constexpr Step kCellStep{Loop::Cell, 0.055};           // UN3: a cell pair of a state pair
-inline constexpr Step kHoldStep{Loop::Hold, 2.5};             // a double taken for the tables (fresh pages, freed)
+// Each loop counts its steps from the sizes it works on (with what a step
+// of the loop costs besides its inner products, as a number of steps);
+// these weights make the counts of all loops one measure of time at
+// kUnitsPerSecond. Fitted on the real times of random ordinary pairings
+// computed alone, under all rule variants (bench/meter_fit.py on the table
+// of the benchmark's "exact meter" summary), a little below them, so that
+// a pairing that completes within a budget when run alone completes under
+// the meter too; the weights of memory and of the contraction stay high
+// enough that hostile pairings, whose tables leave the caches, stop within
+// a small multiple of their budget (make bench prints both).
+inline constexpr Step kSideStep{Loop::Side, 0.34};            // the sending-off walk of an OBF side
+inline constexpr Step kPairRowStep{Loop::PairRow, 0.104};      // the row differences of a pair of components
+inline constexpr Step kPairPointStep{Loop::PairPoint, 0.168};   // a point of the joint chance counts
+inline constexpr Step kGridCopyStep{Loop::GridCopy, 0.2};     // a cell copied when a grid grows
+inline constexpr Step kContractStep{Loop::Contract, 0.028};    // the contraction's bound on its products
+inline constexpr Step kGoalTableStep{Loop::GoalTable, 0.14};  // the goal tables of a defence
+inline constexpr Step kRowLawStep{Loop::RowLaw, 0.29};        // UN3: the differences of two rows' laws
+inline constexpr Step kGroupStep{Loop::Group, 0.28};          // UN3: a state pair's groups resolved
+inline constexpr Step kConvolveStep{Loop::Convolve, 0.18};    // UN3: a state pair's first two groups convolved
+inline constexpr Step kCellStep{Loop::Cell, 0.055};           // UN3: a cell pair of a state pair (scores)
+inline constexpr Step kLevelCellStep{Loop::Cell, 0.103};      // UN3: a value of a cell pair's windows (outcome)
+inline constexpr Step kHoldStep{Loop::Hold, 0.92};             // a double taken for the tables (fresh pages, freed)
 inline constexpr Step kPlayerStep{Loop::Player, 0.2};         // UN3: a player added to a row's law
 inline constexpr Step kScoreStep{Loop::Score, 0.14};          // the score grids' loops
-inline constexpr Step kCallStep{Loop::Call, 3700};            // one computation's set-up
+inline constexpr Step kCallStep{Loop::Call, 3400};            // one computation's set-up
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = kExactMaxBytes;
 
