@@ -42,7 +42,8 @@ help:
 	@echo "make test-unit     the unit tests only (no terminal tests, no examples)"
 	@echo "make test-sanitize the unit tests under AddressSanitizer and UBSan"
 	@echo "make test-tsan     the tests of the threads under ThreadSanitizer"
-	@echo "make bench         the benchmarks (needs libbenchmark-dev)"
+	@echo "make bench         the benchmarks (needs libbenchmark-dev), then the exact"
+	@echo "                   method against an earlier commit's program, side by side"
 	@echo "make fuzz          the libFuzzer targets (clang; FUZZ_SECONDS=30)"
 	@echo "make examples      write the program's output into the examples of"
 	@echo "                   README.md and the manual page"
@@ -100,9 +101,12 @@ test-tsan:
 	    TSAN_OPTIONS=halt_on_error=1 ./tests_control --gtest_filter='ExactCells*:ScreenSearch*'
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R '^(optimise|report)_[0-9]+$$'
 
+# After the benchmarks, the exact method against the program of an earlier
+# commit, built once from this repository's history under $(BUILD).
 bench: build
 	@test -x $(BUILD)/kb_bench || { echo "benchmarks need libbenchmark-dev"; exit 1; }
 	./$(BUILD)/kb_bench --benchmark_min_time=0.5
+	python3 bench/against_base.py --build $(BUILD) --jobs $(JOBS)
 
 FUZZ_SECONDS ?= 30
 fuzz:

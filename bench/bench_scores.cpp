@@ -2,9 +2,11 @@
 // pairing: the time for all fifteen pairings of each, on sides prepared
 // once (the median of the rounds), and their ratio, under both rules with
 // extra time and shoot-out off and on.
+#include <algorithm>
 #include <chrono>
-#include <limits>
 #include <cstdio>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "bench_lineups.h"
@@ -12,6 +14,7 @@
 #include "model/model.h"
 #include "sim/sim.h"
 #include "summary.h"
+#include "support/ordinary_lineups.h"
 
 namespace kb {
 namespace {
@@ -104,7 +107,79 @@ void scoresSummary() {
     clearAllLineupsAndStats();
 }
 
+// ---- The grids against the outcome on ordinary pairings -------------------
+// Random ordinary pairings under UN3 with extra time (the shoot-out as
+// drawn) whose outcome completes within the default budget of 1 s: what
+// their score grids (with the outcome they include) cost against the
+// outcome alone, in time (the faster of three calls each) and in the
+// meter's units, and how many have their grids within that budget too.
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+std::string spread(const std::vector<double>& v) {
+    char text[160];
+    std::snprintf(text, sizeof text, "median %.1f, 5th percentile %.1f, 95th %.1f, largest %.1f", quantile(v, 0.5),
+                  quantile(v, 0.05), quantile(v, 0.95), quantile(v, 1.0));
+    return text;
+}
+
+// The faster of three calls, in seconds, and the run of the last.
+double fastest(const ExactSide& a, const ExactSide& b, const SimParameters& p, const ExactRequest& request,
+               ExactRun& run) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 3; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run = computeExact(a, b, p, request);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+void ordinaryScoresSummary() {
+    constexpr int kPairings = 200;
+    constexpr double kLimit = 20;  // seconds: the grids stop there
+    std::vector<double> timeRatios, unitRatios;
+    int outcomes = 0, gridsWithin = 0, stopped = 0;
+    support::OrdinaryDraws d{4242};
+    for (int n = 0; n < kPairings; ++n) {
+        support::OrdinaryPairing p = support::ordinaryPairing(d);
+        p.params.obfRule = false;
+        p.params.extraTime = true;
+        buildDrawTable(p.one, false);
+        buildDrawTable(p.two, false);
+        const ExactSide a = prepareExactSide(p.one, p.params, disciplineMatrix);
+        const ExactSide b = prepareExactSide(p.two, p.params, disciplineMatrix);
+        if (!computeExact(a, b, p.params, ExactRequest{1.0, false}).completed()) continue;
+        ++outcomes;
+        gridsWithin += computeExact(a, b, p.params, ExactRequest{1.0, true}).completed() ? 1 : 0;
+        ExactRun outcome, grids;
+        const double t1 = fastest(a, b, p.params, ExactRequest{1.0, false}, outcome);
+        const double t2 = fastest(a, b, p.params, ExactRequest{kLimit, true}, grids);
+        if (!grids.completed()) {
+            ++stopped;
+            continue;
+        }
+        timeRatios.push_back(t2 / t1);
+        unitRatios.push_back(grids.units / outcome.units);
+    }
+    char line[480];
+    std::snprintf(line, sizeof line,
+                  "scores UN3 with extra time: of %d random ordinary pairings %d have their outcome within 1 s, "
+                  "%d of them their grids too (%d grids stopped at %.0f s); grids / outcome in time %s; in the "
+                  "meter's units %s",
+                  kPairings, outcomes, gridsWithin, stopped, kLimit, spread(timeRatios).c_str(),
+                  spread(unitRatios).c_str());
+    bench::addSummaryLine(line);
+    setSimulationDefaults(simParameters, disciplineMatrix);
+    clearAllLineupsAndStats();
+}
+
 [[maybe_unused]] const bool registered = bench::registerSummary("scores", &scoresSummary);
+[[maybe_unused]] const bool registeredOrdinary = bench::registerSummary("scores ordinary", &ordinaryScoresSummary);
 
 }  // namespace
 }  // namespace kb

@@ -7,9 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "exact/exact.h"
-#include "platform/platform.h"
 #include "control/workers.h"
+#include "exact/exact.h"
+#include "platform/cpus.h"
+#include "platform/platform.h"
 #include "platform/threadpool.h"
 #include "sim/sim.h"
 
@@ -33,6 +34,7 @@ struct Cell {
 };
 
 bool g_on = false;
+int g_atOnce = 0;  // 0: the default
 Cell g_cells[5][3];
 CellComputation g_computation;
 
@@ -94,10 +96,13 @@ void queue(int i, int j) {
     if (pool == nullptr || !pool->post([job, flag] { work(*job, *flag); })) work(*job, *flag);
 }
 
-std::vector<Posted> takePosted() {
+// The answers that arrived, and how many jobs are still queued or running
+// (cancelled ones included: they hold a worker until they notice).
+std::vector<Posted> takePosted(int& outstanding) {
     std::vector<Posted> out;
     std::lock_guard<std::mutex> lock(g_mutex);
     out.swap(g_posted);
+    outstanding = g_outstanding;
     return out;
 }
 
@@ -148,19 +153,33 @@ bool ServeExactCells(const std::function<void(int i, int j)>& shown) {
     bool any = false;
     for (int i = 1; i <= 5; ++i)
         for (int j = 1; j <= 3; ++j) {
-            PairingStats& s = stats(i, j);
             Cell& c = cell(i, j);
-            if (c.cancel && s.method != PairingMethod::Computing) cancel(c);  // reset since it was queued
-            if (s.method != PairingMethod::Undecided || !team1(i).active() || !team2(j).active()) continue;
-            queue(i, j);
-            s.method = PairingMethod::Computing;
-            any = true;
+            if (c.cancel && stats(i, j).method != PairingMethod::Computing) cancel(c);  // reset since it was queued
         }
-    for (const Posted& p : takePosted()) {
+    int outstanding = 0;
+    for (const Posted& p : takePosted(outstanding)) {
         if (accept(p)) shown(p.i, p.j);
         any = true;
     }
+    const int atOnce = ExactCellsAtOnce();
+    for (int i = 1; i <= 5 && outstanding < atOnce; ++i)
+        for (int j = 1; j <= 3 && outstanding < atOnce; ++j) {
+            PairingStats& s = stats(i, j);
+            if (s.method != PairingMethod::Undecided || !team1(i).active() || !team2(j).active()) continue;
+            queue(i, j);
+            s.method = PairingMethod::Computing;
+            ++outstanding;
+            any = true;
+        }
     return any;
+}
+
+void LimitExactCellsAtOnce(int cells) { g_atOnce = cells < 0 ? 0 : cells; }
+
+int ExactCellsAtOnce() {
+    if (g_atOnce > 0) return g_atOnce;
+    static const int half = platform::usableCpuCount() / 2;  // asked once: every step asks
+    return half < 1 ? 1 : half;
 }
 
 bool AwaitExactCells(double seconds) {

@@ -54,9 +54,20 @@ void StartExactCells(int workers);
 // computations are cancelled).
 void StopExactCells();
 
-// Main thread, at every scheduler step: queues every active cell not
-// looked at yet, cancels the computations of cells reset since, and takes
-// the results that arrived. Cells that became exact are passed to `shown`
+// How many cells are computed at the same time at most: by default half
+// the CPUs the program may use (at least one), whatever the number of
+// workers. The cells are work the user did not ask for; with every core
+// busy with them the terminal and the program's own key loop wait for a
+// core now and then, and a key's echo with them (milliseconds where it is a
+// fraction of one otherwise). The o key's search, which the user waits
+// for, has every worker. Cells beyond the limit are simulated until a
+// computation ends and they are handed out. 0 restores the default.
+void LimitExactCellsAtOnce(int cells);
+int ExactCellsAtOnce();
+
+// Main thread, at every scheduler step: cancels the computations of cells
+// reset since, takes the results that arrived, and queues the active cells
+// not looked at yet, as many as ExactCellsAtOnce() allows. Cells that became exact are passed to `shown`
 // (their statistics hold the figures already). Returns whether a cell was
 // queued or a result taken.
 bool ServeExactCells(const std::function<void(int i, int j)>& shown);

@@ -26,7 +26,7 @@ int DefencePairs::defence(int side, int keeperId, const Dist& keeper, int sweepe
     const std::uint64_t key = (static_cast<std::uint64_t>(side) << 63) |
                               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(keeperId)) << 31) |
                               static_cast<std::uint32_t>(sweeper + (1 << 20));
-    auto [it, fresh] = defenceIds_.emplace(key, static_cast<int>(defences_.size()));
+    auto [it, fresh] = defenceIds_.try_emplace(key, static_cast<int>(defences_.size()));
     if (fresh) {
         Defence d;
         d.keeper = keeper;
@@ -39,13 +39,22 @@ int DefencePairs::defence(int side, int keeperId, const Dist& keeper, int sweepe
 }
 
 Accumulator* DefencePairs::accumulator(int d1, int d2, int m1, int m2) {
+    return grow(accumulatorIndex(d1, d2), m1, m2);
+}
+
+std::size_t DefencePairs::accumulatorIndex(int d1, int d2) {
     const std::uint64_t key = (static_cast<std::uint64_t>(d1) << 32) | static_cast<std::uint32_t>(d2);
-    auto [it, fresh] = accIds_.emplace(key, accs_.size());
+    auto [it, fresh] = accIds_.try_emplace(key, accs_.size());
     if (fresh) {
         accs_.push_back(Accumulator{d1, d2, {}});
         accs_.back().counts.lanes = lanes_ > 0 ? lanes_ : gridsOf(rules_);
     }
-    Accumulator& acc = accs_[it->second];
+    return it->second;
+}
+
+Accumulator* DefencePairs::grow(std::size_t index, int m1, int m2) {
+    Accumulator& acc = accs_[index];
+    const int d1 = acc.defence1, d2 = acc.defence2;
     const std::size_t added = acc.counts.ensure(m1, m2);
     // A grid that grew was copied.
     if (added > 0 && !meter_.spend(kGridCopyStep * static_cast<double>(acc.counts.v.size()))) return nullptr;
@@ -59,71 +68,77 @@ Accumulator* DefencePairs::accumulator(int d1, int d2, int m1, int m2) {
 
 namespace {
 
-// Team 2's goal kernels for one count c1 of team 1's chances, summed over
-// team 2's counts c2 with the weights of the cells (c1, c2): rows of `len`
-// values, total x cdf, total x pmf and, after a level regular time, win,
-// draw (and tied) x pmf. (The cdf row is the running sum of the pmf row.)
+// Team 2's goal kernel for one count c1 of team 1's chances, summed over
+// team 2's counts c2 with the totals of the cells (c1, c2): a row of `len`
+// values; and, after a level regular time, the chance of a level score in
+// each cell weighted by the cell's lanes.
 struct TeamTwoSums {
     std::size_t len = 0;
-    Vec cdf, pmf, win, draw, tied;
+    Vec pmf;
     double weight = 0, chances = 0;  // sums of the totals and of total x c2
+    double level = 0, win = 0, draw = 0, tied = 0;  // the lanes times P(level score)
 };
 
-// Fills s for row c1; false when the row is empty.
-bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, bool level, bool tied, TeamTwoSums& s) {
+// The chance that two goal laws (their first n values) agree.
+double sameScore(const double* a, const double* b, std::size_t n) {
+    double even = 0, odd = 0;
+    std::size_t x = 0;
+    for (; x + 1 < n; x += 2) {
+        even += a[x] * b[x];
+        odd += a[x + 1] * b[x + 1];
+    }
+    if (x < n) even += a[x] * b[x];
+    return even + odd;
+}
+
+// Fills s for row c1 against team 1's goals g1 (its first n values);
+// false when the row is empty.
+bool sumTeamTwo(const Accumulator& acc, int c1, const Defence& against2, const Vec& g1, std::size_t n, bool level,
+                bool tied, TeamTwoSums& s) {
     s.len = against2.pmf[0].size();
     s.pmf.assign(s.len, 0.0);
-    if (level)
-        for (Vec* v : {&s.win, &s.draw}) v->assign(s.len, 0.0);
-    if (tied) s.tied.assign(s.len, 0.0);
-    s.weight = s.chances = 0;
+    s.weight = s.chances = s.level = s.win = s.draw = s.tied = 0;
     const Grid& g = acc.counts;
-    for (int c2 = 0; c2 < g.n2; ++c2) {
-        const double jt = g.at(c1, c2);
+    const std::size_t lanes = static_cast<std::size_t>(g.lanes);
+    const double* cell = &g.v[g.index(c1, 0)];
+    double* const pmf = s.pmf.data();
+    for (int c2 = 0; c2 < g.n2; ++c2, cell += lanes) {
+        const double jt = cell[kTotal];
         if (jt == 0) continue;
         s.weight += jt;
         s.chances += jt * c2;
-        const Vec& g2 = against2.pmf[static_cast<std::size_t>(c2)];
+        const double* g2 = against2.pmf[static_cast<std::size_t>(c2)].data();
         // c chances and the penalty tries give at most c + tries goals.
         const std::size_t m = std::min(s.len, static_cast<std::size_t>(c2 + against2.tries) + 1);
-        for (std::size_t y = 0; y < m; ++y) s.pmf[y] += jt * g2[y];
+        for (std::size_t y = 0; y < m; ++y) pmf[y] += jt * g2[y];
         if (!level) continue;
-        const double w = g.at(c1, c2, kWin), d = g.at(c1, c2, kDraw);
-        for (std::size_t y = 0; y < m; ++y) {
-            s.win[y] += w * g2[y];
-            s.draw[y] += d * g2[y];
-        }
-        if (!tied) continue;
-        const double t = g.at(c1, c2, kTied);
-        for (std::size_t y = 0; y < m; ++y) s.tied[y] += t * g2[y];
+        const double same = sameScore(g1.data(), g2, std::min(m, n));
+        s.level += jt * same;
+        s.win += cell[kWin] * same;
+        s.draw += cell[kDraw] * same;
+        if (tied) s.tied += cell[kTied] * same;
     }
-    s.cdf = s.pmf;
-    for (std::size_t y = 1; y < s.len; ++y) s.cdf[y] += s.cdf[y - 1];
     return s.weight != 0;
 }
 
-// Team 1's goals from c1 chances against team 2's summed kernels.
-void contractRow(int c1, const Defence& against1, const Defence& against2, const TeamTwoSums& s, bool level,
-                 bool tied, PairingFigures& figures) {
+// Team 1's goals from c1 chances (pmf g1, its first n values; tails: the
+// chances of more and of fewer than y goals) against team 2's summed
+// kernels.
+void contractRow(int c1, const Defence& against1, const Defence& against2, const Vec& g1, std::size_t n,
+                 const double* above, const double* below, const TeamTwoSums& s, bool level,
+                 PairingFigures& figures) {
     ExactResult& out = figures.outcome;
-    const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
-    const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
-    double kw = 0, kl = 0, dt = 0, dw = 0, dd = 0, ds = 0;
-    for (std::size_t x = 1; x < n; ++x) kw += g1[x] * s.cdf[std::min(x - 1, s.len - 1)];
-    double atMost = 0;  // team 1 scores at most y - 1
-    for (std::size_t y = 1; y < s.len; ++y) {
-        if (y - 1 < g1.size()) atMost += g1[y - 1];
-        kl += s.pmf[y] * atMost;
+    double kw = 0, kl = 0;
+    for (std::size_t y = 0; y < s.len; ++y) {
+        kw += s.pmf[y] * above[y];
+        kl += s.pmf[y] * below[y];
     }
-    for (std::size_t x = 0; x < std::min(n, s.len); ++x) {
-        dt += g1[x] * s.pmf[x];
-        if (!level) continue;
-        dw += g1[x] * s.win[x];
-        dd += g1[x] * s.draw[x];
-        if (tied) ds += g1[x] * s.tied[x];
-    }
+    double dt = s.level;
+    if (!level)
+        for (std::size_t x = 0; x < std::min(n, s.len); ++x) dt += g1[x] * s.pmf[x];
+    const double dw = s.win, dd = s.draw;
     figures.level += dt;
-    figures.shootout += ds;
+    figures.shootout += s.tied;
     out.win += kw + (level ? dw : 0.0);
     out.draw += level ? dd : dt;
     out.loss += kl + (level ? dt - dw - dd : 0.0);
@@ -131,14 +146,46 @@ void contractRow(int c1, const Defence& against1, const Defence& against2, const
     out.goals2 += s.chances * against2.meanShot + s.weight * against2.meanPenalty;
 }
 
+// Team 1's goals against one defence as the rows read them: for each
+// count c of chances and each y below len, the chance of more than y goals
+// and of fewer than y.
+struct Tails {
+    std::size_t len = 0;
+    Vec above, below;  // [c * len + y]
+};
+
+void tailsOf(const Defence& d, std::size_t len, Tails& t) {
+    t.len = len;
+    t.above.assign(d.pmf.size() * len, 0.0);
+    t.below.assign(d.pmf.size() * len, 0.0);
+    for (std::size_t c = 0; c < d.pmf.size(); ++c) {
+        const Vec& g = d.pmf[c];
+        const std::size_t n = std::min(g.size(), c + static_cast<std::size_t>(d.tries) + 1);
+        double* above = &t.above[c * len];
+        double* below = &t.below[c * len];
+        double sum = 0;
+        for (std::size_t y = 0; y < len; ++y) {
+            below[y] = sum;
+            if (y < g.size()) sum += g[y];
+        }
+        sum = 0;
+        for (std::size_t x = n; x-- > 1;) {
+            sum += g[x];
+            if (x - 1 < len) above[x - 1] = sum;
+        }
+    }
+}
+
 }  // namespace
 
 double defenceUnits(double keeperValues, double needed, double tries) {
-    return keeperValues * (needed + 1) * (needed / 2 + 1) * (tries + 2);
+    return keeperValues * (needed + 1) * 2 * (needed / 2 + tries + 2);
 }
 
 double contractionUnits(double n1, double n2, double len2, int grids) {
-    return n1 * (n2 * len2 * grids + 6 * len2);
+    // A cell: team 2's goal kernel added into its row, and with more than
+    // one lane the chance of a level score, formed once for all of them.
+    return n1 * (n2 * len2 * (grids > 1 ? 2 : 1) + 6 * len2);
 }
 
 int gridsOf(const Rules& rules) {
@@ -158,15 +205,28 @@ bool DefencePairs::buildDefences() {
 PairingFigures DefencePairs::contract() {
     PairingFigures out;
     if (!buildDefences()) return out;
+    std::size_t len = 1;  // the longest goal range of team 2
+    for (const Accumulator& acc : accs_)
+        len = std::max(len, defences_[static_cast<std::size_t>(acc.defence1)].pmf[0].size());
+    std::vector<Tails> tails(defences_.size());
     TeamTwoSums sums;
     for (const Accumulator& acc : accs_) {
         const Defence& against1 = defences_[static_cast<std::size_t>(acc.defence2)];  // team 1's goals
         const Defence& against2 = defences_[static_cast<std::size_t>(acc.defence1)];  // team 2's goals
+        Tails& t = tails[static_cast<std::size_t>(acc.defence2)];
+        if (t.len == 0) {
+            const std::size_t cells = against1.pmf.size() * len;
+            if (!meter_.hold(2 * cells) || !meter_.spend(kContractStep * 6 * static_cast<double>(cells))) return out;
+            tailsOf(against1, len, t);
+        }
         const double len2 = static_cast<double>(against2.pmf[0].size());
         for (int c1 = 0; c1 < acc.counts.n1; ++c1) {
             if (!meter_.spend(kContractStep * contractionUnits(1, acc.counts.n2, len2, gridsOf(rules_)))) return out;
-            if (sumTeamTwo(acc, c1, against2, level_, tied_, sums))
-                contractRow(c1, against1, against2, sums, level_, tied_, out);
+            const Vec& g1 = against1.pmf[static_cast<std::size_t>(c1)];
+            const std::size_t n = std::min(g1.size(), static_cast<std::size_t>(c1 + against1.tries) + 1);
+            if (sumTeamTwo(acc, c1, against2, g1, n, level_, tied_, sums))
+                contractRow(c1, against1, against2, g1, n, &t.above[static_cast<std::size_t>(c1) * len],
+                            &t.below[static_cast<std::size_t>(c1) * len], sums, level_, out);
         }
     }
     // Without extra time every level regular time reaches the shoot-out;

@@ -9,6 +9,8 @@
 // pairing's figures.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -71,10 +73,21 @@ public:
     // The grids of a pair of defences, grown to hold counts up to (m1, m2);
     // null when that is more memory than the meter allows.
     Accumulator* accumulator(int d1, int d2, int m1, int m2);
+    // The same in two steps: the number of the pair's grids (made empty
+    // when new), and those grids grown to hold counts up to (m1, m2).
+    std::size_t accumulatorIndex(int d1, int d2);
+    Accumulator* grow(std::size_t index, int m1, int m2);
+    Grid& grid(std::size_t index) { return accs_[index].counts; }
     // Lanes of the grids made from now on other than the rules' own.
     void setLanes(int lanes) { lanes_ = lanes; }
     // The goal tables of every defence; false when the meter stopped.
     bool buildDefences();
+    // Makes the goal tables of defence d reach this many chances, for a
+    // caller that keeps no grids here.
+    void require(int d, int chances) {
+        int& needed = defences_[static_cast<std::size_t>(d)].needed;
+        needed = std::max(needed, chances);
+    }
     // The pairing's figures; meaningless when the meter stopped on the way.
     PairingFigures contract();
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
 
 #include "sim/rules.h"
 
@@ -112,12 +111,19 @@ Dist blend(const Dist& a, double wa, const Dist& b, double wb) {
 // What a player of row r and value v loses of the regular-time row when
 // sent off in a uniform minute 1..90.
 Dist lossDist(int r, int v) {
-    std::map<int, int> counts;
-    for (int m = 1; m <= kMinutes; ++m) counts[std::max(v - keptValue(r, v, m), 0)] += 1;
+    int loss[kMinutes];
+    int lo = 0, hi = 0;
+    for (int m = 1; m <= kMinutes; ++m) {
+        const int x = std::max(v - keptValue(r, v, m), 0);
+        loss[m - 1] = x;
+        lo = m == 1 ? x : std::min(lo, x);
+        hi = m == 1 ? x : std::max(hi, x);
+    }
     Dist d;
-    d.lo = counts.begin()->first;
-    d.p.assign(static_cast<std::size_t>(counts.rbegin()->first - d.lo + 1), 0.0);
-    for (const auto& [loss, n] : counts) d.p[static_cast<std::size_t>(loss - d.lo)] = n / static_cast<double>(kMinutes);
+    d.lo = lo;
+    d.p.assign(static_cast<std::size_t>(hi - lo + 1), 0.0);
+    for (int x : loss) d.p[static_cast<std::size_t>(x - lo)] += 1;
+    for (double& p : d.p) p /= kMinutes;
     return d;
 }
 

@@ -20,26 +20,24 @@ void Defence::prepare(const Rules& r) {
 
 bool Defence::build(const Rules& r, WorkMeter& meter) {
     pmf.assign(static_cast<std::size_t>(needed) + 1, Vec(static_cast<std::size_t>(needed + tries) + 1, 0.0));
+    Vec goals;
     for (std::size_t i = 0; i < keeper.p.size(); ++i) {
         const double wk = keeper.p[i];
         if (wk == 0) continue;
         const int k = keeper.lo + static_cast<int>(i);
         const double s = shotProb(r, k, sweeper);
-        const Vec pen = binomial(tries, r.award * kickProb(r, k));
-        Vec shots(1, 1.0);
+        // The goals of c chances and the tries: the penalties' goals, then
+        // one chance more at a time (each scores with chance s).
+        goals = binomial(tries, r.award * kickProb(r, k));
         for (int c = 0; c <= needed; ++c) {
             if (c > 0) {
-                shots.push_back(0.0);
-                for (int x = c; x >= 1; --x) shots[x] = shots[x] * (1 - s) + shots[x - 1] * s;
-                shots[0] *= 1 - s;
+                goals.push_back(0.0);
+                for (std::size_t x = goals.size() - 1; x >= 1; --x) goals[x] = goals[x] * (1 - s) + goals[x - 1] * s;
+                goals[0] *= 1 - s;
             }
-            if (!meter.spend(kGoalTableStep * static_cast<double>(c + 1) * static_cast<double>(tries + 2))) return false;
+            if (!meter.spend(kGoalTableStep * 2.0 * static_cast<double>(c + tries + 2))) return false;
             Vec& out = pmf[static_cast<std::size_t>(c)];
-            for (std::size_t x = 0; x < shots.size(); ++x) {
-                if (shots[x] == 0) continue;
-                const double ws = wk * shots[x];
-                for (std::size_t y = 0; y < pen.size(); ++y) out[x + y] += ws * pen[y];
-            }
+            for (std::size_t x = 0; x < goals.size(); ++x) out[x] += wk * goals[x];
         }
     }
     return true;

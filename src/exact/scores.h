@@ -26,13 +26,25 @@ void scoreComputation(const Rules& rules, const Side& one, const Side& two, Work
 // entries.
 ScoreGrid scoreGridOf(const Grid& g);
 
+// What the score grids under UN3 with extra time spend per counted step
+// (see un3_scores.cpp; fitted on the loops' own times): a product of two
+// axis parts of the groups, or an entry of a part read; a multiply-add of
+// a factor against a side's goal laws at the level scores; of two sides'
+// level lanes convolved; of a factor's goals and of the regular grid's
+// outer products; of the extra-time chances turned into goals.
+inline constexpr double kScoreAxisStep = 0.2;
+inline constexpr double kScoreLevelStep = 0.07;
+inline constexpr double kScoreLaneStep = 0.15;
+inline constexpr double kScoreGridStep = 0.14;
+inline constexpr double kScoreGoalsStep = 0.1;
+
 // The scores' share of the pairing's cost: they are expected to take at
 // most this many times the outcome's estimate.
 inline constexpr double kScoresCostFactor = 3.0;
 // The same for the scores from the rows (UN3 with extra time), which go
-// over the state pairs once more with the joint law of the extra-time
-// goals of both sides in place of their difference (measured: 70 to 310
-// times the outcome on ordinary lineups, median 170).
-inline constexpr double kRowScoresCostFactor = 200.0;
+// over the pairs of sweeper states once more, with the lanes of the level
+// scores (measured with the outcome they include: 1.9 to 3.6 times the
+// outcome's units on ordinary lineups, median 2.6; make bench prints it).
+inline constexpr double kRowScoresCostFactor = 3.0;
 
 }  // namespace kb::exact_detail

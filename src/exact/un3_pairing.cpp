@@ -9,6 +9,7 @@
 #include "exact/contraction.h"
 #include "exact/goals.h"
 #include "exact/un3.h"
+#include "exact/un3_groups.h"
 #include "sim/rules.h"
 
 namespace kb::exact_detail {
@@ -45,14 +46,6 @@ bool difference(const RowLaw& a, const RowLaw& b, WorkMeter& meter, std::vector<
     out = entries(d);
     return true;
 }
-
-// One point of a group: regular chances c1, c2 and extra-time chances x1, x2.
-struct GroupPoint {
-    int c1, c2, x1, x2;
-    double p;
-};
-
-using GroupLaw = std::vector<GroupPoint>;
 
 GroupLaw collect(std::map<std::array<int, 4>, double>& points) {
     GroupLaw out;
@@ -92,12 +85,6 @@ GroupLaw midfieldGroup(const std::vector<Entry>& diff, bool extraTime) {
     return collect(points);
 }
 
-int maxOf(const GroupLaw& g, int GroupPoint::*field) {
-    int m = 0;
-    for (const GroupPoint& p : g) m = std::max(m, p.*field);
-    return m;
-}
-
 // A group with its extra-time chances turned into the law of the
 // extra-time goal difference: per pair of regular counts, weights of the
 // differences dlo .. dlo + nd - 1.
@@ -119,13 +106,6 @@ void addConvolved(double* out, const Vec& x, const Vec& y, double w, int width, 
         for (std::size_t r = 0; r < y.size(); r += step)
             for (std::size_t t = 0; t < used && r + t < y.size(); ++t) out[s + r + t] += ws * y[r + t];
     }
-}
-
-// Binomial rows 0..n of one chance probability.
-std::vector<Vec> binomialRows(int n, double p) {
-    std::vector<Vec> rows;
-    for (int x = 0; x <= n; ++x) rows.push_back(binomial(x, p));
-    return rows;
 }
 
 // width2 0: the law of the difference of the extra-time goals; above 0:
@@ -234,21 +214,6 @@ void dotsOverCells(const Windows& w, const Vec& byValue, std::size_t cells, Vec&
     }
 }
 
-}  // namespace
-
-namespace {
-
-struct KeeperState {
-    int et;
-    double p;
-    Dist regular;  // the regular-time keeper given `et`
-};
-
-struct SweeperState {
-    int reg, et;
-    double p;
-};
-
 std::vector<KeeperState> keeperStates(const RowLaw& law) {
     std::vector<KeeperState> out;
     for (int e = 0; e < law.etN; ++e) {
@@ -271,6 +236,51 @@ std::vector<SweeperState> sweeperStates(const RowLaw& law) {
     for (const Entry& e : entries(law)) out.push_back({e.reg, e.et, e.p});
     return out;
 }
+
+}  // namespace
+
+int maxOf(const GroupLaw& g, int GroupPoint::*field) {
+    int m = 0;
+    for (const GroupPoint& p : g) m = std::max(m, p.*field);
+    return m;
+}
+
+std::vector<Vec> binomialRows(int n, double p) {
+    std::vector<Vec> rows;
+    for (int x = 0; x <= n; ++x) rows.push_back(binomial(x, p));
+    return rows;
+}
+
+int Un3Groups::mostExtraChances(int GroupPoint::*field) const {
+    int a = 0, b = 0;
+    for (const GroupLaw& g : attack1) a = std::max(a, maxOf(g, field));
+    for (const GroupLaw& g : attack2) b = std::max(b, maxOf(g, field));
+    return a + b + maxOf(mid, field);
+}
+
+bool un3Groups(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Un3Groups& out) {
+    std::vector<Entry> diffA, diffB, diffM;
+    if (!difference(one.row[kRowS], two.row[kRowV], meter, diffA) ||
+        !difference(two.row[kRowS], one.row[kRowV], meter, diffB) ||
+        !difference(one.row[kRowM], two.row[kRowM], meter, diffM))
+        return false;
+    out.keepers1 = keeperStates(one.row[kRowT]);
+    out.keepers2 = keeperStates(two.row[kRowT]);
+    out.sweepers1 = sweeperStates(one.row[kRowA]);
+    out.sweepers2 = sweeperStates(two.row[kRowA]);
+    const bool et = rules.extraTime;
+    // A map insertion for each difference and sweeper state.
+    if (!meter.spend(kRowLawStep * 50.0 *
+                     static_cast<double>(diffA.size() * out.sweepers2.size() + diffB.size() * out.sweepers1.size() +
+                                         diffM.size())))
+        return false;
+    out.mid = midfieldGroup(diffM, et);
+    for (const SweeperState& s : out.sweepers2) out.attack1.push_back(attackGroup(diffA, s.reg, s.et, et, true));
+    for (const SweeperState& s : out.sweepers1) out.attack2.push_back(attackGroup(diffB, s.reg, s.et, et, false));
+    return true;
+}
+
+namespace {
 
 class Un3Computation {
 public:
@@ -296,39 +306,20 @@ private:
     // The groups of the pairing and every pair of states; false when the
     // meter stopped.
     bool walk() {
-        std::vector<Entry> diffA, diffB, diffM;
-        if (!difference(one_.row[kRowS], two_.row[kRowV], meter_, diffA) ||
-            !difference(two_.row[kRowS], one_.row[kRowV], meter_, diffB) ||
-            !difference(one_.row[kRowM], two_.row[kRowM], meter_, diffM))
-            return false;
-        const std::vector<KeeperState> k1 = keeperStates(one_.row[kRowT]), k2 = keeperStates(two_.row[kRowT]);
-        const std::vector<SweeperState> s1 = sweeperStates(one_.row[kRowA]), s2 = sweeperStates(two_.row[kRowA]);
-        const bool et = rules_.extraTime;
-        // A map insertion for each difference and sweeper state.
-        if (!meter_.spend(kRowLawStep * 50.0 * static_cast<double>(diffA.size() * s2.size() + diffB.size() * s1.size() +
-                                                      diffM.size())))
-            return false;
-        mid_ = midfieldGroup(diffM, et);
-        for (const SweeperState& s : s2) attack1_.push_back(attackGroup(diffA, s.reg, s.et, et, true));
-        for (const SweeperState& s : s1) attack2_.push_back(attackGroup(diffB, s.reg, s.et, et, false));
+        if (!un3Groups(rules_, one_, two_, meter_, groups_)) return false;
         if (width2_ > 0) {
             // The most extra-time goals of each side: of the three groups.
-            auto most = [this](int GroupPoint::*field) {
-                int a = 0, b = 0;
-                for (const GroupLaw& g : attack1_) a = std::max(a, maxOf(g, field));
-                for (const GroupLaw& g : attack2_) b = std::max(b, maxOf(g, field));
-                return a + b + maxOf(mid_, field);
-            };
-            most1_ = most(&GroupPoint::x1);
-            width2_ = most(&GroupPoint::x2) + 1;
+            most1_ = groups_.mostExtraChances(&GroupPoint::x1);
+            width2_ = groups_.mostExtraChances(&GroupPoint::x2) + 1;
             pairs_.setLanes((most1_ + 1) * width2_);
         }
-        for (std::size_t a = 0; a < k1.size(); ++a)
-            for (std::size_t b = 0; b < s1.size(); ++b)
-                for (std::size_t c = 0; c < k2.size(); ++c)
-                    for (std::size_t d = 0; d < s2.size(); ++d) {
-                        const State one{static_cast<int>(a), &k1[a], &s1[b], b};
-                        const State two{static_cast<int>(c), &k2[c], &s2[d], d};
+        const Un3Groups& g = groups_;
+        for (std::size_t a = 0; a < g.keepers1.size(); ++a)
+            for (std::size_t b = 0; b < g.sweepers1.size(); ++b)
+                for (std::size_t c = 0; c < g.keepers2.size(); ++c)
+                    for (std::size_t d = 0; d < g.sweepers2.size(); ++d) {
+                        const State one{static_cast<int>(a), &g.keepers1[a], &g.sweepers1[b], b};
+                        const State two{static_cast<int>(c), &g.keepers2[c], &g.sweepers2[d], d};
                         if (!statePair(one, two)) return false;
                     }
         return true;
@@ -342,9 +333,9 @@ private:
     };
 
     int maxExtraChances(int GroupPoint::*field) const {
-        int m = maxOf(mid_, field);
-        for (const GroupLaw& g : attack1_) m = std::max(m, maxOf(g, field));
-        for (const GroupLaw& g : attack2_) m = std::max(m, maxOf(g, field));
+        int m = maxOf(groups_.mid, field);
+        for (const GroupLaw& g : groups_.attack1) m = std::max(m, maxOf(g, field));
+        for (const GroupLaw& g : groups_.attack2) m = std::max(m, maxOf(g, field));
         return m;
     }
 
@@ -355,11 +346,11 @@ private:
         const double e2 = et ? shotProb(rules_, one.keeper->et, one.sweeper->et) : 0.0;
         const std::vector<Vec> goals1 = binomialRows(maxExtraChances(&GroupPoint::x1), e1);
         const std::vector<Vec> goals2 = binomialRows(maxExtraChances(&GroupPoint::x2), e2);
-        const GroupLaw& ga = attack1_[two.sweeperIndex];
-        const GroupLaw& gb = attack2_[one.sweeperIndex];
-        if (!meter_.spend(kGroupStep * (resolveUnits(ga) + resolveUnits(gb) + resolveUnits(mid_)))) return false;
+        const GroupLaw& ga = groups_.attack1[two.sweeperIndex];
+        const GroupLaw& gb = groups_.attack2[one.sweeperIndex];
+        if (!meter_.spend(kGroupStep * (resolveUnits(ga) + resolveUnits(gb) + resolveUnits(groups_.mid)))) return false;
         const Resolved a = resolve(ga, goals1, goals2, width2_), b = resolve(gb, goals1, goals2, width2_);
-        const Resolved c = resolve(mid_, goals1, goals2, width2_);
+        const Resolved c = resolve(groups_.mid, goals1, goals2, width2_);
         // The products, the index of the cells and the cells' differences.
         const double index = static_cast<double>(a.n1 + b.n1) * (a.n2 + b.n2);
         if (!meter_.spend(kConvolveStep *
@@ -508,9 +499,7 @@ private:
     DefencePairs pairs_;
     int width2_ = 0;  // 0: the outcome (goal differences); above 0: the scores
     int most1_ = 0;
-    GroupLaw mid_;
-    std::vector<GroupLaw> attack1_;  // per sweeper state of team 2
-    std::vector<GroupLaw> attack2_;  // per sweeper state of team 1
+    Un3Groups groups_;
 };
 
 }  // namespace
@@ -520,8 +509,8 @@ PairingFigures un3Pairing(const Rules& rules, const Un3Side& one, const Un3Side&
     return computation.run();
 }
 
-bool un3Scores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
-               Grid& final) {
+bool un3LaneScores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
+                   Grid& final) {
     Un3Computation computation(rules, one, two, meter);
     return computation.scores(regular, final);
 }

@@ -80,6 +80,7 @@ protected:
     void SetUp() override {
         ControlTest::SetUp();
         platform::setArguments({});
+        LimitExactCellsAtOnce(15);  // every cell at once, on any machine, unless a test says otherwise
         arrange();
     }
     // UN3 with extra time: a without hardness, b, x and y with hardness in
@@ -97,6 +98,7 @@ protected:
     void TearDown() override {
         StopExactCells();
         SetCellComputation({});
+        LimitExactCellsAtOnce(0);
         ControlTest::TearDown();
     }
     // Steps until the workers' answers are all in and shown.
@@ -164,6 +166,42 @@ TEST_F(ExactCellsTest, CellsAreSimulatedUntilTheirFiguresArriveThenShownExactAnd
     EXPECT_EQ(stats(1, 2).games, 0);
     EXPECT_EQ(percentLine(1, 2), exactCell);
     EXPECT_EQ(countField(1, 2), "     exakt");
+}
+
+// No more cells are computed at once than the limit allows, however many
+// workers there are: the others are simulated meanwhile and handed out, in
+// the order of the grid, as computations end.
+TEST_F(ExactCellsTest, NoMoreCellsAtOnceThanTheLimit) {
+    Gate gate;
+    SetCellComputation(gate.computation());
+    LimitExactCellsAtOnce(2);
+    StartExactCells(4);
+    displaySettings.updateFrequency = 1;
+    for (int n = 0; n < 8; ++n) ASSERT_TRUE(SchedulerStep());
+    gate.awaitInside(2);
+    EXPECT_EQ(method(1, 1), PairingMethod::Computing);
+    EXPECT_EQ(method(1, 2), PairingMethod::Computing);
+    for (const auto& [i, j] : {std::pair{2, 1}, {2, 2}}) {
+        EXPECT_EQ(method(i, j), PairingMethod::Undecided) << "waits for a computation to end: " << i << j;
+        EXPECT_EQ(stats(i, j).games, 20) << "simulated meanwhile: " << i << j;
+    }
+    {
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        EXPECT_EQ(gate.inside, 2);
+    }
+
+    gate.release();
+    for (int step = 0; step < 20 && method(2, 2) != PairingMethod::Exact; ++step) {
+        SchedulerStep();
+        ASSERT_TRUE(AwaitExactCells(30));
+    }
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j) {
+            EXPECT_EQ(method(i, j), PairingMethod::Exact) << i << j;
+            EXPECT_EQ(countField(i, j), "     exakt") << i << j;
+        }
+    ASSERT_EQ(gate.seen.size(), 4u);
+    for (int k = 2; k < 4; ++k) EXPECT_EQ(gate.seen[static_cast<std::size_t>(k)].i, 2) << "b's cells came last";
 }
 
 // The real computation: the exact module's figures, and nothing over the

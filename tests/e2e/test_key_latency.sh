@@ -10,9 +10,21 @@
 # the figure itself is what to look at.
 #
 # Knobs: LATENCY_ROUNDS (q and N each round), LATENCY_BOUND_MS,
-# LATENCY_FILE (a parameter file to use instead of the built-in one) and
+# LATENCY_FILE (a parameter file to use instead of the built-in one),
 # LATENCY_ARGS (further arguments for the program, e.g. "--method auto":
-# the keys then start at once, while the exact cells are computed).
+# the keys then start at once, while the exact cells are computed),
+# LATENCY_WAIT (what the keys wait for: "sim", the first simulated figures,
+# the default without LATENCY_ARGS; "menu", the menu line only, the default
+# with them, and the one for a file with nothing to simulate),
+# LATENCY_SAMPLES (a file the key times are appended to, in ms, one a
+# line: bench/key_echo.sh pools them over runs) and LATENCY_TICKER (seconds:
+# a second window of the session prints a dot that often, so that tmux and
+# the measuring client are kept as busy as by a program that redraws all
+# the time, whatever the program does).
+# Relative names are the caller's: the test runs in a directory of its own.
+absolute() { case "$1" in /* | "") printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }
+LATENCY_FILE=$(absolute "${LATENCY_FILE:-}")
+LATENCY_SAMPLES=$(absolute "${LATENCY_SAMPLES:-}")
 source "$(dirname "$0")/lib.sh" "$1"
 
 ROUNDS=${LATENCY_ROUNDS:-40}
@@ -35,12 +47,20 @@ fi
 # shellcheck disable=SC2086
 start_program ${LATENCY_ARGS:-}
 wait_for_text "Auswahl:"
-[ -n "${LATENCY_ARGS:-}" ] || wait_until 'screen_row 8 | grep -q "[0-9]"' "the simulation to run"
+if [ -n "${LATENCY_ARGS:-}" ]; then WAIT=${LATENCY_WAIT:-menu}; else WAIT=${LATENCY_WAIT:-sim}; fi
+case "$WAIT" in
+    sim) wait_until 'screen_row 8 | grep -q "[0-9]"' "the simulation to run" ;;
+    menu) ;;
+    *) fail "LATENCY_WAIT is sim or menu, not $WAIT" ;;
+esac
+
+[ -z "${LATENCY_TICKER:-}" ] || tmx new-window -d -t kb "while :; do printf .; sleep $LATENCY_TICKER; done"
 
 cat >latency.py <<'PY'
 import os, select, statistics, subprocess, sys, time
 
 sock, rounds, bound = sys.argv[1], int(sys.argv[2]), float(sys.argv[3])
+samples_file = sys.argv[4] if len(sys.argv) > 4 else ""
 tm = subprocess.Popen(["tmux", "-L", sock, "-C", "attach", "-t", "kb"],
                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                       stderr=subprocess.DEVNULL, bufsize=0)
@@ -98,6 +118,9 @@ for i in range(rounds):
             done(1)
         samples.append(ms)
     time.sleep(0.02)
+if samples_file:
+    with open(samples_file, "a") as f:
+        f.writelines("%.4f\n" % ms for ms in samples)
 samples.sort()
 median = statistics.median(samples)
 p90 = samples[int(len(samples) * 0.9)]
@@ -105,6 +128,6 @@ print("key to echo over %d keys: median %.2f ms, min %.2f, 90%% %.2f, max %.2f"
       % (len(samples), median, samples[0], p90, samples[-1]))
 done(0 if median <= bound else 1)
 PY
-python3 latency.py "$E2E_SOCK" "$ROUNDS" "$BOUND_MS" || fail "median key-to-echo time above $BOUND_MS ms"
+python3 latency.py "$E2E_SOCK" "$ROUNDS" "$BOUND_MS" "${LATENCY_SAMPLES:-}" || fail "median key-to-echo time above $BOUND_MS ms"
 quit_program
 echo "PASS"

@@ -15,7 +15,8 @@ source "$(dirname "$0")/lib.sh" "$1"
 MENU="  Auswahl:  a..e, x..z, p=Parameter, v=Anzeige, j=Tauschen, k=Kopieren,"
 {
     keyword_line Version "Kelbrosanter * 4"
-    keyword_line Oberfoulstrafen N   # UN3: the free rows take seconds
+    keyword_line Oberfoulstrafen N   # UN3 with extra time: the free rows take seconds
+    keyword_line Verlaengerung J
     keyword_line "Team a" "1406070706-1090908-1111010-100010201010000020002"
     keyword_line "Team e" "130706060606-1070707-11312-101020101010000000000"
     keyword_line "Team x" "1306080808-1090909-1121110-100000202010000000002"

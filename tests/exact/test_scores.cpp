@@ -14,6 +14,8 @@
 #include "exact/exact.h"
 #include "exact/scores.h"
 #include "exact/sides.h"
+#include "exact/un3.h"
+#include "exact/un3_groups.h"
 #include "sim/helpers.h"
 #include "sim/random.h"
 #include "sim/sim.h"
@@ -312,6 +314,87 @@ TEST(ExactScores, UnderUn3WithExtraTimeTheRowsGiveTheWalksGrids) {
         EXPECT_NEAR(rows.outcome.win, walk.outcome.win, 1e-12);
         EXPECT_NEAR(rows.level, walk.level, 1e-12);
     }
+    setSimulationDefaults(simParameters, disciplineMatrix);
+}
+
+}  // namespace
+}  // namespace kb
+
+namespace kb {
+namespace {
+
+using exact_detail::Grid;
+
+void expectSameGrid(const Grid& mine, const Grid& theirs, const std::string& what) {
+    for (int g1 = 0; g1 < std::max(mine.n1, theirs.n1); ++g1)
+        for (int g2 = 0; g2 < std::max(mine.n2, theirs.n2); ++g2) {
+            const double a = g1 < mine.n1 && g2 < mine.n2 ? mine.at(g1, g2) : 0.0;
+            const double b = g1 < theirs.n1 && g2 < theirs.n2 ? theirs.at(g1, g2) : 0.0;
+            EXPECT_NEAR(a, b, 1e-12) << what << " " << g1 << ":" << g2;
+        }
+}
+
+// Under UN3 with extra time every group gives its chances to one side, and
+// the grids from the sides' factors equal, score by score, those from the
+// joint laws of the extra-time goals in every cell of the counts, with
+// keepers and sweepers that can be sent off, no sweeper, and a defence that
+// out-does the other side's attack (so that an attack's chances go to the
+// defender).
+TEST(ExactScores, UnderUn3WithExtraTimeTheSidesFactorsGiveTheLanesGrids) {
+    using namespace exact_detail;
+    struct Case {
+        std::string name;
+        support::Figures one, two;
+        int redCardRate;
+    };
+    const std::vector<Case> cases = {
+        {"few players", kSmall1, kSmall2, 300},
+        {"keepers and sweepers sent off", {10, 5, {12}, {10, 9}, {13, 12}, {2, 1, 0, 1, 1}, {0, 0, 0, 2, 0}},
+         {9, 6, {11}, {10, 10}, {12}, {1, 2, 0, 2, 0}, {0, 0, 1, 0, 0}}, 600},
+        {"no sweeper against a strong defence", {12, -1, {8}, {9, 8}, {7, 6}, {1, 0, 1, 2, 1}, {0, 0, 0, 1, 0}},
+         {11, 7, {12, 11, 10}, {9}, {8}, {1, 2, 1, 0, 1}, {0, 1, 0, 0, 0}}, 400},
+    };
+    for (const Case& c : cases) {
+        const Rules rules = rulesOf(withRules(false, true, false, c.redCardRate));
+        Lineup one = support::build(c.one), two = support::build(c.two);
+        buildDrawTable(one, false);
+        buildDrawTable(two, false);
+        WorkMeter meter, laneMeter;
+        const Un3Side a = un3Rows(one, rules, meter), b = un3Rows(two, rules, meter);
+        Grid regular, final, laneRegular, laneFinal;
+        ASSERT_TRUE(un3SidedScores(rules, a, b, meter, regular, final)) << c.name;
+        ASSERT_TRUE(un3LaneScores(rules, a, b, laneMeter, laneRegular, laneFinal)) << c.name;
+        expectSameGrid(regular, laneRegular, c.name + ", regular");
+        expectSameGrid(final, laneFinal, c.name + ", final");
+    }
+    setSimulationDefaults(simParameters, disciplineMatrix);
+}
+
+// A sweeper row value below -1 lets a lead too small for the defender's
+// chances still give the attacker some: such groups give both sides
+// chances at once, the factors of the sides cannot be formed, and the grids
+// come from the lanes of the goals, in line with the outcome.
+TEST(ExactScores, UnderUn3WithExtraTimeGroupsForBothSidesTakeTheLanes) {
+    using namespace exact_detail;
+    const SimParameters p = withRules(false, true, true, 300);
+    const Rules rules = rulesOf(p);
+    Lineup one = support::build(kSmall1), two = support::build({9, 6, {14, 12}, {10}, {12}, {0, 1, 0, 2, 0}, {0, 0, 1, 0, 0}});
+    two.rowValues[kRowA] = -10;
+    buildDrawTable(one, false);
+    buildDrawTable(two, false);
+    WorkMeter meter;
+    const Un3Side a = un3Rows(one, rules, meter), b = un3Rows(two, rules, meter);
+    Grid regular, final;
+    EXPECT_FALSE(un3SidedScores(rules, a, b, meter, regular, final));
+    ASSERT_FALSE(meter.stopped);
+    const ExactRun s = computeExact(one, two, p, disciplineMatrix, ExactRequest{60.0, true});
+    ASSERT_TRUE(s.completed());
+    const GridSums reg = sums(s.regular), end = sums(s.finalScore);
+    EXPECT_NEAR(reg.ahead + reg.level + reg.behind, 1.0, 1e-12);
+    EXPECT_NEAR(reg.level, s.level, 1e-12);
+    EXPECT_NEAR(reg.goals1, s.outcome.goals1, 1e-12);
+    EXPECT_NEAR(end.level, s.shootout, 1e-12);
+    EXPECT_NEAR(end.ahead + s.shootoutWin, s.outcome.win, 1e-12);
     setSimulationDefaults(simParameters, disciplineMatrix);
 }
 
