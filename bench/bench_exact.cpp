@@ -136,31 +136,41 @@ double shareWithin(const std::vector<double>& v, double factor) {
     return v.empty() ? 0 : 100 * n / static_cast<double>(v.size());
 }
 
-// Returns the seconds the call took.
-double addRatio(Ratios& r, const Lineup& one, const Lineup& two, const SimParameters& p, const DisciplineMatrix& m,
-                double budget) {
+// What one call took: in all (preparing the sides, the estimate and the
+// computation) and the computation alone, and how it ended.
+struct Call {
+    double seconds = 0, computing = 0, metered = 0;
+    const char* end = "completed";
+};
+
+Call addRatio(Ratios& r, const Lineup& one, const Lineup& two, const SimParameters& p, const DisciplineMatrix& m,
+              double budget) {
     const auto t0 = std::chrono::steady_clock::now();
     const ExactSide a = prepareExactSide(one, p, m), b = prepareExactSide(two, p, m);
     const double estimate = exactCostEstimate(a, b, p);
     const auto t1 = std::chrono::steady_clock::now();
     const ExactRun run = computeExact(a, b, p, ExactRequest{budget, false});
     const auto t2 = std::chrono::steady_clock::now();
-    if (run.refused) ++r.refused;
-    else if (!run.completed()) ++r.stopped;
-    else {
-        const double metered = run.units / kExactUnitsPerSecond;
-        r.estimateOverMeter.push_back(estimate / metered);
+    Call call{seconds(t2 - t0), seconds(t2 - t1), run.units / kExactUnitsPerSecond};
+    if (run.refused) {
+        ++r.refused;
+        call.end = "refused";
+    } else if (!run.completed()) {
+        ++r.stopped;
+        call.end = run.end == ExactEnd::Memory ? "out of memory" : "stopped";
+    } else {
+        r.estimateOverMeter.push_back(estimate / call.metered);
         // Calls too short to time are left out of the meter's own check.
-        if (seconds(t2 - t1) > 2e-4) r.meterOverTime.push_back(metered / seconds(t2 - t1));
+        if (call.computing > 2e-4) r.meterOverTime.push_back(call.metered / call.computing);
     }
-    return seconds(t2 - t0);
+    return call;
 }
 
 void ordinarySummary() {
     constexpr int kPairings = 240;
     Ratios r;
     for (const support::OrdinaryPairing& p : support::ordinaryPairings(kPairings, 2027))
-        addRatio(r, p.one, p.two, p.params, disciplineMatrix, 10.0);
+        (void)addRatio(r, p.one, p.two, p.params, disciplineMatrix, 10.0);
     char line[400];
     std::snprintf(line, sizeof line,
                   "exact estimate: %d random ordinary pairings (%d stopped at 10 s): estimate / meter %s, within a "
@@ -184,6 +194,7 @@ void hostileSummary() {
     constexpr double kBudget = 0.05;
     bench::Hostile h{{12345}};
     double worst = 0;
+    std::string which;
     Ratios r;
     for (int n = 0; n < kPairings; ++n) {
         setSimulationDefaults(simParameters, disciplineMatrix);
@@ -193,13 +204,21 @@ void hostileSummary() {
         Lineup one = bench::hostileLineup(h), two = bench::hostileLineup(h);
         buildDrawTable(one, p.obfRule);
         buildDrawTable(two, p.obfRule);
-        worst = std::max(worst, addRatio(r, one, two, p, m, kBudget) / kBudget);
+        const Call call = addRatio(r, one, two, p, m, kBudget);
+        if (call.seconds / kBudget > worst) {
+            worst = call.seconds / kBudget;
+            char text[160];
+            std::snprintf(text, sizeof text, "%s%s%s, %s, computing %.3f s of %.3f s, metered %.3f s",
+                          p.obfRule ? "OBF" : "UN3", p.extraTime ? "+ET" : "", p.shootout ? "+SO" : "", call.end,
+                          call.computing, call.seconds, call.metered);
+            which = text;
+        }
     }
-    char line[400];
+    char line[600];
     std::snprintf(line, sizeof line,
                   "exact budget: %d hostile pairings within %.2f s each: %zu completed, %d stopped by the meter, %d "
-                  "refused by the estimate; largest time / budget %.2f; estimate / meter of the completed %s",
-                  kPairings, kBudget, r.estimateOverMeter.size(), r.stopped, r.refused, worst,
+                  "refused by the estimate; largest time / budget %.2f (%s); estimate / meter of the completed %s",
+                  kPairings, kBudget, r.estimateOverMeter.size(), r.stopped, r.refused, worst, which.c_str(),
                   distribution(r.estimateOverMeter).c_str());
     bench::addSummaryLine(line);
     setSimulationDefaults(simParameters, disciplineMatrix);

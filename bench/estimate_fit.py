@@ -19,15 +19,16 @@ import re
 
 RATE = 5e8
 PATHS = ["Components", "Un3Components", "Rows", "Unbuilt"]
+COUNTS = 10
 
 
 def read(path):
     out = []
     for r in csv.DictReader(open(path)):
-        if r["kind"].startswith("hostile") or float(r["units"]) <= 0:
+        if " " in r["kind"] or float(r["units"]) <= 0:
             continue
         out.append({"kind": r["kind"], "path": int(r["path"]), "meter": float(r["units"]) / RATE,
-                    "n": [float(r["n%d" % k]) for k in range(8)]})
+                    "n": [float(r["n%d" % k]) for k in range(COUNTS)]})
     return out
 
 
@@ -68,7 +69,7 @@ def estimate(c, s):
 
 def fit(samples, c):
     """Gauss-Newton on log(estimate) - log(meter), in the scaled variables c_k x (typical n_k)."""
-    used = [k for k in range(8) if any(s["n"][k] != 0 for s in samples) and c[k] > 0]
+    used = [k for k in range(COUNTS) if any(s["n"][k] != 0 for s in samples) and c[k] > 0]
     c = c[:]
     for _ in range(60):
         jtj = [[0.0] * len(used) for _ in used]

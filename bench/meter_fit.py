@@ -90,10 +90,12 @@ def fit(samples, loops, fixed, ridge):
             free.remove(i)
 
 
-def weights(path):
+def weights(paths):
+    """Loop name -> [(constant, weight)] of the steps defined in the files."""
     out = {}
-    for m in re.finditer(r"Step k(\w+)Step\{Loop::(\w+), ([0-9.e+-]+)\}", open(path).read()):
-        out[m.group(2)] = (m.group(1), float(m.group(3)))
+    for path in paths.split(","):
+        for m in re.finditer(r"Step (k\w+)\{Loop::(\w+), ([0-9.e+-]+)\}", open(path).read()):
+            out.setdefault(m.group(2), []).append((m.group(1), float(m.group(3))))
     return out
 
 
@@ -118,7 +120,7 @@ def report(title, samples, f):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("table")
-    ap.add_argument("--work", default="src/exact/work.h")
+    ap.add_argument("--work", default="src/exact/work.h,src/exact/scores.h")
     ap.add_argument("--scale", type=float, default=1.0)
     ap.add_argument("--fixed", default="")
     ap.add_argument("--ridge", type=float, default=0.01)
@@ -126,6 +128,7 @@ def main():
     ap.add_argument("--split", default="", help="LOOP,...: one factor per kind for these loops (to see whether "
                     "a loop's count misses what the rules change)")
     ap.add_argument("--hostile-weight", type=float, default=0.0)
+    ap.add_argument("--scores-weight", type=float, default=1.0)
     args = ap.parse_args()
     loops, samples = read(args.table)
     for name in filter(None, args.split.split(",")):
@@ -149,7 +152,9 @@ def main():
     for item in filter(None, args.fixed.split(",")):
         name, _, value = item.partition("=")
         fixed[name] = float(value) if value else 1.0
-    f = fit(ordinary + [s for s in hostile if s["weight"] > 0], loops, fixed, args.ridge)
+    for s in scores:
+        s["weight"] = args.scores_weight
+    f = fit(ordinary + [s for s in hostile + scores if s["weight"] > 0], loops, fixed, args.ridge)
     f = [v * args.scale for v in f]
     ones = [1.0] * len(loops)
     report("ordinary, now:", ordinary, ones)
@@ -168,14 +173,17 @@ def main():
     w = weights(args.work)
     names = {"pair rows": "PairRow", "pair points": "PairPoint", "grid copy": "GridCopy", "goal tables": "GoalTable",
              "row laws": "RowLaw", "memory": "Hold", "players": "Player", "scores": "Score", "contraction": "Contract",
-             "groups": "Group", "convolution": "Convolve", "cells": "Cell", "call": "Call", "side": "Side"}
-    share = [sum(s["tally"][i] for s in ordinary) for i in range(len(loops))]
+             "groups": "Group", "convolution": "Convolve", "cells": "Cell", "call": "Call", "side": "Side",
+             "pairs": "Pair", "points": "Points", "levels": "Level", "joins": "Join", "score axes": "ScoreAxis",
+             "score levels": "ScoreLevel", "score lanes": "ScoreLane", "score grid": "ScoreGrid",
+             "score goals": "ScoreGoals"}
+    fitted = ordinary + scores
+    share = [sum(s["tally"][i] for s in fitted) for i in range(len(loops))]
     total = sum(share)
     for i, loop in enumerate(loops):
-        key = names.get(loop)
-        old = w.get(key, (None, None))[1] if key else None
-        print("%-12s share %5.1f %%  factor %.3f%s" % (loop, 100 * share[i] / total if total else 0, f[i],
-                                                    "  weight %.4g -> %.4g" % (old, old * f[i]) if old else ""))
+        steps = w.get(names.get(loop, ""), [])
+        print("%-12s share %5.1f %%  factor %.3f  %s" % (loop, 100 * share[i] / total if total else 0, f[i],
+                                                      ", ".join("%s %.4g -> %.4g" % (k, v, v * f[i]) for k, v in steps)))
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@ struct CostTerms {
     double pairs = 0;     // component pairs
     double products = 0;  // sweeper pairs x points of the three differences
     double convolutions = 0;
+    double kernel = 0;  // sweeper pairs x points of team 1's attack and the midfield
 };
 
 CostTerms costTerms(const SideMoments& m1, const SideMoments& m2) {
@@ -39,6 +40,8 @@ CostTerms costTerms(const SideMoments& m1, const SideMoments& m2) {
     t.products = a1[S | M] * a2[S] + a1[S | V | M] * a2[0] + a1[M] * a2[V | S] + a1[V | M] * a2[V] +
                  a1[S] * a2[S | M] + a1[S | V] * a2[M] + a1[0] * a2[V | S | M] + a1[V] * a2[V | M];
     t.convolutions = b1[S] * b2[V] + b1[V] * b2[S] + b1[M] * b2[M];
+    // (s1 + v2)(m1 + m2).
+    t.kernel = a1[S | M] * a2[0] + a1[S] * a2[M] + a1[M] * a2[V] + a1[0] * a2[V | M];
     return t;
 }
 
@@ -138,22 +141,23 @@ double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.
 
 }  // namespace
 
-// Seconds per count of each path, fitted (least squares of estimate /
-// meter - 1) on random ordinary pairings under both rules with extra time
-// and shoot-out each on and off; the bounds themselves are loose where
-// much can happen, so there the estimate stays high.
+// Seconds per count of each path, fitted (least squares of the log of
+// estimate / meter, bench/estimate_fit.py) on 1600 random ordinary
+// pairings under both rules with extra time and shoot-out each on and
+// off; the bounds themselves are loose where much can happen, so there
+// the estimate stays high.
 //   Components, Un3Components: 1, goal tables, contraction, multisets,
 //     component pairs, products, products with a level regular time,
-//     convolutions.
+//     convolutions, kernel points, kernel points x lanes.
 //   Rows: 1, goal tables, contraction, row differences, state pairs x
 //     cells convolved.
 //   Unbuilt (too many multisets to build): 1, goal tables, contraction,
 //     multisets, multiset pairs.
 inline constexpr std::array<double, kCostCounts> kCostSeconds[] = {
-    {0, 3e-11, 1.27e-11, 5.03e-7, 4.41e-7, 1.31e-11, 5.58e-11, 2.91e-9},
-    {1.33e-4, 1.82e-10, 4.68e-11, 1.06e-5, 0, 0, 6.67e-12, 1.8e-8},
-    {1.25e-3, 3.87e-10, 9.6e-11, 7.38e-10, 1.15e-10, 0, 0, 0},
-    {2e-4, 1 / kUnitsPerSecond, 1 / kUnitsPerSecond, 1e-6, 1e-5, 0, 0, 0},
+    {8.52e-6, 9.74e-11, 7.31e-12, 3.59e-7, 6.35e-8, 5.58e-14, 9.79e-12, 8.72e-11, 5.62e-13, 2.63e-11},
+    {9.45e-5, 2.07e-10, 3.3e-11, 1.02e-5, 1e-7, 4.08e-14, 1.94e-11, 5e-9, 2.39e-12, 2.18e-12},
+    {1.13e-3, 1.47e-9, 1.44e-10, 3.36e-10, 1.18e-10, 0, 0, 0, 0, 0},
+    {2e-4, 1 / kUnitsPerSecond, 1 / kUnitsPerSecond, 1e-6, 1e-5, 0, 0, 0, 0, 0},
 };
 
 double secondsOf(const CostCounts& c) {
@@ -171,11 +175,12 @@ CostCounts costCounts(const Rules& rules, const Lineup& l1, const Side& one, con
     const double multisets = one.multisets + two.multisets;
     // Too many to build: at least the pairs' own cost.
     if (!one.built || !two.built)
-        return {CostPath::Unbuilt, {1, g.tables, g.contraction, multisets, one.multisets * two.multisets, 0, 0, 0}};
+        return {CostPath::Unbuilt, {1, g.tables, g.contraction, multisets, one.multisets * two.multisets}};
     const CostTerms t = costTerms(m1, m2);
     const double level = rules.extraTime || rules.shootout ? t.products : 0.0;
     return {rules.obf ? CostPath::Components : CostPath::Un3Components,
-            {1, g.tables, g.contraction, multisets, t.pairs, t.products, level, t.convolutions}};
+            {1, g.tables, g.contraction, multisets, t.pairs, t.products, level, t.convolutions, t.kernel,
+             t.kernel * gridsOf(rules)}};
 }
 
 namespace {
@@ -238,7 +243,7 @@ CostCounts un3Counts(const Rules& rules, const Lineup& l1, const Un3Side& one, c
     const GoalBounds g = goalBounds(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(), gridsOf(rules));
     // Per state pair: the first two groups convolved.
     const double states = states1 * states2, convolved = a.cells * b.cells * a.spread * b.spread;
-    return {CostPath::Rows, {1, g.tables, g.contraction, rows, states * convolved, 0, 0, 0}};
+    return {CostPath::Rows, {1, g.tables, g.contraction, rows, states * convolved}};
 }
 
 }  // namespace kb::exact_detail

@@ -25,7 +25,7 @@ SideMoments sideMoments(const Side& side);
 // loops of the computation do, bounded from the sides; the estimate is
 // their sum at fitted seconds per count (kCostSeconds).
 enum class CostPath { Components, Un3Components, Rows, Unbuilt };
-inline constexpr int kCostCounts = 8;
+inline constexpr int kCostCounts = 10;
 struct CostCounts {
     CostPath path = CostPath::Components;
     std::array<double, kCostCounts> n{};

@@ -74,10 +74,11 @@ inline constexpr double kExactRefusalFactor = 20;
 
 // The loops of the computation whose units the meter tells apart, for a
 // measurement of where the units of a computation went.
-inline constexpr int kExactLoops = 15;
+inline constexpr int kExactLoops = 24;
 inline constexpr const char* kExactLoopNames[kExactLoops] = {
     "call", "side", "pair rows", "pair points", "grid copy", "contraction", "goal tables",
-    "row laws", "groups", "convolution", "cells", "memory", "players", "scores", "other"};
+    "row laws", "groups", "convolution", "cells", "memory", "players", "scores", "score axes",
+    "score levels", "score lanes", "score grid", "score goals", "pairs", "points", "levels", "joins", "other"};
 
 // The probability of each score goals1:goals2.
 struct ScoreGrid {
