@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_lineups.h"
+#include "hostile_lineups.h"
 #include "exact/exact.h"
 #include "model/model.h"
 #include "sim/sim.h"
@@ -122,7 +123,7 @@ double quantile(std::vector<double> v, double q) {
 
 std::string spread(const std::vector<double>& v) {
     char text[160];
-    std::snprintf(text, sizeof text, "median %.1f, 5th percentile %.1f, 95th %.1f, largest %.1f", quantile(v, 0.5),
+    std::snprintf(text, sizeof text, "median %.2f, 5th percentile %.2f, 95th %.2f, largest %.2f", quantile(v, 0.5),
                   quantile(v, 0.05), quantile(v, 0.95), quantile(v, 1.0));
     return text;
 }
@@ -142,7 +143,7 @@ double fastest(const ExactSide& a, const ExactSide& b, const SimParameters& p, c
 void ordinaryScoresSummary() {
     constexpr int kPairings = 200;
     constexpr double kLimit = 20;  // seconds: the grids stop there
-    std::vector<double> timeRatios, unitRatios;
+    std::vector<double> timeRatios, unitRatios, meterOverTime;
     int outcomes = 0, gridsWithin = 0, stopped = 0;
     support::OrdinaryDraws d{4242};
     for (int n = 0; n < kPairings; ++n) {
@@ -165,20 +166,61 @@ void ordinaryScoresSummary() {
         }
         timeRatios.push_back(t2 / t1);
         unitRatios.push_back(grids.units / outcome.units);
+        // The grids' own part, too short to time on the smallest pairings.
+        if (t2 - t1 > 2e-4) meterOverTime.push_back((grids.units - outcome.units) / kExactUnitsPerSecond / (t2 - t1));
     }
-    char line[480];
+    char line[640];
     std::snprintf(line, sizeof line,
                   "scores UN3 with extra time: of %d random ordinary pairings %d have their outcome within 1 s, "
                   "%d of them their grids too (%d grids stopped at %.0f s); grids / outcome in time %s; in the "
-                  "meter's units %s",
+                  "meter's units %s; the grids' own part, meter / time %s",
                   kPairings, outcomes, gridsWithin, stopped, kLimit, spread(timeRatios).c_str(),
-                  spread(unitRatios).c_str());
+                  spread(unitRatios).c_str(), spread(meterOverTime).c_str());
+    bench::addSummaryLine(line);
+    setSimulationDefaults(simParameters, disciplineMatrix);
+    clearAllLineupsAndStats();
+}
+
+// ---- The budget of the grids on hostile pairings --------------------------
+// Hostile lineups and rules (bench/hostile_lineups.h) under UN3 with extra
+// time, the grids asked for within a small budget: the largest time /
+// budget, so that the meter bounds the grids' loops too.
+
+void hostileScoresSummary() {
+    constexpr int kPairings = 3000;  // most are refused untried
+    constexpr double kBudget = 0.1;
+    bench::Hostile h{{777}};
+    double worst = 0;
+    int completed = 0, stopped = 0, refused = 0;
+    for (int n = 0; n < kPairings; ++n) {
+        setSimulationDefaults(simParameters, disciplineMatrix);
+        SimParameters p = simParameters;
+        DisciplineMatrix m = disciplineMatrix;
+        bench::hostileRules(h, p, m);
+        p.obfRule = false;
+        p.extraTime = true;
+        Lineup one = bench::hostileLineup(h), two = bench::hostileLineup(h);
+        buildDrawTable(one, false);
+        buildDrawTable(two, false);
+        const auto t0 = std::chrono::steady_clock::now();
+        const ExactSide a = prepareExactSide(one, p, m), b = prepareExactSide(two, p, m);
+        const ExactRun run = computeExact(a, b, p, ExactRequest{kBudget, true});
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        worst = std::max(worst, t / kBudget);
+        (run.refused ? refused : run.completed() ? completed : stopped) += 1;
+    }
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "scores budget: %d hostile pairings under UN3 with extra time within %.2f s each: %d completed, %d "
+                  "stopped by the meter, %d refused by the estimate; largest time / budget %.2f",
+                  kPairings, kBudget, completed, stopped, refused, worst);
     bench::addSummaryLine(line);
     setSimulationDefaults(simParameters, disciplineMatrix);
     clearAllLineupsAndStats();
 }
 
 [[maybe_unused]] const bool registered = bench::registerSummary("scores", &scoresSummary);
+[[maybe_unused]] const bool registeredHostile = bench::registerSummary("scores budget", &hostileScoresSummary);
 [[maybe_unused]] const bool registeredOrdinary = bench::registerSummary("scores ordinary", &ordinaryScoresSummary);
 
 }  // namespace

@@ -45,6 +45,10 @@ struct RowIds {
     explicit RowIds(const Side& s) : attack(rowIds(s, kRowS)), defence(rowIds(s, kRowV)), midfield(rowIds(s, kRowM)) {}
 };
 
+// What an entry of the caches below takes besides its contents (the
+// node of its map), counted against the memory cap.
+constexpr double kNodeBytes = 64;
+
 // Chance points with their largest counts.
 struct PointSet {
     std::vector<Point> points;
@@ -74,8 +78,9 @@ struct LevelKeyHash {
 
 class PairingComputation {
 public:
-    PairingComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter)
-        : rules_(rules), one_(one), two_(two), meter_(meter), level_(rules.extraTime || rules.shootout),
+    PairingComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter, std::size_t chunk)
+        : rules_(rules), one_(one), two_(two), meter_(meter), chunk_(std::max<std::size_t>(chunk, 1)),
+          level_(rules.extraTime || rules.shootout),
           ids1_(one), ids2_(two), pairs_(rules, meter) {}
 
     // The number of a Level{} (the lanes without a level regular time).
@@ -113,8 +118,6 @@ private:
         const PointSet* mid;
         double weight;
     };
-    // Contributions kept at once; more are added to grids grown for them.
-    static constexpr std::size_t kChunk = 4096;
 
     // The difference of an attacking row and a defending row (ids a and d
     // of side `attacker`'s attack and the other side's defence).
@@ -123,13 +126,14 @@ private:
         if (fresh) {
             meter_.spend(kPairRowStep * static_cast<double>(s.p.size() * v.p.size()));
             combineInto(s, v, -1, it->second);
+            meter_.holdBytes(kNodeBytes + static_cast<double>(it->second.p.size() * sizeof(double)));
         }
         return it->second;
     }
 
     // The chance points of side `attacker`'s attack (difference `diff` of
-    // the rows with ids a and d) against the defender's sweeper value; the attacker's count is
-    // c1 for team 1 and c2 for team 2.
+    // the rows with ids a and d) against the defender's sweeper value; the
+    // attacker's count is c1 for team 1 and c2 for team 2.
     const PointSet& attackPoints(int attacker, int a, int d, const Dist& diff, int sweeper) {
         // Row values are 16-bit: the sweeper in 17 bits, the side above.
         auto [it, fresh] = points_.try_emplace(pack(a, d, (attacker << 20) | (sweeper + (1 << 16))));
@@ -145,6 +149,7 @@ private:
             pointsInto(scratchAxes_, ps.points);
             ps.max1 = maxC1(ps.points);
             ps.max2 = maxC2(ps.points);
+            meter_.holdBytes(kNodeBytes + static_cast<double>(ps.points.size() * sizeof(Point)));
         }
         return it->second;
     }
@@ -158,6 +163,7 @@ private:
             midfieldPointsInto(x, y, scratchDist_, scratchAxes_, ps.points);
             ps.max1 = maxC1(ps.points);
             ps.max2 = maxC2(ps.points);
+            meter_.holdBytes(kNodeBytes + static_cast<double>(ps.points.size() * sizeof(Point)));
         }
         return it->second;
     }
@@ -171,6 +177,7 @@ private:
             meter_.spend(kLevelStep * (static_cast<double>(key.v[0] + key.v[1]) * 4 + 200));
             it->second = static_cast<std::uint32_t>(levelValues_.size());
             levelValues_.push_back(levelOutcome(rules_, e1, e2));
+            meter_.holdBytes(kNodeBytes + sizeof(Level));
         }
         return it->second;
     }
@@ -214,13 +221,20 @@ private:
             const double units = static_cast<double>(p1.points.size() * mid.points.size()) * gridsOf(rules_);
             if (!meter_.spend(kPairPointStep * (units + 20))) return false;
             const std::size_t acc = pairs_.accumulatorIndex(def1, st.defence);
-            if (acc >= extents_.size()) extents_.resize(acc + 1, {-1, -1});
+            if (acc >= extents_.size()) {
+                extents_.resize(acc + 1, {-1, -1});
+                isTouched_.resize(acc + 1, false);
+            }
             std::pair<int, int>& e = extents_[acc];
+            if (!isTouched_[acc]) {
+                isTouched_[acc] = true;
+                touched_.push_back(acc);
+            }
             e.first = std::max(e.first, p1.max1 + p2.max1 + mid.max1);
             e.second = std::max(e.second, p1.max2 + p2.max2 + mid.max2);
             contributions_.push_back(
                 {static_cast<std::uint32_t>(acc), level, &p1, &p2, &mid, pa * st.p});
-            if (contributions_.size() == kChunk && !flush()) return false;
+            if (contributions_.size() == chunk_ && !flush()) return false;
         }
         return true;
     }
@@ -228,13 +242,25 @@ private:
     // The grids grown to hold the kept contributions, then the
     // contributions added; false when the meter stopped.
     bool flush() {
-        for (std::size_t a = 0; a < extents_.size(); ++a)
-            if (extents_[a].first >= 0 && pairs_.grow(a, extents_[a].first, extents_[a].second) == nullptr)
-                return false;
+        // The grids the kept contributions add to (each at most once: a
+        // grid that fits already is left as it is).
+        for (std::size_t a : touched_) {
+            isTouched_[a] = false;
+            if (pairs_.grow(a, extents_[a].first, extents_[a].second) == nullptr) return false;
+        }
+        touched_.clear();
         // By accumulator, then team 2's points (the ids are the order of
         // making), ties in the order they came: the same sums on every run.
-        orderBy([](const Contribution& c) { return c.p2->id; }, points_.size(), contributions_, order_);
-        orderBy([](const Contribution& c) { return c.acc; }, extents_.size(), order_, contributions_);
+        // Counting where the keys are few against the contributions.
+        if (points_.size() + extents_.size() <= 8 * contributions_.size()) {
+            orderBy([](const Contribution& c) { return c.p2->id; }, points_.size(), contributions_, order_);
+            orderBy([](const Contribution& c) { return c.acc; }, extents_.size(), order_, contributions_);
+        } else {
+            std::stable_sort(contributions_.begin(), contributions_.end(),
+                             [](const Contribution& a, const Contribution& b) {
+                                 return a.acc != b.acc ? a.acc < b.acc : a.p2->id < b.p2->id;
+                             });
+        }
         for (std::size_t first = 0; first < contributions_.size();) {
             const Contribution& head = contributions_[first];
             std::size_t last = first + 1;
@@ -273,10 +299,22 @@ private:
     template <int Lanes>
     bool addGroup(Grid& grid, std::size_t first, std::size_t last) {
         int n1 = 0, n2 = 0;
+        double direct = 0, joined = 0;  // points of each way
+        const double twoPoints = static_cast<double>(contributions_[first].p2->points.size());
         for (std::size_t k = first; k < last; ++k) {
             const Contribution& c = contributions_[k];
             n1 = std::max(n1, c.p1->max1 + c.mid->max1 + 1);
             n2 = std::max(n2, c.p1->max2 + c.mid->max2 + 1);
+            const double onePoints = static_cast<double>(c.p1->points.size() * c.mid->points.size());
+            direct += onePoints * twoPoints;
+            joined += onePoints;
+        }
+        // A patch far larger than what falls into it (clearing and reading
+        // it would cost more than it saves): each contribution on its own.
+        const double area = static_cast<double>(n1) * n2;
+        if (area > 4 * (joined + direct)) {
+            for (std::size_t k = first; k < last; ++k) addDirect<Lanes>(grid, contributions_[k]);
+            return meter_.spend(kPairPointStep * direct * Lanes);
         }
         const auto width = static_cast<std::size_t>(n2) * Lanes;
         patch_.assign(static_cast<std::size_t>(n1) * width, 0.0);
@@ -313,10 +351,34 @@ private:
         return meter_.spend(kJoinStep * static_cast<double>(n1 * n2 + cells * two.size() * Lanes));
     }
 
+    // One contribution's three point sets straight into the grid. A cell's
+    // place is linear in its counts, so the places of the midfield's
+    // points are formed once.
+    template <int Lanes>
+    void addDirect(Grid& grid, const Contribution& c) {
+        const Level& f = levelValues_[c.level];
+        const double lane[4] = {1.0, f.win, f.draw, f.tied};
+        const std::vector<Point>& mid = c.mid->points;
+        places_.clear();
+        for (const Point& t : mid) places_.push_back(grid.index(t.c1, t.c2));
+        double* const v = grid.v.data();
+        for (const Point& u : c.p1->points)
+            for (const Point& w : c.p2->points) {
+                const double puv = c.weight * u.p * w.p;
+                double* const base = v + grid.index(u.c1 + w.c1, u.c2 + w.c2);
+                for (std::size_t k = 0; k < mid.size(); ++k) {
+                    double* cell = base + places_[k];
+                    const double q = puv * mid[k].p;
+                    for (int l = 0; l < Lanes; ++l) cell[l] += q * lane[l];
+                }
+            }
+    }
+
     const Rules& rules_;
     const Side& one_;
     const Side& two_;
     WorkMeter& meter_;
+    std::size_t chunk_;  // contributions kept at once
     bool level_;
     RowIds ids1_, ids2_;
     DefencePairs pairs_;
@@ -329,6 +391,8 @@ private:
     std::vector<Level> levelValues_;  // by the numbers levels_ gives
     std::vector<Contribution> contributions_;
     std::vector<std::pair<int, int>> extents_;  // by accumulator: the largest counts kept
+    std::vector<std::size_t> touched_;          // accumulators given contributions since the last flush
+    std::vector<bool> isTouched_;               // by accumulator: in touched_
     std::vector<std::size_t> places_;
     Vec patch_;
     std::vector<Contribution> order_;  // scratch of flush
@@ -340,8 +404,9 @@ private:
 
 }  // namespace
 
-PairingFigures computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter) {
-    PairingComputation computation(rules, one, two, meter);
+PairingFigures computePairing(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter,
+                              std::size_t chunk) {
+    PairingComputation computation(rules, one, two, meter, chunk);
     return computation.run();
 }
 

@@ -43,8 +43,8 @@ inline constexpr Step kScoreGoalsStep{Loop::ScoreGoals, 0.093};
 inline constexpr double kScoresCostFactor = 3.0;
 // The same for the scores from the rows (UN3 with extra time), which go
 // over the pairs of sweeper states once more, with the lanes of the level
-// scores (measured with the outcome they include: 1.9 to 3.6 times the
-// outcome's units on ordinary lineups, median 2.6; make bench prints it).
-inline constexpr double kRowScoresCostFactor = 3.0;
+// scores (measured with the outcome they include: 1.6 to 2.9 times the
+// outcome's units on ordinary lineups, median 2.2; make bench prints it).
+inline constexpr double kRowScoresCostFactor = 2.2;
 
 }  // namespace kb::exact_detail

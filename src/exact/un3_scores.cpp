@@ -35,6 +35,25 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
+// The memory of tables made anew for each pair of sweeper states and freed
+// after it: held on the meter only as far as it goes beyond what an
+// earlier pair held (reused memory costs no fresh pages either).
+struct Scratch {
+    WorkMeter& meter;
+    bool reused = true;  // false: nothing is freed, every table is held
+    std::size_t now = 0, most = 0;
+
+    bool take(std::size_t doubles) {
+        if (!reused) return meter.hold(doubles);
+        now += doubles;
+        if (now <= most) return true;
+        const std::size_t more = now - most;
+        most = now;
+        return meter.hold(more);
+    }
+    void freeAll() { now = 0; }
+};
+
 // One axis part or factor: a law over one side's regular count c < n and
 // the extra-time chances x1 < w1, x2 < w2 (n 0: no weight at all).
 struct AxisLaw {
@@ -90,7 +109,7 @@ AxisLaw axisPart(const GroupLaw& g, bool teamOne) {
 }
 
 // a convolved with b in all three values; false when the meter stopped.
-bool convolve(const AxisLaw& a, const AxisLaw& b, WorkMeter& meter, AxisLaw& out) {
+bool convolve(const AxisLaw& a, const AxisLaw& b, Scratch& memory, AxisLaw& out) {
     out = AxisLaw{};
     if (a.empty() || b.empty()) return true;
     out.n = a.n + b.n - 1;
@@ -108,8 +127,8 @@ bool convolve(const AxisLaw& a, const AxisLaw& b, WorkMeter& meter, AxisLaw& out
                 if (q != 0) terms.push_back({(at(c) * at(out.w1) + at(x1)) * at(out.w2) + at(x2), q});
             }
     const std::size_t size = at(out.n) * out.block();
-    if (!meter.hold(size) ||
-        !meter.spend(kScoreAxisStep * (static_cast<double>(a.nonzero) * static_cast<double>(terms.size()) +
+    if (!memory.take(size) ||
+        !memory.meter.spend(kScoreAxisStep * (static_cast<double>(a.nonzero) * static_cast<double>(terms.size()) +
                                        static_cast<double>(a.p.size() + b.p.size()))))
         return false;
     out.p.assign(size, 0.0);
@@ -140,14 +159,14 @@ struct LevelLanes {
     std::size_t nonzero = 0;
 };
 
-bool contractLevels(const AxisLaw& f, const Defence& against, int levels, WorkMeter& meter, LevelLanes& out) {
+bool contractLevels(const AxisLaw& f, const Defence& against, int levels, Scratch& memory, LevelLanes& out) {
     out.levels = levels;
     out.w1 = f.w1;
     out.w2 = f.w2;
     const std::size_t block = f.block();
     const auto rows = static_cast<double>(f.n);
-    if (!meter.hold(at(levels) * block) ||
-        !meter.spend(kScoreLevelStep * rows * std::min<double>(levels, rows / 2 + against.tries + 1) *
+    if (!memory.take(at(levels) * block) ||
+        !memory.meter.spend(kScoreLevelStep * rows * std::min<double>(levels, rows / 2 + against.tries + 1) *
                      static_cast<double>(block)))
         return false;
     out.p.assign(at(levels) * block, 0.0);
@@ -261,8 +280,7 @@ private:
         auto pairsOf = [this](const GroupLaw& attack, std::vector<Parts>& parts, std::vector<Parts>& withMid) {
             parts.push_back(partsOf(attack));
             Parts m;
-            if (!convolve(parts.back().one, mid_.one, meter_, m.one) ||
-                !convolve(parts.back().two, mid_.two, meter_, m.two))
+            if (!convolve(parts.back().one, mid_.one, kept_, m.one) || !convolve(parts.back().two, mid_.two, kept_, m.two))
                 return false;
             withMid.push_back(std::move(m));
             return true;
@@ -282,9 +300,9 @@ private:
         const double viaAb = static_cast<double>(ab.nonzero) * static_cast<double>(m.nonzero);
         const double viaAm = static_cast<double>(am.nonzero) * static_cast<double>(b.nonzero);
         const double viaBm = static_cast<double>(bm.nonzero) * static_cast<double>(a.nonzero);
-        if (viaAm <= viaAb && viaAm <= viaBm) return convolve(am, b, meter_, out);
-        if (viaBm <= viaAb) return convolve(bm, a, meter_, out);
-        return convolve(ab, m, meter_, out);
+        if (viaAm <= viaAb && viaAm <= viaBm) return convolve(am, b, scratch_, out);
+        if (viaBm <= viaAb) return convolve(bm, a, scratch_, out);
+        return convolve(ab, m, scratch_, out);
     }
 
     // The factors of the eight ways of one pair of sweeper states: way s
@@ -304,12 +322,13 @@ private:
         two[3] = mid_.two;
         two[2] = am.two;
         two[1] = bm.two;
-        return convolve(a.one, b.one, meter_, one[3]) && convolve(a.two, b.two, meter_, two[4]) &&
+        return convolve(a.one, b.one, scratch_, one[3]) && convolve(a.two, b.two, scratch_, two[4]) &&
                allThree(one[3], a.one, am.one, b.one, bm.one, mid_.one, one[7]) &&
                allThree(two[4], a.two, am.two, b.two, bm.two, mid_.two, two[0]);
     }
 
     bool sweeperPair(std::size_t i1, std::size_t i2, Grid& regular) {
+        scratch_.freeAll();
         std::array<AxisLaw, 8> one, two;
         if (!factors(i1, i2, one, two)) return false;
         // The level scores each way can reach: its chances and the penalties.
@@ -343,7 +362,7 @@ private:
                  Against& out) {
         for (unsigned s = 0; s < 8; ++s) {
             if (levels[s] == 0) continue;
-            if (!contractLevels(factors[s], d, levels[s], meter_, out.lanes[s])) return false;
+            if (!contractLevels(factors[s], d, levels[s], scratch_, out.lanes[s])) return false;
             out.goals[s] = goalsOf(factors[s], d, meter_);
             if (meter_.stopped) return false;
         }
@@ -449,6 +468,8 @@ private:
     Un3Groups g_;
     int most1_ = 0, most2_ = 0;  // the most extra-time chances of each side
     int len1_ = 1, len2_ = 1, levels_ = 1;
+    Scratch kept_{meter_, false};   // the tables kept to the end
+    Scratch scratch_{meter_, true};  // those of one pair of sweeper states
     Parts mid_;
     std::vector<Parts> attack1_, attack2_;  // per sweeper state of the defending side
     std::vector<Parts> attack1Mid_, attack2Mid_;  // the same with the midfield

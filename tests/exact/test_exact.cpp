@@ -709,5 +709,55 @@ TEST_P(ExactUn3Rows, EqualTheComponentWalk) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, ExactUn3Rows, ::testing::ValuesIn(kUn3Variants));
 
+// The walk keeps the contributions of its pairs of components and adds
+// them to grids sized for all it kept; with fewer kept at once the grids
+// grow between the batches and the sums are grouped otherwise, but the
+// figures stay the same: both rules where the door takes the walk, every
+// set of lanes, sides with many sent-off players.
+TEST(ExactWalk, TheSameWhateverHowManyContributionsAreKeptAtOnce) {
+    const Lineup one = full({12, 7, {9, 8, 8}, {10, 9}, {12, 11, 10}, rows(0, 1, 2, 1, 2), rows(0, 1, 0, 2, 0)});
+    const Lineup two = full({10, -1, {8, 8, 7, 7}, {11, 10}, {13, 12}, rows(1, 0, 2, 1, 1), rows(1, 0, 0, 0, 1)});
+    for (const bool obf : {true, false})
+        for (const auto& [extraTime, shootout] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+            if (!obf && extraTime) continue;  // the rows' computation
+            setSimulationDefaults(simParameters, disciplineMatrix);
+            SimParameters params = simParameters;
+            params.obfRule = obf;
+            params.extraTime = extraTime;
+            params.shootout = shootout;
+            params.redCardRate = 200;
+            const exact_detail::Rules r = exact_detail::rulesOf(params);
+            Lineup a = one, b = two;
+            buildDrawTable(a, obf);
+            buildDrawTable(b, obf);
+            exact_detail::WorkMeter m;
+            const double all = std::numeric_limits<double>::infinity();
+            const exact_detail::Side s1 = exact_detail::makeSide(a, r, disciplineMatrix, all, m);
+            const exact_detail::Side s2 = exact_detail::makeSide(b, r, disciplineMatrix, all, m);
+            // Under UN3 a side is one component of mixed rows; its sweepers
+            // still give several contributions.
+            if (obf) {
+                ASSERT_GT(s1.components.size() * s2.components.size(), 20u);
+            }
+            const exact_detail::PairingFigures whole = exact_detail::computePairing(r, s1, s2, m);
+            const std::string name = std::string(obf ? "OBF" : "UN3") + (extraTime ? ", extra time" : "") +
+                                     (shootout ? ", shoot-out" : "");
+            for (const std::size_t chunk : {1, 3, 50}) {
+                exact_detail::WorkMeter mc;
+                const exact_detail::PairingFigures f = exact_detail::computePairing(r, s1, s2, mc, chunk);
+                ASSERT_FALSE(mc.stopped) << name;
+                for (auto [x, y, what] : {std::tuple{f.outcome.win, whole.outcome.win, "win"},
+                                          std::tuple{f.outcome.draw, whole.outcome.draw, "draw"},
+                                          std::tuple{f.outcome.loss, whole.outcome.loss, "loss"},
+                                          std::tuple{f.outcome.goals1, whole.outcome.goals1, "goals1"},
+                                          std::tuple{f.outcome.goals2, whole.outcome.goals2, "goals2"},
+                                          std::tuple{f.level, whole.level, "level"},
+                                          std::tuple{f.shootout, whole.shootout, "shoot-out"}})
+                    EXPECT_NEAR(x, y, 1e-12) << name << ", " << chunk << " at once, " << what;
+            }
+        }
+    setSimulationDefaults(simParameters, disciplineMatrix);
+}
+
 }  // namespace
 }  // namespace kb
