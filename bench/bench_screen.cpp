@@ -54,6 +54,7 @@ struct CellsRun {
 // budget and simulated).
 CellsRun timeCells(int workers) {
     StartExactCells(workers);
+    LimitExactCellsAtOnce(workers);  // as many at once as there are workers, on any machine
     clearAllPairings();
     batchCounter = 0;
     CellsRun run;
@@ -72,6 +73,7 @@ CellsRun timeCells(int workers) {
         }
     }
     for (double t : run.steps) run.slowestStep = std::max(run.slowestStep, t);
+    LimitExactCellsAtOnce(0);
     return run;
 }
 

@@ -4,15 +4,16 @@
 # RUNS runs each, the order of the two swapped every run, for each scenario:
 #
 #   computing   a file of 15 pairings under UN3 with extra time and shoot-out
-#               that take 0.2-0.9 s of work each; --method auto. The new
-#               build's cells are being computed while about half of the keys
-#               come (all exact about 1.4 s after the start).
+#               that take about 0.5 s of work each (7.4 s for the fifteen on
+#               one thread); --method auto. The new build's cells are being
+#               computed while most keys come (all exact about 2.7 s after
+#               the start on 15 CPUs, a quarter of them computing cells).
 #   overbudget  15 pairings that each run to the budget of 1 s and are then
 #               simulated; --method auto. The new build's workers compute
-#               while every key comes (for about 3 s).
+#               while every key comes (for about 5 s on 15 CPUs).
 #   computing1  the computing file, the new build with one worker (--jobs
-#               1): cells being computed while every key comes (about 7 s of
-#               work). The old build has no --jobs on the screen.
+#               1): cells being computed while every key comes. The old
+#               build has no --jobs on the screen.
 #   example     the shipped example under UN3 with extra time and shoot-out;
 #               --method auto (the new build has every cell exact after
 #               about 0.15 s and then has nothing left to do).

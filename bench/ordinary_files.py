@@ -4,8 +4,9 @@
 Writes random parameter files of eight ordinary lineups (player values 5 to
 20, ten field players and a goalkeeper, a sweeper among them in about two
 of three lineups, rows of one to six, hardness 0 to 5 and extra points 0 to
-3 a row), either rule, extra time and shoot-out each on or off, the default
-dice. With --binary it runs
+3 a row), either rule, extra time and shoot-out each on or off (with
+--variants all: the eight variants in turn), the default dice. With
+--binary it runs
 
     kelbrosanter --report --method exact --jobs 1 FILE
 
@@ -14,14 +15,28 @@ full and the names of the pairings that were not; with --against it also
 runs the other binary with --budget 100 and compares the two outputs
 (identical text, or the largest difference of a figure).
 
-    bench/ordinary_files.py --dir DIR [--files N] [--seed S]
+With --alone it checks the budget's promise instead: every pairing that
+the default budget stopped or refused is written into a file of its own
+(its two lineups as a and x) and timed alone with --budget 100 (the
+fastest of three runs, the whole process); it prints how many of them
+complete within the default budget alone (there should be none). It also
+times every pairing alone and, for those taking at least --heavy seconds,
+finds the meter's seconds (the smallest budget at which the pairing
+completes, by bisection: the meter counts the same on every run) and
+prints metered / real. --example FILE adds that file under all eight
+variants.
+
+    bench/ordinary_files.py --dir DIR [--files N] [--seed S] [--variants all]
                             [--binary build/kelbrosanter] [--against OLD]
                             [--against-budget SECONDS]
+                            [--alone [--heavy SECONDS] [--example FILE]]
 """
 import argparse
 import os
 import random
+import re
 import subprocess
+import time
 
 
 def number(v):
@@ -45,12 +60,18 @@ def lineup_text(r):
     return text + "".join(number(v) for v in hard + extra)
 
 
-def parameter_file(r):
+SWITCHES = ("Verlaengerung", "Elfm-Schiessen", "Oberfoulstrafen")
+
+
+def variant_name(extra, shootout, obf):
+    return ("OBF" if obf == "J" else "UN3") + ("+ET" if extra == "J" else "") + ("+SO" if shootout == "J" else "")
+
+
+def parameter_file(r, variant=None):
+    """variant: None (each switch at random) or 0..7 (bits: extra time, shoot-out, OBF)."""
     yes = lambda: "J" if r.randrange(2) else "N"
-    lines = ["Version         = Kelbrosanter * 4",
-             "Verlaengerung   = " + yes(),
-             "Elfm-Schiessen  = " + yes(),
-             "Oberfoulstrafen = " + yes()]
+    on = [yes() for _ in SWITCHES] if variant is None else ["J" if variant >> k & 1 else "N" for k in range(3)]
+    lines = ["Version         = Kelbrosanter * 4"] + ["%-15s = %s" % (k, v) for k, v in zip(SWITCHES, on)]
     for name in "abcdexyz":
         lines.append("Team %s          = %s" % (name, lineup_text(r)))
     return "\r\n".join(lines) + "\r\n"
@@ -67,6 +88,125 @@ def figures(text):
     return out
 
 
+def with_switches(text, on):
+    """The parameter file text with the three switches set to on (J/N each)."""
+    lines = [l for l in text.splitlines() if l.split("=")[0].strip() not in SWITCHES]
+    return "\r\n".join(lines[:1] + ["%-15s = %s" % (k, v) for k, v in zip(SWITCHES, on)] + lines[1:]) + "\r\n"
+
+
+def switches_of(text):
+    values = {l.split("=")[0].strip(): l.split("=", 1)[1].strip() for l in text.splitlines() if "=" in l}
+    return [values.get(k, "N") for k in SWITCHES]
+
+
+def pairing_file(text, one, two):
+    """The file with lineups one (a..e) and two (x..z) alone, as a and x."""
+    out = []
+    for line in text.splitlines():
+        key = line.split("=")[0].strip()
+        if key.startswith("Team "):
+            name = key[5:]
+            if name == one:
+                out.append("Team a          = " + line.split("=", 1)[1].strip())
+            elif name == two:
+                out.append("Team x          = " + line.split("=", 1)[1].strip())
+            continue
+        out.append(line)
+    return "\r\n".join(out) + "\r\n"
+
+
+def pairings_of(text):
+    teams = {l.split("=")[0].strip()[5:] for l in text.splitlines() if l.startswith("Team ")}
+    return [a + "-" + x for a in "abcde" for x in "xyz" if a in teams and x in teams]
+
+
+def run_report(binary, path, budget=None):
+    cmd = [binary, "--report", "--method", "exact", "--jobs", "1", "--format", "csv"]
+    if budget is not None:
+        cmd += ["--budget", repr(budget)]
+    t0 = time.monotonic()
+    p = subprocess.run(cmd + [path], capture_output=True, text=True)
+    return p, time.monotonic() - t0
+
+
+def alone_seconds(binary, path, runs):
+    best = None
+    for _ in range(runs):
+        p, took = run_report(binary, path, 100)
+        if p.returncode != 0:
+            return None
+        best = took if best is None else min(best, took)
+    return best
+
+
+def metered_seconds(binary, path, real):
+    """The smallest budget at which the pairing completes (to about 1 %)."""
+    lo, hi = real / 8, real * 2
+    while run_report(binary, path, hi)[0].returncode != 0:
+        lo, hi = hi, hi * 2
+        if hi > 100:
+            return None
+    while run_report(binary, path, lo)[0].returncode == 0:
+        lo /= 2
+    while hi / lo > 1.01:
+        mid = (lo * hi) ** 0.5
+        if run_report(binary, path, mid)[0].returncode == 0:
+            hi = mid
+        else:
+            lo = mid
+    return hi
+
+
+def percentile(v, q):
+    v = sorted(v)
+    return v[min(len(v) - 1, int(q * len(v)))] if v else 0.0
+
+
+def check_alone(args, texts):
+    """texts: (name, parameter file text). Prints the budget's check."""
+    budget = 1.0
+    stopped, within, ratios, heavy = [], [], [], 0
+    scratch = os.path.join(args.dir, "alone.inf")
+    for name, text in texts:
+        path = os.path.join(args.dir, "variant.inf")
+        with open(path, "w", newline="", encoding="latin-1") as f:
+            f.write(text)
+        p, _ = run_report(args.binary, path)
+        over = set(re.findall(r"\b([a-e]-[x-z])\b", p.stderr)) if p.returncode != 0 else set()
+        if p.returncode != 0 and not over:
+            print("%s: %s" % (name, p.stderr.strip()))
+        kind = variant_name(*switches_of(text))
+        for pairing in pairings_of(text):
+            with open(scratch, "w", newline="", encoding="latin-1") as f:
+                f.write(pairing_file(text, pairing[0], pairing[2]))
+            real = alone_seconds(args.binary, scratch, 1)
+            if real is None:
+                print("%s %s: does not complete alone with --budget 100" % (name, pairing))
+                continue
+            if real >= args.heavy / 2 or pairing in over:
+                real = min(real, alone_seconds(args.binary, scratch, 2))
+            if pairing in over:
+                stopped.append((name, kind, pairing, real))
+                if real <= budget:
+                    within.append((name, kind, pairing, real))
+            if real >= args.heavy:
+                heavy += 1
+                metered = metered_seconds(args.binary, scratch, real)
+                if metered is not None:
+                    ratios.append((metered / real, real, name, kind, pairing))
+    print("%d files, %d pairings stopped or refused at the default budget of %g s" % (len(texts), len(stopped), budget))
+    for name, kind, pairing, real in sorted(stopped, key=lambda s: s[3]):
+        print("  %s (%s) %s: %.3f s alone" % (name, kind, pairing, real))
+    print("of them completing within %g s alone: %d (there should be none)" % (budget, len(within)))
+    if ratios:
+        r = [x[0] for x in ratios]
+        print("metered / real (whole process alone) of the %d pairings taking %g s or more: median %.2f, 5th "
+              "percentile %.2f, 95th %.2f, largest %.2f" % (len(r), args.heavy, percentile(r, 0.5),
+                                                            percentile(r, 0.05), percentile(r, 0.95), max(r)))
+        for ratio, real, name, kind, pairing in sorted(ratios, reverse=True)[:5]:
+            print("  %s (%s) %s: %.3f s alone, metered %.3f s" % (name, kind, pairing, real, ratio * real))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--dir", required=True)
@@ -75,6 +215,10 @@ def main():
     ap.add_argument("--binary")
     ap.add_argument("--against")
     ap.add_argument("--against-budget", default="100")
+    ap.add_argument("--variants", choices=["random", "all"], default="random")
+    ap.add_argument("--alone", action="store_true")
+    ap.add_argument("--heavy", type=float, default=0.1)
+    ap.add_argument("--example")
     args = ap.parse_args()
     r = random.Random(args.seed)
     os.makedirs(args.dir, exist_ok=True)
@@ -82,9 +226,18 @@ def main():
     for n in range(args.files):
         path = os.path.join(args.dir, "ordinary%03d.inf" % n)
         with open(path, "w", newline="") as f:
-            f.write(parameter_file(r))
+            f.write(parameter_file(r, n % 8 if args.variants == "all" else None))
         paths.append(path)
     if not args.binary:
+        return
+    if args.alone:
+        texts = [(os.path.basename(p), open(p, newline="", encoding="latin-1").read()) for p in paths]
+        if args.example:
+            text = open(args.example, newline="", encoding="latin-1").read()
+            for v in range(8):
+                on = ["J" if v >> k & 1 else "N" for k in range(3)]
+                texts.append((os.path.basename(args.example), with_switches(text, on)))
+        check_alone(args, texts)
         return
     full, worst, same = 0, 0.0, 0
     for path in paths:

@@ -178,8 +178,8 @@ void LimitExactCellsAtOnce(int cells) { g_atOnce = cells < 0 ? 0 : cells; }
 
 int ExactCellsAtOnce() {
     if (g_atOnce > 0) return g_atOnce;
-    static const int half = platform::usableCpuCount() / 2;  // asked once: every step asks
-    return half < 1 ? 1 : half;
+    static const int quarter = platform::usableCpuCount() / 4;  // asked once: every step asks
+    return quarter < 1 ? 1 : quarter;
 }
 
 bool AwaitExactCells(double seconds) {

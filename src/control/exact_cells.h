@@ -54,12 +54,12 @@ void StartExactCells(int workers);
 // computations are cancelled).
 void StopExactCells();
 
-// How many cells are computed at the same time at most: by default half
-// the CPUs the program may use (at least one), whatever the number of
-// workers. The cells are work the user did not ask for; with every core
-// busy with them the terminal and the program's own key loop wait for a
-// core now and then, and a key's echo with them (milliseconds where it is a
-// fraction of one otherwise). The o key's search, which the user waits
+// How many cells are computed at the same time at most: by default a
+// quarter of the CPUs the program may use (at least one), whatever the
+// number of workers. The cells are work the user did not ask for; with
+// (nearly) every core busy, with them and whatever else runs, the terminal
+// and the program's own key loop wait for a core now and then, and a key's
+// echo with them (milliseconds where it is a fraction of one otherwise). The o key's search, which the user waits
 // for, has every worker. Cells beyond the limit are simulated until a
 // computation ends and they are handed out. 0 restores the default.
 void LimitExactCellsAtOnce(int cells);

@@ -28,6 +28,7 @@ struct CostTerms {
     double pairs = 0;     // component pairs
     double products = 0;  // sweeper pairs x points of the three differences
     double convolutions = 0;
+    double kernel = 0;  // sweeper pairs x points of team 1's attack and the midfield
 };
 
 CostTerms costTerms(const SideMoments& m1, const SideMoments& m2) {
@@ -39,6 +40,8 @@ CostTerms costTerms(const SideMoments& m1, const SideMoments& m2) {
     t.products = a1[S | M] * a2[S] + a1[S | V | M] * a2[0] + a1[M] * a2[V | S] + a1[V | M] * a2[V] +
                  a1[S] * a2[S | M] + a1[S | V] * a2[M] + a1[0] * a2[V | S | M] + a1[V] * a2[V | M];
     t.convolutions = b1[S] * b2[V] + b1[V] * b2[S] + b1[M] * b2[M];
+    // (s1 + v2)(m1 + m2).
+    t.kernel = a1[S | M] * a2[0] + a1[S] * a2[M] + a1[M] * a2[V] + a1[0] * a2[V | M];
     return t;
 }
 
@@ -138,28 +141,46 @@ double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.
 
 }  // namespace
 
-double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
-                    const Side& two, const SideMoments& m2) {
+// Seconds per count of each path, fitted (least squares of the log of
+// estimate / meter, bench/estimate_fit.py) on 1600 random ordinary
+// pairings under both rules with extra time and shoot-out each on and
+// off; the bounds themselves are loose where much can happen, so there
+// the estimate stays high.
+//   Components, Un3Components: 1, goal tables, contraction, multisets,
+//     component pairs, products, products with a level regular time,
+//     convolutions, kernel points, kernel points x lanes.
+//   Rows: 1, goal tables, contraction, row differences, state pairs x
+//     cells convolved.
+//   Unbuilt (too many multisets to build): 1, goal tables, contraction,
+//     multisets, multiset pairs.
+inline constexpr std::array<double, kCostCounts> kCostSeconds[] = {
+    {8.52e-6, 9.74e-11, 7.31e-12, 3.59e-7, 6.35e-8, 5.58e-14, 9.79e-12, 8.72e-11, 5.62e-13, 2.63e-11},
+    {9.45e-5, 2.07e-10, 3.3e-11, 1.02e-5, 1e-7, 4.08e-14, 1.94e-11, 5e-9, 2.39e-12, 2.18e-12},
+    {1.13e-3, 1.47e-9, 1.44e-10, 3.36e-10, 1.18e-10, 0, 0, 0, 0, 0},
+    {2e-4, 1 / kUnitsPerSecond, 1 / kUnitsPerSecond, 1e-6, 1e-5, 0, 0, 0, 0, 0},
+};
+
+double secondsOf(const CostCounts& c) {
+    const std::array<double, kCostCounts>& k = kCostSeconds[static_cast<int>(c.path)];
+    double s = 0;
+    for (int i = 0; i < kCostCounts; ++i) s += k[static_cast<std::size_t>(i)] * c.n[static_cast<std::size_t>(i)];
+    return s;
+}
+
+CostCounts costCounts(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
+                      const Side& two, const SideMoments& m2) {
     const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
     const GoalBounds g = goalBounds(r1, defencesOf(one, r1), rowWidth(r1, kRowT), r2, defencesOf(two, r2),
                                     rowWidth(r2, kRowT), gridsOf(rules));
     const double multisets = one.multisets + two.multisets;
     // Too many to build: at least the pairs' own cost.
     if (!one.built || !two.built)
-        return (g.tables + g.contraction) / kUnitsPerSecond + 1e-6 * multisets + 2e-4 +
-               1e-5 * one.multisets * two.multisets;
+        return {CostPath::Unbuilt, {1, g.tables, g.contraction, multisets, one.multisets * two.multisets}};
     const CostTerms t = costTerms(m1, m2);
     const double level = rules.extraTime || rules.shootout ? t.products : 0.0;
-    // Seconds per bound, fitted (least squares of the log of estimate /
-    // meter) on about 600 random ordinary pairings under both rules with
-    // extra time and shoot-out each on and off: within a factor of 3 of the
-    // meter's count for 99 % of them. The bounds themselves are loose where
-    // much can happen, so there the estimate stays high.
-    if (rules.obf)
-        return 3e-11 * g.tables + 1.27e-11 * g.contraction + 5.03e-7 * multisets + 4.41e-7 * t.pairs +
-               1.31e-11 * t.products + 5.58e-11 * level + 2.91e-9 * t.convolutions;
-    return 1.33e-4 + 1.82e-10 * g.tables + 4.68e-11 * g.contraction + 1.06e-5 * multisets + 6.67e-12 * level +
-           1.8e-8 * t.convolutions;
+    return {rules.obf ? CostPath::Components : CostPath::Un3Components,
+            {1, g.tables, g.contraction, multisets, t.pairs, t.products, level, t.convolutions, t.kernel,
+             t.kernel * gridsOf(rules)}};
 }
 
 namespace {
@@ -206,7 +227,7 @@ GroupShape attackShape(const RowShape& s, const RowShape& v, const RowShape& a, 
 
 }  // namespace
 
-double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, const Lineup& l2, const Un3Side& two) {
+CostCounts un3Counts(const Rules& rules, const Lineup& l1, const Un3Side& one, const Lineup& l2, const Un3Side& two) {
     const RowRanges r1 = rangesOf(l1, one), r2 = rangesOf(l2, two);
     const bool et = rules.extraTime;
     RowShape x[6], y[6];
@@ -222,10 +243,7 @@ double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, cons
     const GoalBounds g = goalBounds(r1, defences1, x[kRowT].regN(), r2, defences2, y[kRowT].regN(), gridsOf(rules));
     // Per state pair: the first two groups convolved.
     const double states = states1 * states2, convolved = a.cells * b.cells * a.spread * b.spread;
-    // Seconds per bound, fitted as for the components above (on about 200
-    // random ordinary pairings under UN3 with extra time, shoot-out on and
-    // off).
-    return 1.25e-3 + 3.87e-10 * g.tables + 9.6e-11 * g.contraction + 7.38e-10 * rows + 1.15e-10 * states * convolved;
+    return {CostPath::Rows, {1, g.tables, g.contraction, rows, states * convolved}};
 }
 
 }  // namespace kb::exact_detail

@@ -21,11 +21,24 @@ struct SideMoments {
 
 SideMoments sideMoments(const Side& side);
 
-// Seconds of one core for the OBF pairing of the two sides (see exact.h).
-double costEstimate(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
-                    const Side& two, const SideMoments& m2);
+// What an estimate counts: for one formula (path), the counts of what the
+// loops of the computation do, bounded from the sides; the estimate is
+// their sum at fitted seconds per count (kCostSeconds).
+enum class CostPath { Components, Un3Components, Rows, Unbuilt };
+inline constexpr int kCostCounts = 10;
+struct CostCounts {
+    CostPath path = CostPath::Components;
+    std::array<double, kCostCounts> n{};
+};
 
+// The counts of the pairing of the two sides over their components (OBF,
+// and UN3 without extra time).
+CostCounts costCounts(const Rules& rules, const Lineup& l1, const Side& one, const SideMoments& m1, const Lineup& l2,
+                      const Side& two, const SideMoments& m2);
 // The same for the UN3 pairing of the two lineups with these rows.
-double un3Seconds(const Rules& rules, const Lineup& l1, const Un3Side& one, const Lineup& l2, const Un3Side& two);
+CostCounts un3Counts(const Rules& rules, const Lineup& l1, const Un3Side& one, const Lineup& l2, const Un3Side& two);
+
+// Seconds of one core for the counts (see exact.h).
+double secondsOf(const CostCounts& c);
 
 }  // namespace kb::exact_detail

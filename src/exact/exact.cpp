@@ -118,7 +118,14 @@ double componentCostEstimate(const ExactSide& team1, const ExactSide& team2, con
     const PreparedSide& two = *team2.prepared;
     // Sides prepared as rows have no components to estimate.
     if (byRows(rules)) return std::numeric_limits<double>::infinity();
-    return costEstimate(rules, one.lineup, one.side, one.moments, two.lineup, two.side, two.moments);
+    return secondsOf(costCounts(rules, one.lineup, one.side, one.moments, two.lineup, two.side, two.moments));
+}
+
+CostCounts costCountsOf(const ExactSide& team1, const ExactSide& team2, const Rules& rules) {
+    const PreparedSide& one = *team1.prepared;
+    const PreparedSide& two = *team2.prepared;
+    if (byRows(rules)) return un3Counts(rules, one.lineup, one.rows, two.lineup, two.rows);
+    return costCounts(rules, one.lineup, one.side, one.moments, two.lineup, two.side, two.moments);
 }
 
 }  // namespace exact_detail
@@ -142,11 +149,7 @@ ExactSide prepareExactSide(const Lineup& lineup, const SimParameters& params, co
 }
 
 double exactCostEstimate(const ExactSide& team1, const ExactSide& team2, const SimParameters& params) {
-    const PreparedSide& one = *team1.prepared;
-    const PreparedSide& two = *team2.prepared;
-    const Rules rules = rulesOf(params);
-    if (byRows(rules)) return un3Seconds(rules, one.lineup, one.rows, two.lineup, two.rows);
-    return costEstimate(rules, one.lineup, one.side, one.moments, two.lineup, two.side, two.moments);
+    return secondsOf(costCountsOf(team1, team2, rulesOf(params)));
 }
 
 ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimParameters& params,
@@ -161,7 +164,8 @@ ExactRun computeExact(const ExactSide& team1, const ExactSide& team2, const SimP
     }
     WorkMeter meter = WorkMeter::forSeconds(request.budget);
     meter.cancel = request.cancel;
-    meter.spend(kCallUnits);
+    meter.tally = request.tally;
+    meter.spend(kCallStep * 1);
     if (request.scores && byRows(rules)) {
         rowScores(*team1.prepared, *team2.prepared, rules, meter, run);
     } else if (request.scores) {

@@ -72,6 +72,14 @@ inline constexpr double kExactMaxBytes = 256.0 * 1024 * 1024;
 // refused without trying; everything below runs under the meter.
 inline constexpr double kExactRefusalFactor = 20;
 
+// The loops of the computation whose units the meter tells apart, for a
+// measurement of where the units of a computation went.
+inline constexpr int kExactLoops = 24;
+inline constexpr const char* kExactLoopNames[kExactLoops] = {
+    "call", "side", "pair rows", "pair points", "grid copy", "contraction", "goal tables",
+    "row laws", "groups", "convolution", "cells", "memory", "players", "scores", "score axes",
+    "score levels", "score lanes", "score grid", "score goals", "pairs", "points", "levels", "joins", "other"};
+
 // The probability of each score goals1:goals2.
 struct ScoreGrid {
     int max1 = 0, max2 = 0;  // largest goals with a non-zero entry
@@ -91,6 +99,9 @@ struct ExactRequest {
     // meter's next count, as Cancelled: for a caller whose answer is no
     // longer wanted. Null: never.
     const std::atomic<bool>* cancel = nullptr;
+    // Not null: kExactLoops entries to which the units of each loop are
+    // added (a measurement of the meter).
+    double* tally = nullptr;
 };
 
 enum class ExactEnd { Completed, Budget, Memory, Cancelled };

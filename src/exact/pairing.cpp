@@ -138,7 +138,7 @@ private:
         // Row values are 16-bit: the sweeper in 17 bits, the side above.
         auto [it, fresh] = points_.try_emplace(pack(a, d, (attacker << 20) | (sweeper + (1 << 16))));
         if (fresh) {
-            meter_.spend(kPairRowStep * 20 * static_cast<double>(diff.p.size()));
+            meter_.spend(kPointsStep * 20 * static_cast<double>(diff.p.size()));
             scratchAxes_.clear();
             attackTerms(diff, sweeper, [&](int own, int other, double p) {
                 if (attacker == 0) scratchAxes_.add(own, other, p);
@@ -158,7 +158,7 @@ private:
         const int m1 = ids1_.midfield[i], m2 = ids2_.midfield[j];
         auto [it, fresh] = middles_.try_emplace(pack(m1, m2, 0));
         if (fresh) {
-            meter_.spend(kPairRowStep * static_cast<double>(x.row[kRowM].p.size() * y.row[kRowM].p.size()) * 2);
+            meter_.spend(kPointsStep * static_cast<double>(x.row[kRowM].p.size() * y.row[kRowM].p.size()) * 2);
             PointSet& ps = it->second;
             midfieldPointsInto(x, y, scratchDist_, scratchAxes_, ps.points);
             ps.max1 = maxC1(ps.points);
@@ -174,7 +174,7 @@ private:
                             e1[kRowT], e1[kRowA], e2[kRowT], e2[kRowA]}};
         auto [it, fresh] = levels_.try_emplace(key);
         if (fresh) {
-            meter_.spend(kPairRowStep * (static_cast<double>(key.v[0] + key.v[1]) * 4 + 200));
+            meter_.spend(kLevelStep * (static_cast<double>(key.v[0] + key.v[1]) * 4 + 200));
             it->second = static_cast<std::uint32_t>(levelValues_.size());
             levelValues_.push_back(levelOutcome(rules_, e1, e2));
             meter_.holdBytes(kNodeBytes + sizeof(Level));
@@ -188,7 +188,7 @@ private:
         const Component& y = two_.components[j];
         const double w = x.weight * y.weight;
         if (w == 0) return true;
-        if (!meter_.spend(kPairRowStep * 60)) return false;
+        if (!meter_.spend(kPairStep * 60)) return false;
         const Dist& attack1 = attack(0, ids1_.attack[i], ids2_.defence[j], x.row[kRowS], y.row[kRowV]);
         const Dist& attack2 = attack(1, ids2_.attack[j], ids1_.defence[i], y.row[kRowS], x.row[kRowV]);
         const PointSet& mid = middle(i, j, x, y);
@@ -348,7 +348,7 @@ private:
                     for (int l = 0; l < Lanes; ++l) to[l] += cell[l] * p;
                 }
             }
-        return meter_.spend(kPairPointStep * static_cast<double>(n1 * n2 + cells * two.size() * Lanes));
+        return meter_.spend(kJoinStep * static_cast<double>(n1 * n2 + cells * two.size() * Lanes));
     }
 
     // One contribution's three point sets straight into the grid. A cell's

@@ -1,6 +1,7 @@
 // What other computations on prepared sides need of them.
 #pragma once
 
+#include "exact/cost.h"
 #include "exact/distributions.h"
 #include "exact/exact.h"
 #include "exact/sides.h"
@@ -17,5 +18,8 @@ const Side* builtSide(const ExactSide& side, const Rules& rules, Side& spare, Wo
 // (seconds of one core, as exactCostEstimate); infinite where the sides
 // were prepared as rows (UN3 with extra time), which have no components.
 double componentCostEstimate(const ExactSide& team1, const ExactSide& team2, const Rules& rules);
+
+// What the outcome's estimate (exactCostEstimate) counts for the two sides.
+CostCounts costCountsOf(const ExactSide& team1, const ExactSide& team2, const Rules& rules);
 
 }  // namespace kb::exact_detail

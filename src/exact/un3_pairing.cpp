@@ -140,11 +140,15 @@ Resolved resolve(const GroupLaw& g, const std::vector<Vec>& goals1, const std::v
     return r;
 }
 
+// A point's products and its cell (found or made).
 double resolveUnits(const GroupLaw& g) {
     double u = 0;
-    for (const GroupPoint& p : g) u += static_cast<double>(p.x1 + 1) * (p.x2 + 1) + 10;
+    for (const GroupPoint& p : g) u += static_cast<double>(p.x1 + 1) * (p.x2 + 1) + 17;
     return u;
 }
+
+// What a cell pair of the outcome costs besides its dot products.
+constexpr double kCellPairSteps = 14;
 
 // Two groups convolved: the same shape, cells in a dense n1 x n2 index.
 Resolved convolve(const Resolved& a, const Resolved& b, int width2) {
@@ -349,15 +353,19 @@ private:
         const Resolved c = resolve(groups_.mid, goals1, goals2, width2_);
         // The products, the index of the cells and the cells' differences.
         const double index = static_cast<double>(a.n1 + b.n1) * (a.n2 + b.n2);
-        if (!meter_.spend(kGroupStep * (static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * used(b) + 2) +
-                                        index + static_cast<double>(a.n1 * a.n2 + b.n1 * b.n2 + c.n1 * c.n2))))
+        if (!meter_.spend(kConvolveStep *
+                          (static_cast<double>(a.cells.size() * b.cells.size()) * (a.nd * used(b) + 2) + index +
+                           static_cast<double>(a.n1 * a.n2 + b.n1 * b.n2 + c.n1 * c.n2))))
             return false;
         const Resolved h = convolve(a, b, width2_);
         const bool level = rules_.extraTime || rules_.shootout;
+        // After a level regular time each cell pair takes the two dot
+        // products over the last group's values and its own lanes (as many
+        // steps as kCellPairSteps values), whatever the lanes.
         const double perCell = width2_ > 0 ? static_cast<double>(used(c)) * h.nd
-                               : level   ? static_cast<double>(c.nd) * gridsOf(rules_)
+                               : level   ? static_cast<double>(c.nd) + kCellPairSteps
                                          : 1.0;
-        if (!meter_.spend(kCellStep * static_cast<double>(h.cells.size()) *
+        if (!meter_.spend((width2_ > 0 ? kCellStep : kLevelCellStep) * static_cast<double>(h.cells.size()) *
                           (static_cast<double>(c.cells.size()) * perCell + h.nd)))
             return false;
         const int d1 = pairs_.defence(0, one.keeperId, one.keeper->regular, one.sweeper->reg, one_.tries);

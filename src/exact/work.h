@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <limits>
+#include <type_traits>
 
 #include "exact/exact.h"
 
@@ -18,27 +19,78 @@ namespace kb::exact_detail {
 
 inline constexpr double kUnitsPerSecond = kExactUnitsPerSecond;
 
-// What one counted step of each loop costs in units. Each loop counts its
-// steps from the sizes it works on; these factors make the counts of all
-// loops one measure of time at kUnitsPerSecond (fitted by least squares on
-// the loops' own times over about 900 computations of random ordinary
-// pairings under all rule variants, outcomes and score grids; memory and
-// grid copies weighted up so that hostile pairings, whose tables leave the
-// caches, stop near their budget too: meter seconds / real seconds about
-// 0.9 to 1.8 on ordinary pairings, make bench prints it).
-inline constexpr double kSideStep = 0.37;        // the sending-off walk of an OBF side
-inline constexpr double kPairRowStep = 0.12;     // the row differences of a pair of components
-inline constexpr double kPairPointStep = 0.2;    // a point of the joint chance counts
-inline constexpr double kGridCopyStep = 0.5;     // a cell copied when a grid grows
-inline constexpr double kContractStep = 0.01;    // the contraction's bound on its products
-inline constexpr double kGoalTableStep = 0.23;   // the goal tables of a defence
-inline constexpr double kRowLawStep = 0.32;      // UN3: the differences of two rows' laws
-inline constexpr double kGroupStep = 0.18;       // UN3: a state pair's groups resolved and convolved
-inline constexpr double kCellStep = 0.055;       // UN3: a cell pair of a state pair
-inline constexpr double kHoldStep = 2.5;         // a double taken for the tables (fresh pages, freed)
-inline constexpr double kPlayerStep = 0.2;       // UN3: a player added to a row's law
-inline constexpr double kScoreStep = 0.14;       // the score grids' loops
-inline constexpr double kCallUnits = 3700;       // one computation's set-up
+// The loops that spend, told apart so that a measurement can see where a
+// computation's units went (ExactRequest::tally); the order of
+// kExactLoopNames.
+enum class Loop : int {
+    Call, Side, PairRow, PairPoint, GridCopy, Contract, GoalTable, RowLaw, Group, Convolve, Cell, Hold, Player, Score,
+    ScoreAxis, ScoreLevel, ScoreLane, ScoreGrid, ScoreGoals, Pair, Points, Level, Join, Other
+};
+static_assert(static_cast<int>(Loop::Other) + 1 == kExactLoops);
+
+// What one counted step of a loop costs in units; `step * count` is what
+// the loop spends.
+struct Step {
+    Loop loop;
+    double weight;
+};
+struct Spent {
+    Loop loop;
+    double units;
+    // Sums of the spends of several loops count as Other.
+    constexpr operator double() const { return units; }
+};
+
+template <class T>
+    requires std::is_arithmetic_v<T>
+constexpr Spent operator*(Step s, T n) {
+    return {s.loop, s.weight * static_cast<double>(n)};
+}
+template <class T>
+    requires std::is_arithmetic_v<T>
+constexpr Spent operator*(T n, Step s) {
+    return s * n;
+}
+template <class T>
+    requires std::is_arithmetic_v<T>
+constexpr Spent operator*(Spent u, T n) {
+    return {u.loop, u.units * static_cast<double>(n)};
+}
+template <class T>
+    requires std::is_arithmetic_v<T>
+constexpr Spent operator/(Spent u, T n) {
+    return {u.loop, u.units / static_cast<double>(n)};
+}
+
+// Each loop counts its steps from the sizes it works on (with what a step
+// of the loop costs besides its inner products, as a number of steps);
+// these weights make the counts of all loops one measure of time at
+// kUnitsPerSecond. Fitted on the real times of random ordinary pairings
+// computed alone, under all rule variants (bench/meter_fit.py on the table
+// of the benchmark's "exact meter" summary), a little below them, so that
+// a pairing that completes within a budget when run alone completes under
+// the meter too; the weights of memory and of the contraction stay high
+// enough that hostile pairings, whose tables leave the caches, stop within
+// a small multiple of their budget (make bench prints both).
+inline constexpr Step kSideStep{Loop::Side, 0.34};              // the sending-off walk of an OBF side
+inline constexpr Step kPairStep{Loop::Pair, 0.0967};            // a pair of components (its lookups)
+inline constexpr Step kPairRowStep{Loop::PairRow, 0.0967};      // the difference of an attack and a defence
+inline constexpr Step kPointsStep{Loop::Points, 0.0967};        // the chance points of an attack or a midfield
+inline constexpr Step kLevelStep{Loop::Level, 0.0967};          // what follows a level regular time, per key
+inline constexpr Step kPairPointStep{Loop::PairPoint, 0.156};   // a point of a contribution to the counts
+inline constexpr Step kJoinStep{Loop::Join, 0.156};             // a patch joined with team 2's points
+inline constexpr Step kGridCopyStep{Loop::GridCopy, 0.186};     // a cell copied when a grid grows
+inline constexpr Step kContractStep{Loop::Contract, 0.028};     // the contraction's bound on its products
+inline constexpr Step kGoalTableStep{Loop::GoalTable, 0.14};    // the goal tables of a defence
+inline constexpr Step kRowLawStep{Loop::RowLaw, 0.27};          // UN3: the differences of two rows' laws
+inline constexpr Step kGroupStep{Loop::Group, 0.26};            // UN3: a state pair's groups resolved
+inline constexpr Step kConvolveStep{Loop::Convolve, 0.167};     // UN3: a state pair's first two groups convolved
+inline constexpr Step kCellStep{Loop::Cell, 0.0512};            // UN3: a cell pair of a state pair (scores)
+inline constexpr Step kLevelCellStep{Loop::Cell, 0.0958};       // UN3: a value of a cell pair's windows (outcome)
+inline constexpr Step kHoldStep{Loop::Hold, 0.92};              // a double taken for the tables (fresh pages, freed)
+inline constexpr Step kPlayerStep{Loop::Player, 0.2};           // UN3: a player added to a row's law
+inline constexpr Step kScoreStep{Loop::Score, 0.14};            // the score grids' loops
+inline constexpr Step kCallStep{Loop::Call, 3160};              // one computation's set-up
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = kExactMaxBytes;
 
@@ -50,6 +102,7 @@ struct WorkMeter {
     bool outOfMemory = false;  // stopped by the memory cap
     const std::atomic<bool>* cancel = nullptr;
     bool cancelled = false;  // stopped by *cancel
+    double* tally = nullptr;  // kExactLoops entries: the units by loop, added to
 
     static WorkMeter forSeconds(double seconds) {
         WorkMeter m;
@@ -57,8 +110,10 @@ struct WorkMeter {
         return m;
     }
     // Adds `units`; false (and stopped from then on) once over the limit.
-    bool spend(double units) {
-        used += units;
+    bool spend(double units) { return spend(Spent{Loop::Other, units}); }
+    bool spend(Spent units) {
+        if (tally != nullptr) tally[static_cast<int>(units.loop)] += units.units;
+        used += units.units;
         if (used > limit) stopped = true;
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) stopped = cancelled = true;
         return !stopped;
@@ -69,7 +124,7 @@ struct WorkMeter {
     bool holdBytes(double more) {
         bytes += more;
         if (bytes > kMaxBytes) stopped = outOfMemory = true;
-        return spend(kHoldStep * more / sizeof(double));
+        return spend(kHoldStep * (more / sizeof(double)));
     }
 };
 
