@@ -14,7 +14,9 @@
 // team-2 factor with team 2's, then the two convolved over the extra-time
 // chances: a few lanes per level score in place of the joint law of the
 // extra-time goals in every cell of the counts. The extra-time chances turn
-// into goals once per class of extra-time keepers and sweepers, at the end.
+// into goals once per class of extra-time keepers and sweepers, at the end,
+// and the pairing's figures follow: the regular grid's, and how extra time
+// and the shoot-out end each class's level scores.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -103,7 +105,7 @@ AxisLaw axisPart(const GroupLaw& g, bool teamOne) {
     if (a.n == 0) return AxisLaw{};
     a.p.assign(at(a.n) * a.block(), 0.0);
     for (const GroupPoint& p : g)
-        if (on(p)) a.p[(at(teamOne ? p.c1 : p.c2) * at(a.w1) + at(p.x1)) * at(a.w2) + at(p.x2)] += p.p;
+        if (on(p) && p.p != 0) a.p[(at(teamOne ? p.c1 : p.c2) * at(a.w1) + at(p.x1)) * at(a.w2) + at(p.x2)] += p.p;
     a.nonzero = nonzero(a.p);
     return a;
 }
@@ -127,9 +129,9 @@ bool convolve(const AxisLaw& a, const AxisLaw& b, Scratch& memory, AxisLaw& out)
                 if (q != 0) terms.push_back({(at(c) * at(out.w1) + at(x1)) * at(out.w2) + at(x2), q});
             }
     const std::size_t size = at(out.n) * out.block();
+    const double products = static_cast<double>(a.nonzero) * static_cast<double>(terms.size());
     if (!memory.take(size) ||
-        !memory.meter.spend(kScoreAxisStep * (static_cast<double>(a.nonzero) * static_cast<double>(terms.size()) +
-                                       static_cast<double>(a.p.size() + b.p.size()))))
+        !memory.meter.spend(kScoreAxisStep * (products + static_cast<double>(a.p.size() + b.p.size()))))
         return false;
     out.p.assign(size, 0.0);
     for (int c = 0; c < a.n; ++c)
@@ -165,10 +167,8 @@ bool contractLevels(const AxisLaw& f, const Defence& against, int levels, Scratc
     out.w2 = f.w2;
     const std::size_t block = f.block();
     const auto rows = static_cast<double>(f.n);
-    if (!memory.take(at(levels) * block) ||
-        !memory.meter.spend(kScoreLevelStep * rows * std::min<double>(levels, rows / 2 + against.tries + 1) *
-                     static_cast<double>(block)))
-        return false;
+    const double products = rows * std::min<double>(levels, rows / 2 + against.tries + 1) * static_cast<double>(block);
+    if (!memory.take(at(levels) * block) || !memory.meter.spend(kScoreLevelStep * products)) return false;
     out.p.assign(at(levels) * block, 0.0);
     for (int c = 0; c < f.n; ++c) {
         const Vec& goals = against.pmf[at(c)];
