@@ -32,9 +32,9 @@ ScoreGrid scoreGridOf(const Grid& g);
 // a factor against a side's goal laws at the level scores; of two sides'
 // level lanes convolved; of a factor's goals and of the regular grid's
 // outer products; of the extra-time chances turned into goals.
-inline constexpr Step kScoreAxisStep{Loop::ScoreAxis, 0.186};
-inline constexpr Step kScoreLevelStep{Loop::ScoreLevel, 0.0651};
-inline constexpr Step kScoreLaneStep{Loop::ScoreLane, 0.14};
+inline constexpr Step kScoreAxisStep{Loop::ScoreAxis, 0.173};
+inline constexpr Step kScoreLevelStep{Loop::ScoreLevel, 0.0586};
+inline constexpr Step kScoreLaneStep{Loop::ScoreLane, 0.126};
 inline constexpr Step kScoreGridStep{Loop::ScoreGrid, 0.13};
 inline constexpr Step kScoreGoalsStep{Loop::ScoreGoals, 0.093};
 
