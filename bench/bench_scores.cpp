@@ -111,9 +111,10 @@ void scoresSummary() {
 // ---- The grids against the outcome on ordinary pairings -------------------
 // Random ordinary pairings under UN3 with extra time (the shoot-out as
 // drawn) whose outcome completes within the default budget of 1 s: what
-// their score grids (with the outcome they include) cost against the
-// outcome alone, in time (the faster of three calls each) and in the
-// meter's units, and how many have their grids within that budget too.
+// their score grids (with the figures that come with them) cost against
+// the outcome alone, in time (the faster of three calls each) and in the
+// meter's units, how many have their grids within that budget too, and
+// the grids' meter / time.
 
 double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
@@ -166,14 +167,14 @@ void ordinaryScoresSummary() {
         }
         timeRatios.push_back(t2 / t1);
         unitRatios.push_back(grids.units / outcome.units);
-        // The grids' own part, too short to time on the smallest pairings.
-        if (t2 - t1 > 2e-4) meterOverTime.push_back((grids.units - outcome.units) / kExactUnitsPerSecond / (t2 - t1));
+        // Calls too short to time are left out of the meter's check.
+        if (t2 > 2e-4) meterOverTime.push_back(grids.units / kExactUnitsPerSecond / t2);
     }
     char line[640];
     std::snprintf(line, sizeof line,
                   "scores UN3 with extra time: of %d random ordinary pairings %d have their outcome within 1 s, "
                   "%d of them their grids too (%d grids stopped at %.0f s); grids / outcome in time %s; in the "
-                  "meter's units %s; the grids' own part, meter / time %s",
+                  "meter's units %s; the grids' meter / time %s",
                   kPairings, outcomes, gridsWithin, stopped, kLimit, spread(timeRatios).c_str(),
                   spread(unitRatios).c_str(), spread(meterOverTime).c_str());
     bench::addSummaryLine(line);

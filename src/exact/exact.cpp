@@ -68,24 +68,31 @@ PairingFigures compute(const PreparedSide& one, const PreparedSide& two, const R
     return b != nullptr ? un3Pairing(rules, *a, *b, meter) : PairingFigures{};
 }
 
-// Under UN3 with extra time: the outcome and the score grids, both from
-// the rows. The shoot-out won by team 1 is the win less the final grid's
-// wins (after regular or extra time).
+// Under UN3 with extra time: the score grids from the rows, with the
+// outcome from the same computation (or, where the grids come from the
+// lanes of the goals, from the rows' own; the shoot-out won by team 1 is
+// then the win less the final grid's wins after regular or extra time).
 void rowScores(const PreparedSide& one, const PreparedSide& two, const Rules& rules, WorkMeter& meter,
                ExactRun& run) {
     Un3Side spare1, spare2;
     const Un3Side* a = fullRows(one, rules, spare1, meter);
     const Un3Side* b = a != nullptr ? fullRows(two, rules, spare2, meter) : nullptr;
     if (b == nullptr) return;
-    const PairingFigures f = un3Pairing(rules, *a, *b, meter);
-    Grid regular, final;
-    if (meter.stopped || !un3Scores(rules, *a, *b, meter, regular, final)) return;
+    Un3ScoreGrids s;
+    if (!un3Scores(rules, *a, *b, meter, s)) return;
+    if (!s.figured) s.figures = un3Pairing(rules, *a, *b, meter);
+    if (meter.stopped) return;
+    const PairingFigures& f = s.figures;
     run.outcome = f.outcome;
     run.level = f.level;
     run.shootout = f.shootout;
-    run.regular = scoreGridOf(regular);
-    run.finalScore = scoreGridOf(final);
+    run.regular = scoreGridOf(s.regular);
+    run.finalScore = scoreGridOf(s.final);
     if (!rules.shootout) return;
+    if (s.figured) {
+        run.shootoutWin = s.shootoutWin;
+        return;
+    }
     double ahead = 0;
     for (int x = 0; x <= run.finalScore.max1; ++x)
         for (int y = 0; y < x && y <= run.finalScore.max2; ++y) ahead += run.finalScore.at(x, y);

@@ -41,10 +41,10 @@ inline constexpr Step kScoreGoalsStep{Loop::ScoreGoals, 0.093};
 // The scores' share of the pairing's cost: they are expected to take at
 // most this many times the outcome's estimate.
 inline constexpr double kScoresCostFactor = 3.0;
-// The same for the scores from the rows (UN3 with extra time), which go
-// over the pairs of sweeper states once more, with the lanes of the level
-// scores (measured with the outcome they include: 1.6 to 2.9 times the
-// outcome's units on ordinary lineups, median 2.2; make bench prints it).
-inline constexpr double kRowScoresCostFactor = 2.2;
+// The same for the scores from the rows (UN3 with extra time), whose
+// computation over the pairs of sweeper states gives the outcome too
+// (measured: 0.6 to 1.9 times the outcome's units on ordinary lineups,
+// median 1.16; make bench prints it).
+inline constexpr double kRowScoresCostFactor = 1.2;
 
 }  // namespace kb::exact_detail

@@ -53,10 +53,18 @@ Un3Side un3Rows(const Lineup& l, const Rules& rules, WorkMeter& meter);
 double un3Units(const Rules& rules, const Un3Side& one, const Un3Side& two);
 
 // The score grids of the pairing after regular time and when play ends
-// (the rules with extra time), by goals of team 1 and team 2; false when
-// the meter stopped.
-bool un3Scores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
-               Grid& final);
+// (the rules with extra time), by goals of team 1 and team 2; mostly with
+// the pairing's figures and P(a shoot-out won by team 1) from the same
+// computation (figured).
+struct Un3ScoreGrids {
+    Grid regular, final;
+    bool figured = false;
+    PairingFigures figures;
+    double shootoutWin = 0;
+};
+
+// False when the meter stopped.
+bool un3Scores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Un3ScoreGrids& out);
 
 // The pairing's figures; meaningless when the meter stopped.
 PairingFigures un3Pairing(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter);

@@ -60,8 +60,8 @@ std::vector<Vec> binomialRows(int n, double p);
 // The score grids from the factors of the two sides (un3_scores.cpp): false
 // when the meter stopped or when a group gives both sides chances at once
 // (which no sweeper of a row value of at least -1 allows).
-bool un3SidedScores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
-                    Grid& final);
+bool un3SidedScores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter,
+                    Un3ScoreGrids& out);
 
 // The score grids from the joint laws of the extra-time goals carried in
 // lanes of every cell of the joint chance counts (any groups); false when

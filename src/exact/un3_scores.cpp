@@ -216,14 +216,15 @@ struct Against {
     std::array<Vec, 8> goals;
 };
 
-class Un3Scores {
+class SidedScores {
 public:
-    Un3Scores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter)
+    SidedScores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter)
         : rules_(rules), one_(one), two_(two), meter_(meter), pairs_(rules, meter) {}
 
     // False when the groups do not split by sides (the caller takes the
     // lanes of the goals then) or when the meter stopped (meter.stopped).
-    bool run(Grid& regular, Grid& final) {
+    bool run(Un3ScoreGrids& out) {
+        Grid& regular = out.regular;
         if (!un3Groups(rules_, one_, two_, meter_, g_)) return false;
         if (!oneSided(g_.mid) || !std::all_of(g_.attack1.begin(), g_.attack1.end(), oneSided) ||
             !std::all_of(g_.attack2.begin(), g_.attack2.end(), oneSided))
@@ -237,7 +238,9 @@ public:
         for (std::size_t i1 = 0; i1 < g_.sweepers1.size(); ++i1)
             for (std::size_t i2 = 0; i2 < g_.sweepers2.size(); ++i2)
                 if (!sweeperPair(i1, i2, regular)) return false;
-        return finish(regular, final);
+        if (!finish(regular, out.final)) return false;
+        figures(regular, out);
+        return !meter_.stopped;
     }
 
 private:
@@ -460,6 +463,51 @@ private:
         return !meter_.stopped;
     }
 
+    // The pairing's figures from the grids: the regular one, and how extra
+    // time and the shoot-out end each class's level scores.
+    void figures(const Grid& regular, Un3ScoreGrids& out) {
+        PairingFigures& f = out.figures;
+        for (int x = 0; x < regular.n1; ++x)
+            for (int y = 0; y < regular.n2; ++y) {
+                const double p = regular.at(x, y);
+                (x > y ? f.outcome.win : x < y ? f.outcome.loss : f.level) += p;
+                f.outcome.goals1 += x * p;
+                f.outcome.goals2 += y * p;
+            }
+        const std::size_t width = at(most2_ + 1), plane = at(most1_ + 1) * width;
+        Vec summed(plane);
+        for (const LevelClass& c : classes_) {
+            if (!meter_.spend(kScoreGoalsStep * (static_cast<double>(c.levels) * static_cast<double>(plane) +
+                                                 static_cast<double>(c.w1) * c.w2 * (c.w1 + c.w2))))
+                return;
+            std::fill(summed.begin(), summed.end(), 0.0);
+            for (int d = 0; d < c.levels; ++d) {
+                const double* lanes = c.lanes.data() + at(d) * plane;
+                for (std::size_t k = 0; k < plane; ++k) summed[k] += lanes[k];
+            }
+            const std::vector<Vec> goals1 = binomialRows(c.w1 - 1, shotProb(rules_, c.keeper2, c.sweeper2));
+            const std::vector<Vec> goals2 = binomialRows(c.w2 - 1, shotProb(rules_, c.keeper1, c.sweeper1));
+            double ahead = 0, tied = 0, behind = 0;
+            for (int x1 = 0; x1 < c.w1; ++x1)
+                for (int x2 = 0; x2 < c.w2; ++x2) {
+                    const double q = summed[at(x1) * width + at(x2)];
+                    if (q == 0) continue;
+                    const std::array<double, 3> et = compare(goals1[at(x1)], goals2[at(x2)]);
+                    ahead += q * et[0];
+                    tied += q * et[1];
+                    behind += q * et[2];
+                }
+            const Level so = rules_.shootout ? shootoutOutcome(rules_, c.keeper1, c.keeper2) : Level{};
+            f.outcome.win += ahead + tied * so.win;
+            f.outcome.draw += tied * so.draw;
+            f.outcome.loss += behind + tied * so.loss;
+            if (!rules_.shootout) continue;
+            f.shootout += tied;
+            out.shootoutWin += tied * so.win;
+        }
+        out.figured = true;
+    }
+
     const Rules& rules_;
     const Un3Side& one_;
     const Un3Side& two_;
@@ -479,16 +527,16 @@ private:
 
 }  // namespace
 
-bool un3SidedScores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
-                    Grid& final) {
-    Un3Scores computation(rules, one, two, meter);
-    return computation.run(regular, final);
+bool un3SidedScores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter,
+                    Un3ScoreGrids& out) {
+    SidedScores computation(rules, one, two, meter);
+    return computation.run(out);
 }
 
-bool un3Scores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Grid& regular,
-               Grid& final) {
-    if (un3SidedScores(rules, one, two, meter, regular, final)) return true;
-    return !meter.stopped && un3LaneScores(rules, one, two, meter, regular, final);
+bool un3Scores(const Rules& rules, const Un3Side& one, const Un3Side& two, WorkMeter& meter, Un3ScoreGrids& out) {
+    if (un3SidedScores(rules, one, two, meter, out)) return true;
+    out = Un3ScoreGrids{};
+    return !meter.stopped && un3LaneScores(rules, one, two, meter, out.regular, out.final);
 }
 
 }  // namespace kb::exact_detail

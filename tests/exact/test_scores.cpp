@@ -339,7 +339,7 @@ void expectSameGrid(const Grid& mine, const Grid& theirs, const std::string& wha
 // joint laws of the extra-time goals in every cell of the counts, with
 // keepers and sweepers that can be sent off, no sweeper, and a defence that
 // out-does the other side's attack (so that an attack's chances go to the
-// defender).
+// defender); the figures formed with them are those of the rows' outcome.
 TEST(ExactScores, UnderUn3WithExtraTimeTheSidesFactorsGiveTheLanesGrids) {
     using namespace exact_detail;
     struct Case {
@@ -355,17 +355,26 @@ TEST(ExactScores, UnderUn3WithExtraTimeTheSidesFactorsGiveTheLanesGrids) {
          {11, 7, {12, 11, 10}, {9}, {8}, {1, 2, 1, 0, 1}, {0, 1, 0, 0, 0}}, 400},
     };
     for (const Case& c : cases) {
-        const Rules rules = rulesOf(withRules(false, true, false, c.redCardRate));
+        const Rules rules = rulesOf(withRules(false, true, true, c.redCardRate));
         Lineup one = support::build(c.one), two = support::build(c.two);
         buildDrawTable(one, false);
         buildDrawTable(two, false);
         WorkMeter meter, laneMeter;
         const Un3Side a = un3Rows(one, rules, meter), b = un3Rows(two, rules, meter);
-        Grid regular, final, laneRegular, laneFinal;
-        ASSERT_TRUE(un3SidedScores(rules, a, b, meter, regular, final)) << c.name;
+        Un3ScoreGrids sided;
+        Grid laneRegular, laneFinal;
+        ASSERT_TRUE(un3SidedScores(rules, a, b, meter, sided)) << c.name;
         ASSERT_TRUE(un3LaneScores(rules, a, b, laneMeter, laneRegular, laneFinal)) << c.name;
-        expectSameGrid(regular, laneRegular, c.name + ", regular");
-        expectSameGrid(final, laneFinal, c.name + ", final");
+        expectSameGrid(sided.regular, laneRegular, c.name + ", regular");
+        expectSameGrid(sided.final, laneFinal, c.name + ", final");
+        // The figures from the same computation are the rows' own.
+        ASSERT_TRUE(sided.figured) << c.name;
+        const PairingFigures f = un3Pairing(rules, a, b, laneMeter), &mine = sided.figures;
+        for (const auto& [x, y] : {std::pair{mine.outcome.win, f.outcome.win}, {mine.outcome.draw, f.outcome.draw},
+                                   {mine.outcome.loss, f.outcome.loss}, {mine.outcome.goals1, f.outcome.goals1},
+                                   {mine.outcome.goals2, f.outcome.goals2}, {mine.level, f.level},
+                                   {mine.shootout, f.shootout}})
+            EXPECT_NEAR(x, y, 1e-12) << c.name;
     }
     setSimulationDefaults(simParameters, disciplineMatrix);
 }
@@ -384,8 +393,8 @@ TEST(ExactScores, UnderUn3WithExtraTimeGroupsForBothSidesTakeTheLanes) {
     buildDrawTable(two, false);
     WorkMeter meter;
     const Un3Side a = un3Rows(one, rules, meter), b = un3Rows(two, rules, meter);
-    Grid regular, final;
-    EXPECT_FALSE(un3SidedScores(rules, a, b, meter, regular, final));
+    Un3ScoreGrids sided;
+    EXPECT_FALSE(un3SidedScores(rules, a, b, meter, sided));
     ASSERT_FALSE(meter.stopped);
     const ExactRun s = computeExact(one, two, p, disciplineMatrix, ExactRequest{60.0, true});
     ASSERT_TRUE(s.completed());
