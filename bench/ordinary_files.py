@@ -210,10 +210,11 @@ def check_alone(args, texts):
               "should be none)" % (b, " (the default)" if b == 1.0 else "", len(stopped), len(within)))
         for name, kind, pairing, real, _, _ in sorted(stopped, key=lambda r: r[3])[:3]:
             print("  %s (%s) %s: %.3f s alone" % (name, kind, pairing, real - overhead))
-        near = [r for r in records if b not in r[4] and r[3] - overhead > b / 2]
-        if near:
-            worst = max(near, key=lambda r: r[3])
-            print("  completed: %d pairings taking %g-%g s alone, the longest %s (%s) %s %.3f s" % (
+        done = [r for r in records if b not in r[4]]
+        near = [r for r in done if b / 2 < r[3] - overhead <= b]
+        if done:
+            worst = max(done, key=lambda r: r[3])
+            print("  completed: %d pairings taking %g-%g s alone; the longest completed %s (%s) %s %.3f s alone" % (
                 len(near), b / 2, b, worst[0], worst[1], worst[2], worst[3] - overhead))
     ratios = [(r[5] / (r[3] - overhead), r) for r in records if r[5] is not None and r[3] > overhead]
     if ratios:
