@@ -15,21 +15,22 @@ full and the names of the pairings that were not; with --against it also
 runs the other binary with --budget 100 and compares the two outputs
 (identical text, or the largest difference of a figure).
 
-With --alone it checks the budget's promise instead: every pairing that
-the default budget stopped or refused is written into a file of its own
-(its two lineups as a and x) and timed alone with --budget 100 (the
-fastest of three runs, the whole process); it prints how many of them
-complete within the default budget alone (there should be none). It also
-times every pairing alone and, for those taking at least --heavy seconds,
-finds the meter's seconds (the smallest budget at which the pairing
-completes, by bisection: the meter counts the same on every run) and
-prints metered / real. --example FILE adds that file under all eight
+With --alone it checks the budget's promise instead: every file is
+reported with the default budget (and each of --budgets), every pairing
+is written into a file of its own (its two lineups as a and x) and timed
+alone with --budget 100 (the whole process, the fastest of up to three
+runs, less the process's own time: the fastest pairing's); it prints how
+many pairings a budget stopped or refused that complete within it alone
+(there should be none). For the pairings taking at least --heavy seconds
+alone it finds the meter's seconds (the smallest budget at which the
+pairing completes, by bisection: the meter counts the same on every run)
+and prints metered / real. --example FILE adds that file under all eight
 variants.
 
     bench/ordinary_files.py --dir DIR [--files N] [--seed S] [--variants all]
                             [--binary build/kelbrosanter] [--against OLD]
                             [--against-budget SECONDS]
-                            [--alone [--heavy SECONDS] [--example FILE]]
+                            [--alone [--heavy SECONDS] [--budgets B,B] [--example FILE]]
 """
 import argparse
 import os
@@ -162,19 +163,29 @@ def percentile(v, q):
     return v[min(len(v) - 1, int(q * len(v)))] if v else 0.0
 
 
+def stopped_at(binary, path, budget):
+    """The pairings that a report with this budget (None: the default) stops or refuses."""
+    p, _ = run_report(binary, path, budget)
+    if p.returncode == 0:
+        return set(), None
+    over = set(re.findall(r"\b([a-e]-[x-z])\b", p.stderr))
+    return over, None if over else p.stderr.strip()
+
+
 def check_alone(args, texts):
     """texts: (name, parameter file text). Prints the budget's check."""
-    budget = 1.0
-    stopped, within, ratios, heavy = [], [], [], 0
+    budgets = [float(b) for b in args.budgets.split(",")]
+    records = []  # name, kind, pairing, real seconds alone, the budgets that stopped it
     scratch = os.path.join(args.dir, "alone.inf")
     for name, text in texts:
         path = os.path.join(args.dir, "variant.inf")
         with open(path, "w", newline="", encoding="latin-1") as f:
             f.write(text)
-        p, _ = run_report(args.binary, path)
-        over = set(re.findall(r"\b([a-e]-[x-z])\b", p.stderr)) if p.returncode != 0 else set()
-        if p.returncode != 0 and not over:
-            print("%s: %s" % (name, p.stderr.strip()))
+        over = {}
+        for b in budgets:
+            over[b], error = stopped_at(args.binary, path, None if b == 1.0 else b)
+            if error:
+                print("%s, budget %g: %s" % (name, b, error))
         kind = variant_name(*switches_of(text))
         for pairing in pairings_of(text):
             with open(scratch, "w", newline="", encoding="latin-1") as f:
@@ -183,28 +194,36 @@ def check_alone(args, texts):
             if real is None:
                 print("%s %s: does not complete alone with --budget 100" % (name, pairing))
                 continue
-            if real >= args.heavy / 2 or pairing in over:
+            stops = [b for b in budgets if pairing in over[b]]
+            if real >= args.heavy / 2 or stops or any(real <= 2 * b for b in budgets if real >= b / 2):
                 real = min(real, alone_seconds(args.binary, scratch, 2))
-            if pairing in over:
-                stopped.append((name, kind, pairing, real))
-                if real <= budget:
-                    within.append((name, kind, pairing, real))
-            if real >= args.heavy:
-                heavy += 1
-                metered = metered_seconds(args.binary, scratch, real)
-                if metered is not None:
-                    ratios.append((metered / real, real, name, kind, pairing))
-    print("%d files, %d pairings stopped or refused at the default budget of %g s" % (len(texts), len(stopped), budget))
-    for name, kind, pairing, real in sorted(stopped, key=lambda s: s[3]):
-        print("  %s (%s) %s: %.3f s alone" % (name, kind, pairing, real))
-    print("of them completing within %g s alone: %d (there should be none)" % (budget, len(within)))
+            metered = metered_seconds(args.binary, scratch, real) if real >= args.heavy else None
+            records.append((name, kind, pairing, real, stops, metered))
+    # The process's own time (start, reading, preparing): the fastest pairing's.
+    overhead = min(r[3] for r in records) if records else 0.0
+    print("%d files, %d pairings; the process's own time (the fastest pairing alone) %.4f s, taken off the "
+          "times alone below" % (len(texts), len(records), overhead))
+    for b in budgets:
+        stopped = [r for r in records if b in r[4]]
+        within = [r for r in stopped if r[3] - overhead <= b]
+        print("budget %g s%s: %d pairings stopped or refused, %d of them completing within it alone (there "
+              "should be none)" % (b, " (the default)" if b == 1.0 else "", len(stopped), len(within)))
+        for name, kind, pairing, real, _, _ in sorted(stopped, key=lambda r: r[3])[:3]:
+            print("  %s (%s) %s: %.3f s alone" % (name, kind, pairing, real - overhead))
+        done = [r for r in records if b not in r[4]]
+        near = [r for r in done if b / 2 < r[3] - overhead <= b]
+        if done:
+            worst = max(done, key=lambda r: r[3])
+            print("  completed: %d pairings taking %g-%g s alone; the longest completed %s (%s) %s %.3f s alone" % (
+                len(near), b / 2, b, worst[0], worst[1], worst[2], worst[3] - overhead))
+    ratios = [(r[5] / (r[3] - overhead), r) for r in records if r[5] is not None and r[3] > overhead]
     if ratios:
-        r = [x[0] for x in ratios]
-        print("metered / real (whole process alone) of the %d pairings taking %g s or more: median %.2f, 5th "
-              "percentile %.2f, 95th %.2f, largest %.2f" % (len(r), args.heavy, percentile(r, 0.5),
-                                                            percentile(r, 0.05), percentile(r, 0.95), max(r)))
-        for ratio, real, name, kind, pairing in sorted(ratios, reverse=True)[:5]:
-            print("  %s (%s) %s: %.3f s alone, metered %.3f s" % (name, kind, pairing, real, ratio * real))
+        v = [x[0] for x in ratios]
+        print("metered / real (alone, less the process's own time) of the %d pairings taking %g s or more: median "
+              "%.2f, 5th percentile %.2f, 95th %.2f, largest %.2f" % (len(v), args.heavy, percentile(v, 0.5),
+                                                                   percentile(v, 0.05), percentile(v, 0.95), max(v)))
+        for ratio, (name, kind, pairing, real, _, metered) in sorted(ratios, reverse=True)[:5]:
+            print("  %s (%s) %s: %.3f s alone, metered %.3f s" % (name, kind, pairing, real - overhead, metered))
 
 
 def main():
@@ -218,6 +237,7 @@ def main():
     ap.add_argument("--variants", choices=["random", "all"], default="random")
     ap.add_argument("--alone", action="store_true")
     ap.add_argument("--heavy", type=float, default=0.1)
+    ap.add_argument("--budgets", default="1", help="budgets to check, 1 being the default (no --budget)")
     ap.add_argument("--example")
     args = ap.parse_args()
     r = random.Random(args.seed)

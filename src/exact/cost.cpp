@@ -154,9 +154,9 @@ double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.
 //   Unbuilt (too many multisets to build): 1, goal tables, contraction,
 //     multisets, multiset pairs.
 inline constexpr std::array<double, kCostCounts> kCostSeconds[] = {
-    {8.52e-6, 9.74e-11, 7.31e-12, 3.59e-7, 6.35e-8, 5.58e-14, 9.79e-12, 8.72e-11, 5.62e-13, 2.63e-11},
-    {9.45e-5, 2.07e-10, 3.3e-11, 1.02e-5, 1e-7, 4.08e-14, 1.94e-11, 5e-9, 2.39e-12, 2.18e-12},
-    {1.13e-3, 1.47e-9, 1.44e-10, 3.36e-10, 1.18e-10, 0, 0, 0, 0, 0},
+    {1.98e-5, 1.24e-10, 8.89e-12, 4.42e-7, 8.27e-8, 1.82e-14, 9.06e-12, 2.04e-11, 1.87e-13, 2.68e-11},
+    {1.31e-4, 2.44e-10, 3.79e-11, 1.09e-5, 1e-7, 1.55e-14, 2.37e-11, 4.74e-9, 9.13e-13, 8.31e-13},
+    {1.18e-3, 1.51e-9, 1.45e-10, 3.24e-10, 1.12e-10, 0, 0, 0, 0, 0},
     {2e-4, 1 / kUnitsPerSecond, 1 / kUnitsPerSecond, 1e-6, 1e-5, 0, 0, 0, 0, 0},
 };
 

@@ -32,11 +32,11 @@ ScoreGrid scoreGridOf(const Grid& g);
 // a factor against a side's goal laws at the level scores; of two sides'
 // level lanes convolved; of a factor's goals and of the regular grid's
 // outer products; of the extra-time chances turned into goals.
-inline constexpr Step kScoreAxisStep{Loop::ScoreAxis, 0.186};
-inline constexpr Step kScoreLevelStep{Loop::ScoreLevel, 0.0651};
-inline constexpr Step kScoreLaneStep{Loop::ScoreLane, 0.14};
-inline constexpr Step kScoreGridStep{Loop::ScoreGrid, 0.13};
-inline constexpr Step kScoreGoalsStep{Loop::ScoreGoals, 0.093};
+inline constexpr Step kScoreAxisStep{Loop::ScoreAxis, 0.163};
+inline constexpr Step kScoreLevelStep{Loop::ScoreLevel, 0.0551};
+inline constexpr Step kScoreLaneStep{Loop::ScoreLane, 0.118};
+inline constexpr Step kScoreGridStep{Loop::ScoreGrid, 0.122};
+inline constexpr Step kScoreGoalsStep{Loop::ScoreGoals, 0.0874};
 
 // The scores' share of the pairing's cost: they are expected to take at
 // most this many times the outcome's estimate.

@@ -73,24 +73,24 @@ constexpr Spent operator/(Spent u, T n) {
 // enough that hostile pairings, whose tables leave the caches, stop within
 // a small multiple of their budget (make bench prints both).
 inline constexpr Step kSideStep{Loop::Side, 0.34};              // the sending-off walk of an OBF side
-inline constexpr Step kPairStep{Loop::Pair, 0.0967};            // a pair of components (its lookups)
-inline constexpr Step kPairRowStep{Loop::PairRow, 0.0967};      // the difference of an attack and a defence
-inline constexpr Step kPointsStep{Loop::Points, 0.0967};        // the chance points of an attack or a midfield
-inline constexpr Step kLevelStep{Loop::Level, 0.0967};          // what follows a level regular time, per key
-inline constexpr Step kPairPointStep{Loop::PairPoint, 0.156};   // a point of a contribution to the counts
-inline constexpr Step kJoinStep{Loop::Join, 0.156};             // a patch joined with team 2's points
-inline constexpr Step kGridCopyStep{Loop::GridCopy, 0.186};     // a cell copied when a grid grows
+inline constexpr Step kPairStep{Loop::Pair, 0.0909};            // a pair of components (its lookups)
+inline constexpr Step kPairRowStep{Loop::PairRow, 0.0909};      // the difference of an attack and a defence
+inline constexpr Step kPointsStep{Loop::Points, 0.0909};        // the chance points of an attack or a midfield
+inline constexpr Step kLevelStep{Loop::Level, 0.0909};          // what follows a level regular time, per key
+inline constexpr Step kPairPointStep{Loop::PairPoint, 0.147};   // a point of a contribution to the counts
+inline constexpr Step kJoinStep{Loop::Join, 0.147};             // a patch joined with team 2's points
+inline constexpr Step kGridCopyStep{Loop::GridCopy, 0.35};      // a cell copied when a grid grows
 inline constexpr Step kContractStep{Loop::Contract, 0.028};     // the contraction's bound on its products
 inline constexpr Step kGoalTableStep{Loop::GoalTable, 0.14};    // the goal tables of a defence
-inline constexpr Step kRowLawStep{Loop::RowLaw, 0.27};          // UN3: the differences of two rows' laws
-inline constexpr Step kGroupStep{Loop::Group, 0.26};            // UN3: a state pair's groups resolved
-inline constexpr Step kConvolveStep{Loop::Convolve, 0.167};     // UN3: a state pair's first two groups convolved
-inline constexpr Step kCellStep{Loop::Cell, 0.0512};            // UN3: a cell pair of a state pair (scores)
-inline constexpr Step kLevelCellStep{Loop::Cell, 0.0958};       // UN3: a value of a cell pair's windows (outcome)
-inline constexpr Step kHoldStep{Loop::Hold, 0.92};              // a double taken for the tables (fresh pages, freed)
+inline constexpr Step kRowLawStep{Loop::RowLaw, 0.254};         // UN3: the differences of two rows' laws
+inline constexpr Step kGroupStep{Loop::Group, 0.244};           // UN3: a state pair's groups resolved
+inline constexpr Step kConvolveStep{Loop::Convolve, 0.157};     // UN3: a state pair's first two groups convolved
+inline constexpr Step kCellStep{Loop::Cell, 0.0481};            // UN3: a cell pair of a state pair (scores)
+inline constexpr Step kLevelCellStep{Loop::Cell, 0.0901};       // UN3: a value of a cell pair's windows (outcome)
+inline constexpr Step kHoldStep{Loop::Hold, 1.4};               // a double taken for the tables (fresh pages, freed)
 inline constexpr Step kPlayerStep{Loop::Player, 0.2};           // UN3: a player added to a row's law
 inline constexpr Step kScoreStep{Loop::Score, 0.14};            // the score grids' loops
-inline constexpr Step kCallStep{Loop::Call, 3160};              // one computation's set-up
+inline constexpr Step kCallStep{Loop::Call, 2970};              // one computation's set-up
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = kExactMaxBytes;
 
