@@ -8,6 +8,7 @@
 // pairing hold at once, capped whatever the budget.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <limits>
@@ -87,12 +88,17 @@ inline constexpr Step kGroupStep{Loop::Group, 0.244};           // UN3: a state 
 inline constexpr Step kConvolveStep{Loop::Convolve, 0.157};     // UN3: a state pair's first two groups convolved
 inline constexpr Step kCellStep{Loop::Cell, 0.0481};            // UN3: a cell pair of a state pair (scores)
 inline constexpr Step kLevelCellStep{Loop::Cell, 0.0901};       // UN3: a value of a cell pair's windows (outcome)
-inline constexpr Step kHoldStep{Loop::Hold, 1.4};               // a double taken for the tables (fresh pages, freed)
+inline constexpr Step kHoldStep{Loop::Hold, 1.2};               // a double taken once the tables outgrow kCachedBytes
+inline constexpr Step kCachedHoldStep{Loop::Hold, 0.3};         // a double taken while they fit in a core's cache
 inline constexpr Step kPlayerStep{Loop::Player, 0.2};           // UN3: a player added to a row's law
 inline constexpr Step kScoreStep{Loop::Score, 0.14};            // the score grids' loops
 inline constexpr Step kCallStep{Loop::Call, 2970};              // one computation's set-up
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = kExactMaxBytes;
+// Up to what the tables of a pairing hold they stay in a core's own cache
+// (fresh pages cost little, and the loops over them find them there);
+// beyond, every double taken costs its pages and the misses of the loops.
+inline constexpr double kCachedBytes = 1 << 20;
 
 struct WorkMeter {
     double limit = std::numeric_limits<double>::infinity();  // units
@@ -118,13 +124,16 @@ struct WorkMeter {
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) stopped = cancelled = true;
         return !stopped;
     }
-    // Adds `count` doubles held until the pairing ends (and a unit for
-    // each, what setting it up costs: fresh pages); false when over.
+    // Adds `count` doubles held until the pairing ends (and what setting
+    // them up and reaching them costs, more once the tables leave the
+    // cache); false when over.
     bool hold(std::size_t count) { return holdBytes(static_cast<double>(count) * sizeof(double)); }
     bool holdBytes(double more) {
+        const double cached = std::max(0.0, std::min(bytes + more, kCachedBytes) - bytes);
         bytes += more;
         if (bytes > kMaxBytes) stopped = outOfMemory = true;
-        return spend(kHoldStep * (more / sizeof(double)));
+        return spend(Spent{Loop::Hold, (kCachedHoldStep.weight * cached + kHoldStep.weight * (more - cached)) /
+                                           sizeof(double)});
     }
 };
 
