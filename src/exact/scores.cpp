@@ -40,6 +40,51 @@ struct LevelLaw {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
+// Weights over the counts lo1 <= c1 < end1(), lo2 <= c2 < end2(): the
+// joint counts of one class of component pairs, which keep well away from
+// 0 (a dense grid from 0 would be mostly zeros).
+struct Window {
+    int lo1 = 0, lo2 = 0;
+    Grid g;  // (c1, c2) at g.at(c1 - lo1, c2 - lo2)
+
+    int end1() const { return lo1 + g.n1; }
+    int end2() const { return lo2 + g.n2; }
+    double& at(int c1, int c2) { return g.at(c1 - lo1, c2 - lo2); }
+    double at(int c1, int c2) const { return g.at(c1 - lo1, c2 - lo2); }
+
+    // Grows to hold [a1, b1] x [a2, b2]; returns the doubles added.
+    std::size_t cover(int a1, int b1, int a2, int b2) {
+        if (g.n1 == 0) {
+            lo1 = a1;
+            lo2 = a2;
+            return g.ensure(b1 - a1, b2 - a2);
+        }
+        const int n1 = std::max(end1(), b1 + 1) - std::min(lo1, a1), n2 = std::max(end2(), b2 + 1) - std::min(lo2, a2);
+        if (a1 >= lo1 && a2 >= lo2) return g.ensure(n1 - 1, n2 - 1);
+        Window w;
+        w.lo1 = std::min(lo1, a1);
+        w.lo2 = std::min(lo2, a2);
+        w.g.ensure(n1 - 1, n2 - 1);
+        for (int c1 = lo1; c1 < end1(); ++c1)
+            std::copy_n(&at(c1, lo2), static_cast<std::size_t>(g.n2), &w.at(c1, lo2));
+        const std::size_t added = w.g.v.size() - g.v.size();
+        *this = std::move(w);
+        return added;
+    }
+};
+
+int minC1(const std::vector<Point>& v) {
+    int m = v.empty() ? 0 : v[0].c1;
+    for (const Point& p : v) m = std::min(m, p.c1);
+    return m;
+}
+
+int minC2(const std::vector<Point>& v) {
+    int m = v.empty() ? 0 : v[0].c2;
+    for (const Point& p : v) m = std::min(m, p.c2);
+    return m;
+}
+
 class ScoreComputation {
 public:
     ScoreComputation(const Rules& rules, const Side& one, const Side& two, WorkMeter& meter)
@@ -63,7 +108,7 @@ private:
     // that meet one pair of defences.
     struct Cell {
         int level;
-        Grid counts;
+        Window counts;
     };
     // The cells of one pair of defences: team 1's (team 2's goals) and team 2's.
     struct Group {
@@ -114,7 +159,7 @@ private:
         return it->second;
     }
 
-    Grid& cell(int d1, int d2, int level) {
+    Window& cell(int d1, int d2, int level) {
         const std::array<int, 3> key{d1, d2, level};
         auto [it, fresh] = cellIds_.emplace(key, cells_.size());
         if (fresh) {
@@ -149,12 +194,13 @@ private:
             const std::vector<Point> p2 = points(two);
             const int def1 = defence(one_, x, one_.keeperIds[i], a1, 0);
             const int base1 = maxC1(p2) + maxC1(middle), base2 = maxC2(p2) + maxC2(middle);
+            const int least1 = minC1(p2) + minC1(middle), least2 = minC2(p2) + minC2(middle);
             for (std::size_t k = 0; k < sweepers; ++k) {
                 const SweeperTerms& st = sweepers2_[k];
                 const int m1 = st.max1 + base1, m2 = st.max2 + base2;
-                Grid& counts = cell(def1, st.defence, level);
+                Window& counts = cell(def1, st.defence, level);
                 meter_.spend(kScoreStep * kUnitsPerCell);
-                meter_.hold(counts.ensure(m1, m2));
+                meter_.hold(counts.cover(minC1(st.points) + least1, m1, minC2(st.points) + least2, m2));
                 Defence& d1 = defences_[at(def1)];
                 Defence& d2 = defences_[at(st.defence)];
                 d1.needed = std::max(d1.needed, m2);
@@ -165,7 +211,7 @@ private:
     }
 
     // The joint chance counts of the three differences, weighted by wa.
-    void add(Grid& counts, double wa, const std::vector<Point>& p1, const std::vector<Point>& p2,
+    void add(Window& counts, double wa, const std::vector<Point>& p1, const std::vector<Point>& p2,
              const std::vector<Point>& p3) {
         for (const Point& u : p1)
             for (const Point& v : p2) {
@@ -213,7 +259,7 @@ private:
         const Defence& against2 = defences_[at(g.defence1)];  // team 2's goals
         const int len1 = static_cast<int>(against1.pmf[0].size()), len2 = static_cast<int>(against2.pmf[0].size());
         int rows = 0;
-        for (std::size_t k : g.cells) rows = std::max(rows, cells_[k].counts.n1);
+        for (std::size_t k : g.cells) rows = std::max(rows, cells_[k].counts.end1());
         Grid sums;
         sums.ensure(rows - 1, len2 - 1);
         meter_.hold(sums.v.size());
@@ -222,7 +268,7 @@ private:
         for (std::size_t k : g.cells) {
             const Cell& c = cells_[k];
             Vec& diagonal = diagonals_[at(c.level)];
-            for (int c1 = 0; c1 < c.counts.n1; ++c1) {
+            for (int c1 = c.counts.lo1; c1 < c.counts.end1(); ++c1) {
                 if (!teamTwoGoals(c.counts, c1, against2, row)) continue;
                 used[at(c1)] = 1;
                 const Vec& g1 = against1.pmf[at(c1)];
@@ -248,10 +294,10 @@ private:
 
     // Team 2's goals for team 1's count c1: its goal laws summed over its
     // counts with the weights of the cells (c1, c2). False for an empty row.
-    bool teamTwoGoals(const Grid& counts, int c1, const Defence& against2, Vec& row) {
+    bool teamTwoGoals(const Window& counts, int c1, const Defence& against2, Vec& row) {
         std::fill(row.begin(), row.end(), 0.0);
         bool any = false;
-        for (int c2 = 0; c2 < counts.n2; ++c2) {
+        for (int c2 = counts.lo2; c2 < counts.end2(); ++c2) {
             const double w = counts.at(c1, c2);
             if (w == 0) continue;
             any = true;
