@@ -154,9 +154,9 @@ double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.
 //   Unbuilt (too many multisets to build): 1, goal tables, contraction,
 //     multisets, multiset pairs.
 inline constexpr std::array<double, kCostCounts> kCostSeconds[] = {
-    {1.98e-5, 1.24e-10, 8.89e-12, 4.42e-7, 8.27e-8, 1.82e-14, 9.06e-12, 2.04e-11, 1.87e-13, 2.68e-11},
-    {1.31e-4, 2.44e-10, 3.79e-11, 1.09e-5, 1e-7, 1.55e-14, 2.37e-11, 4.74e-9, 9.13e-13, 8.31e-13},
-    {1.18e-3, 1.51e-9, 1.45e-10, 3.24e-10, 1.12e-10, 0, 0, 0, 0, 0},
+    {1.75e-6, 6.81e-11, 7.92e-12, 2.62e-7, 5.62e-8, 1.36e-14, 9.97e-12, 9.91e-11, 1.37e-13, 2.46e-11},
+    {3.12e-5, 1.66e-10, 3.47e-11, 7.51e-6, 9.98e-8, 1.08e-14, 2.25e-11, 6.71e-9, 6.48e-13, 5.97e-13},
+    {9.09e-4, 1.45e-9, 1.43e-10, 3.4e-10, 1.11e-10, 0, 0, 0, 0, 0},
     {2e-4, 1 / kUnitsPerSecond, 1 / kUnitsPerSecond, 1e-6, 1e-5, 0, 0, 0, 0, 0},
 };
 

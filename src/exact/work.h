@@ -91,7 +91,7 @@ inline constexpr Step kLevelCellStep{Loop::Cell, 0.0901};       // UN3: a value 
 inline constexpr Step kHoldStep{Loop::Hold, 1.2};               // a double taken once the tables outgrow kCachedBytes
 inline constexpr Step kCachedHoldStep{Loop::Hold, 0.3};         // a double taken while they fit in a core's cache
 inline constexpr Step kPlayerStep{Loop::Player, 0.2};           // UN3: a player added to a row's law
-inline constexpr Step kScoreStep{Loop::Score, 0.14};            // the score grids' loops
+inline constexpr Step kScoreStep{Loop::Score, 0.2};             // the score grids' loops
 inline constexpr Step kCallStep{Loop::Call, 2970};              // one computation's set-up
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = kExactMaxBytes;
