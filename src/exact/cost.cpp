@@ -154,9 +154,9 @@ double rowWidth(const RowRanges& r, int row) { return r.hi[row] - r.lo[row] + 1.
 //   Unbuilt (too many multisets to build): 1, goal tables, contraction,
 //     multisets, multiset pairs.
 inline constexpr std::array<double, kCostCounts> kCostSeconds[] = {
-    {1.75e-6, 6.81e-11, 7.92e-12, 2.62e-7, 5.62e-8, 1.36e-14, 9.97e-12, 9.91e-11, 1.37e-13, 2.46e-11},
-    {3.12e-5, 1.66e-10, 3.47e-11, 7.51e-6, 9.98e-8, 1.08e-14, 2.25e-11, 6.71e-9, 6.48e-13, 5.97e-13},
-    {9.09e-4, 1.45e-9, 1.43e-10, 3.4e-10, 1.11e-10, 0, 0, 0, 0, 0},
+    {1.67e-06, 6.5e-11, 7.56e-12, 2.5e-07, 5.37e-08, 1.3e-14, 9.52e-12, 9.46e-11, 1.31e-13, 2.35e-11},
+    {2.98e-05, 1.59e-10, 3.31e-11, 7.17e-06, 9.53e-08, 1.03e-14, 2.15e-11, 6.41e-09, 6.19e-13, 5.7e-13},
+    {0.000868, 1.38e-09, 1.37e-10, 3.25e-10, 1.06e-10, 0, 0, 0, 0, 0},
     {2e-4, 1 / kUnitsPerSecond, 1 / kUnitsPerSecond, 1e-6, 1e-5, 0, 0, 0, 0, 0},
 };
 

@@ -74,25 +74,25 @@ constexpr Spent operator/(Spent u, T n) {
 // enough that hostile pairings, whose tables leave the caches, stop within
 // a small multiple of their budget (make bench prints both).
 inline constexpr Step kSideStep{Loop::Side, 0.34};              // the sending-off walk of an OBF side
-inline constexpr Step kPairStep{Loop::Pair, 0.0909};            // a pair of components (its lookups)
-inline constexpr Step kPairRowStep{Loop::PairRow, 0.0909};      // the difference of an attack and a defence
-inline constexpr Step kPointsStep{Loop::Points, 0.0909};        // the chance points of an attack or a midfield
-inline constexpr Step kLevelStep{Loop::Level, 0.0909};          // what follows a level regular time, per key
-inline constexpr Step kPairPointStep{Loop::PairPoint, 0.147};   // a point of a contribution to the counts
-inline constexpr Step kJoinStep{Loop::Join, 0.147};             // a patch joined with team 2's points
+inline constexpr Step kPairStep{Loop::Pair, 0.0864};            // a pair of components (its lookups)
+inline constexpr Step kPairRowStep{Loop::PairRow, 0.0864};      // the difference of an attack and a defence
+inline constexpr Step kPointsStep{Loop::Points, 0.0864};        // the chance points of an attack or a midfield
+inline constexpr Step kLevelStep{Loop::Level, 0.0864};          // what follows a level regular time, per key
+inline constexpr Step kPairPointStep{Loop::PairPoint, 0.14};    // a point of a contribution to the counts
+inline constexpr Step kJoinStep{Loop::Join, 0.14};              // a patch joined with team 2's points
 inline constexpr Step kGridCopyStep{Loop::GridCopy, 0.35};      // a cell copied when a grid grows
 inline constexpr Step kContractStep{Loop::Contract, 0.028};     // the contraction's bound on its products
 inline constexpr Step kGoalTableStep{Loop::GoalTable, 0.14};    // the goal tables of a defence
-inline constexpr Step kRowLawStep{Loop::RowLaw, 0.254};         // UN3: the differences of two rows' laws
-inline constexpr Step kGroupStep{Loop::Group, 0.244};           // UN3: a state pair's groups resolved
-inline constexpr Step kConvolveStep{Loop::Convolve, 0.157};     // UN3: a state pair's first two groups convolved
-inline constexpr Step kCellStep{Loop::Cell, 0.0481};            // UN3: a cell pair of a state pair (scores)
-inline constexpr Step kLevelCellStep{Loop::Cell, 0.0901};       // UN3: a value of a cell pair's windows (outcome)
+inline constexpr Step kRowLawStep{Loop::RowLaw, 0.241};         // UN3: the differences of two rows' laws
+inline constexpr Step kGroupStep{Loop::Group, 0.232};           // UN3: a state pair's groups resolved
+inline constexpr Step kConvolveStep{Loop::Convolve, 0.149};     // UN3: a state pair's first two groups convolved
+inline constexpr Step kCellStep{Loop::Cell, 0.0457};            // UN3: a cell pair of a state pair (scores)
+inline constexpr Step kLevelCellStep{Loop::Cell, 0.0856};       // UN3: a value of a cell pair's windows (outcome)
 inline constexpr Step kHoldStep{Loop::Hold, 1.2};               // a double taken once the tables outgrow kCachedBytes
 inline constexpr Step kCachedHoldStep{Loop::Hold, 0.3};         // a double taken while they fit in a core's cache
 inline constexpr Step kPlayerStep{Loop::Player, 0.2};           // UN3: a player added to a row's law
 inline constexpr Step kScoreStep{Loop::Score, 0.2};             // the score grids' loops
-inline constexpr Step kCallStep{Loop::Call, 2970};              // one computation's set-up
+inline constexpr Step kCallStep{Loop::Call, 2820};              // one computation's set-up
 // What one pairing may hold in its tables at once.
 inline constexpr double kMaxBytes = kExactMaxBytes;
 // Up to what the tables of a pairing hold they stay in a core's own cache
