@@ -17,6 +17,8 @@ import csv
 import math
 import re
 
+from meter_fit import solve
+
 RATE = 5e8
 PATHS = ["Components", "Un3Components", "Rows", "Unbuilt"]
 COUNTS = 10
@@ -45,22 +47,6 @@ def present(path):
             vals.append(1 / RATE if "kUnitsPerSecond" in v else float(v))
         out.append(vals)
     return out
-
-
-def solve(a, b):
-    n = len(b)
-    m = [row[:] + [b[i]] for i, row in enumerate(a)]
-    for c in range(n):
-        p = max(range(c, n), key=lambda r: abs(m[r][c]))
-        m[c], m[p] = m[p], m[c]
-        if abs(m[c][c]) < 1e-300:
-            continue
-        for r in range(n):
-            if r != c:
-                f = m[r][c] / m[c][c]
-                for k in range(c, n + 1):
-                    m[r][k] -= f * m[c][k]
-    return [m[i][n] / m[i][i] if abs(m[i][i]) > 1e-300 else 0.0 for i in range(n)]
 
 
 def estimate(c, s):

@@ -311,13 +311,7 @@ private:
     }
 
     void finish(const Grid& regular, ExactRun& out) {
-        for (int x = 0; x < regular.n1; ++x)
-            for (int y = 0; y < regular.n2; ++y) {
-                const double p = regular.at(x, y);
-                (x > y ? out.outcome.win : x < y ? out.outcome.loss : out.level) += p;
-                out.outcome.goals1 += x * p;
-                out.outcome.goals2 += y * p;
-            }
+        addRegularFigures(regular, out.outcome, out.level);
         out.regular = scoreGridOf(regular);
         for (std::size_t k = 0; k < laws_.size(); ++k) {
             const LevelLaw& law = laws_[k];
@@ -375,6 +369,16 @@ private:
 }  // namespace
 
 // The part of a grid that holds non-zero entries, as a ScoreGrid.
+void addRegularFigures(const Grid& regular, ExactResult& outcome, double& level) {
+    for (int x = 0; x < regular.n1; ++x)
+        for (int y = 0; y < regular.n2; ++y) {
+            const double p = regular.at(x, y);
+            (x > y ? outcome.win : x < y ? outcome.loss : level) += p;
+            outcome.goals1 += x * p;
+            outcome.goals2 += y * p;
+        }
+}
+
 ScoreGrid scoreGridOf(const Grid& g) {
     ScoreGrid out;
     for (int x = 0; x < g.n1; ++x)

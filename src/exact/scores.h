@@ -26,6 +26,10 @@ void scoreComputation(const Rules& rules, const Side& one, const Side& two, Work
 // entries.
 ScoreGrid scoreGridOf(const Grid& g);
 
+// Adds what a regular-time grid (goals of team 1 by team 2's) says of the
+// outcome: win and loss, the goals, and the share of level scores.
+void addRegularFigures(const Grid& regular, ExactResult& outcome, double& level);
+
 // What the score grids under UN3 with extra time spend per counted step
 // (see un3_scores.cpp; fitted on the loops' own times): a product of two
 // axis parts of the groups, or an entry of a part read; a multiply-add of

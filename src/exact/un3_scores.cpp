@@ -467,13 +467,7 @@ private:
     // time and the shoot-out end each class's level scores.
     void figures(const Grid& regular, Un3ScoreGrids& out) {
         PairingFigures& f = out.figures;
-        for (int x = 0; x < regular.n1; ++x)
-            for (int y = 0; y < regular.n2; ++y) {
-                const double p = regular.at(x, y);
-                (x > y ? f.outcome.win : x < y ? f.outcome.loss : f.level) += p;
-                f.outcome.goals1 += x * p;
-                f.outcome.goals2 += y * p;
-            }
+        addRegularFigures(regular, f.outcome, f.level);
         const std::size_t width = at(most2_ + 1), plane = at(most1_ + 1) * width;
         Vec summed(plane);
         for (const LevelClass& c : classes_) {
