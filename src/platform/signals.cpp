@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 
 #include "platform/tempfiles.h"
 
@@ -49,14 +50,26 @@ void listTerminating() {
         g_terminating[g_terminatingCount++] = sig;
 }
 
+void eraseLine() {
+    const ssize_t ignored = write(STDERR_FILENO, "\r\033[K", 4);
+    (void)ignored;
+}
+
 // Installed with SA_RESETHAND | SA_NODEFER: the raise at the end meets the
 // default action and ends the program.
 void onTerminatingSignal(int sig) {
     removeTempFilesNow();
     if (g_progressShown.exchange(false)) {
         const int savedErrno = errno;
-        const ssize_t ignored = write(STDERR_FILENO, "\r\033[K", 4);
-        (void)ignored;
+        eraseLine();
+        // The terminal sends a key's signal before it echoes the key ("^C"),
+        // so the echo can land after the erase: wait a moment and erase
+        // again (nanosleep and write are safe in a handler).
+        if (sig == SIGINT || sig == SIGQUIT) {
+            const timespec pause{0, 30'000'000};
+            nanosleep(&pause, nullptr);
+            eraseLine();
+        }
         errno = savedErrno;
     }
     if (void (*cleanup)() = g_cleanup) cleanup();
