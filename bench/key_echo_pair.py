@@ -33,10 +33,10 @@ import time
 
 
 class Program:
-    def __init__(self, spec, root, index):
-        parts = spec.split(",")
+    def __init__(self, given, root, index):
+        parts = given.split(",")
         if len(parts) < 3:
-            sys.exit("PROGRAM is NAME,BINARY,FILE[,WAIT[,ARGUMENTS...]]: " + spec)
+            sys.exit("PROGRAM is NAME,BINARY,FILE[,WAIT[,ARGUMENTS...]]: " + given)
         self.name, binary, source = parts[0], os.path.abspath(parts[1]), parts[2]
         self.wait = parts[3] if len(parts) > 3 and parts[3] else "menu"
         self.args = parts[4:]
@@ -131,8 +131,8 @@ def main():
     root = tempfile.mkdtemp(prefix="kb-key-echo-")
     programs = []
     try:
-        for k, spec in enumerate(a.programs):
-            programs.append(Program(spec, root, k))
+        for k, given in enumerate(a.programs):
+            programs.append(Program(given, root, k))
         deadline = time.monotonic() + 30
         while not all(p.ready() for p in programs):
             if time.monotonic() > deadline:
